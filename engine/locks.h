@@ -1,0 +1,24 @@
+#pragma once
+// Region locks between stations: the table's header lock over the four record-count
+// bytes and the memo file lock over the whole memo file. Where both are needed the
+// memo file lock is taken first and released first.
+#include <cstdint>
+
+#include "engine/status.h"
+#include "engine/table.h"
+#include "platform/files.h"
+
+constexpr uint8_t LockWait = 0;     // retry on lock violation without limit
+constexpr uint8_t LockTry = 1;      // one attempt
+constexpr uint8_t LockRelease = 2;  // unlock
+constexpr uint8_t LockTest = 3;     // lock and unlock at once: does another program hold it?
+
+constexpr uint8_t kHeaderLockBit = 2;  // TableHandle::LockState
+constexpr uint8_t kMemoLockBit = 1;    // MemoHandle::LockState
+constexpr int64_t kHeaderLockOffset = 4;
+constexpr int64_t kHeaderLockLength = 4;
+constexpr int64_t kMemoLockOffset = 0;
+constexpr int64_t kMemoLockLength = 2147483647;
+
+[[nodiscard]] DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int64_t length);
+[[nodiscard]] DbStatus LockTableHeader(TableHandle& table, uint8_t lock_mode);

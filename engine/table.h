@@ -1,0 +1,98 @@
+#pragma once
+// A dBase-III-style table file: the 32-byte header, the field directory and the
+// hashed field-name directory through which every field is found by name.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/settings.h"
+#include "engine/status.h"
+#include "platform/files.h"
+
+constexpr int kHeaderSize = 32;          // version, date, record count, lengths, reserved
+constexpr int kRecordCountOffset = 4;    // the four bytes the header lock covers
+constexpr int kHeaderLengthOffset = 8;
+constexpr int kRecordLengthOffset = 10;
+constexpr int kDescriptorSize = 32;
+constexpr int kMaxFields = 127;          // a hash slot of 128 or more means a chain
+constexpr int kHashSlots = 257;          // 0..126 direct, overflow from 256 downwards
+static_assert(kRecordCountOffset + 4 <= kHeaderSize);
+
+struct FieldDescriptor {
+  std::string Name;      // up to 10 characters, exactly as stored
+  char FieldType = 'C';  // type letter, unchanged
+  uint8_t Length = 0;
+  uint8_t Decimals = 0;  // for type N only; 0 otherwise
+};
+
+struct TableHandle {
+  int16_t Status = 0;  // kHandleOpen (505) while open
+  platform::File File;
+  int32_t RecordCount = 0;
+  int32_t CurrentRecord = 0;
+  uint8_t LockState = 0;  // 2 = the header lock is held through this handle
+  uint8_t ShareMode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2
+  std::array<int16_t, kHashSlots> HashTable{};
+  uint8_t HashMethod = 1;
+  std::vector<FieldDescriptor> Fields;
+  std::vector<uint16_t> FieldOffsets;
+  uint8_t FieldCount = 0;
+  bool HeaderDirty = false;
+  std::array<uint8_t, kHeaderSize> Header{};
+  std::vector<uint8_t> Buffer;  // the record window
+  uint8_t LoadStrategy = 0;
+  int32_t WindowCapacity = 0;
+  int32_t WindowFirst = 0;
+  int32_t WindowLast = 0;
+  int32_t WindowCount = 0;
+  uint16_t BufferBytes = 0;
+  bool BufferDirty = false;
+
+  // Convenience readers of the header copy.
+  uint16_t HeaderLength() const;
+  uint16_t RecordLength() const;
+  int32_t HeaderRecordCount() const;  // bytes 4..7 of the header copy
+};
+
+// Open modes: 0 single user (no locks), 1 and 2 shared (ShareMode 32 or 64).
+// On failure `out` is none and the status is the first failure. A damaged table
+// (record length 0, fields running past the record length, more than 127 fields,
+// header length past the end of the file) is refused with kDamagedTable.
+[[nodiscard]] DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out);
+// Writes back a dirty header and window, closes, frees, and sets `table` to none.
+// A failure before the close leaves the table open and usable.
+[[nodiscard]] DbStatus CloseTable(std::unique_ptr<TableHandle>& table);
+[[nodiscard]] DbStatus FindField(const TableHandle& table, std::string_view name, char& field_type,
+                                 uint8_t& length, uint8_t& decimals, uint16_t& offset, int& field_number);
+[[nodiscard]] DbStatus RefreshTableHeader(TableHandle& table);
+[[nodiscard]] DbStatus WriteTableHeader(TableHandle& table);
+// Flushes the open table file to stable storage.
+[[nodiscard]] DbStatus FlushTable(TableHandle& table);
+
+// Steps of OpenTable, public for their contracts and tests.
+[[nodiscard]] DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t& day,
+                                          uint8_t& month, uint8_t& year, int& field_count,
+                                          std::vector<FieldDescriptor>& fields);
+[[nodiscard]] DbStatus BuildFieldDirectory(TableHandle& table);
+int16_t FieldNameHash(int method, std::string_view name);
+[[nodiscard]] DbStatus SetupWindow(TableHandle& table);
+[[nodiscard]] DbStatus FlushWindow(TableHandle& table, int32_t first);
+
+size_t NulLength(std::string_view bytes);  // bytes before the first NUL, at most 1000
+std::string UpperName(std::string_view name);
+
+// Creates a new, empty table file with the given header bytes 0..3 (version and
+// date), language-driver byte and field directory: the one place the engine writes
+// a directory, used to make a data directory. Refuses more than 127 fields.
+struct TableLayout {
+  uint8_t Version = 0x83;
+  uint8_t Year = 0;  // years since 1900, as dBase stores them
+  uint8_t Month = 1;
+  uint8_t Day = 1;
+  uint8_t LanguageDriver = 0x01;  // header offset 29; 0x01 marks code page 437
+  std::vector<FieldDescriptor> Fields;
+};
+[[nodiscard]] DbStatus CreateTable(const std::string& name, const TableLayout& layout);

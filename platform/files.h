@@ -1,0 +1,66 @@
+#pragma once
+// Byte-oriented files over POSIX, answering with the DOS error numbers the engine
+// passes through: 2 file not found, 3 path not found, 4 too many open files,
+// 5 access denied, 6 invalid handle, 100 short read, 101 short write, 103 not open.
+// Every file is opened for reading and writing, deny none, as the stations share them.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace platform {
+
+using IoStatus = int16_t;  // 0 or a DOS / I/O error number
+
+class File {
+ public:
+  File() = default;
+  ~File();  // closes a file still open
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }  // for the region locks
+  const std::string& Path() const { return path_; }
+
+ private:
+  friend IoStatus OpenFile(const std::string&, File&);
+  friend IoStatus CreateFile(const std::string&, File&);
+  friend IoStatus CloseFile(File&);
+  int fd_ = -1;
+  std::string path_;
+};
+
+IoStatus OpenFile(const std::string& path, File& out);    // an existing file, read/write
+IoStatus CreateFile(const std::string& path, File& out);  // create, or empty an existing one
+IoStatus CloseFile(File& file);
+IoStatus SeekFile(File& file, int64_t position);
+// Reads exactly out.size() bytes at the current position; fewer is 100 (short read).
+IoStatus ReadExactly(File& file, std::span<uint8_t> out);
+// Reads up to out.size() bytes; `got` tells how many. Fewer at the end is not an error.
+IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got);
+// Writes all of `data`; fewer is 101 (short write).
+IoStatus WriteAll(File& file, std::span<const uint8_t> data);
+IoStatus TruncateFile(File& file, int64_t length);  // cut at `length`
+IoStatus FileSize(File& file, int64_t& size);
+IoStatus FlushFile(File& file);                     // to stable storage (fsync)
+IoStatus RenameFile(const std::string& from, const std::string& to);
+IoStatus DeleteFile(const std::string& path);
+IoStatus FlushDirectory(const std::string& directory);  // makes renames and deletes durable
+bool FileExists(const std::string& path);
+// The DOS shareable attribute (0x80) has no counterpart here: a no-op that succeeds.
+IoStatus MarkShareable(const std::string& path);
+
+// The one place errno becomes a DOS error number.
+IoStatus DosErrorFromErrno(int error_number);
+
+// Test seam: every file operation asks the hook first; a non-zero answer fails the
+// operation with that status before it touches the file. Tests use it to fail the
+// n-th write, flush or rename, or to end the process at the n-th operation.
+enum class FileOp { kOpen, kCreate, kClose, kSeek, kRead, kWrite, kTruncate, kFlush, kRename, kDelete };
+using FileFaultHook = std::function<IoStatus(FileOp op, const std::string& path)>;
+void SetFileFaultHook(FileFaultHook hook);  // an empty hook removes it
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+// Program commands bound to keys, one table for the line editor and one for the memo
+// editor. A key matches on its character alone when that is not 0, else on its whole
+// key word. Binding a key already in the table replaces its meaning.
+#include <cstdint>
+#include <vector>
+
+class KeyBindings {
+ public:
+  // key_count 1 or 2 (key2 ignored for 1). Returns false when the table is full.
+  bool BindEditKey(uint8_t command, int key_count, uint16_t key1, uint16_t key2);
+  bool BindMemoKey(uint8_t command, int key_count, uint16_t key1, uint16_t key2);
+  uint8_t EditCommandFor(uint16_t key) const;  // 0 when unbound
+  uint8_t MemoCommandFor(uint16_t key) const;
+
+ private:
+  struct Binding {
+    uint16_t key;
+    uint8_t command;
+  };
+  static bool Bind(std::vector<Binding>& table, uint8_t command, int key_count, uint16_t key1, uint16_t key2);
+  static uint8_t Lookup(const std::vector<Binding>& table, uint16_t key);
+  std::vector<Binding> edit_;
+  std::vector<Binding> memo_;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// Screen operations over screen memory: absolute writes, marked writes, frames,
+// the current window and text attribute, saved rectangles, the cursor, and the
+// "standard output" of a text-mode program (writes at the cursor that advance it).
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/screen_memory.h"
+
+class Screen {
+ public:
+  explicit Screen(platform::Console& console);
+
+  platform::ScreenMemory& Memory() { return memory_; }
+  const platform::ScreenMemory& Memory() const { return memory_; }
+  const platform::Cursor& CursorState() const { return cursor_; }
+
+  // 3 = 80-column colour text, 7 = monochrome (no colours, or NO_COLOR set).
+  int VideoMode() const;
+
+  void WriteAt(std::string_view text, int row, int column, uint8_t attr);
+  // A byte 1 takes no cell and switches between attrs[0] and attrs[1] (starting with attrs[0]).
+  void WriteMarked(std::string_view text, int row, int column, const uint8_t attrs[2]);
+  // Double top and bottom, single sides (╒ ═ ╕ │ ╘ ╛); the title cut to width - 2 and
+  // centred at column x1 + (width - length) div 2 of the top border; interior untouched.
+  void DrawFrame(int x1, int y1, int x2, int y2, uint8_t frame_attr, uint8_t title_attr, std::string_view title);
+
+  void SetWindow(int x1, int y1, int x2, int y2);
+  void ClearWindow();  // spaces in the current text attribute; cursor to the window's top left
+  void SetTextAttr(uint8_t attr);
+  uint8_t TextAttr() const { return text_attr_; }
+  void HighIntensity();  // sets the intensity bit (0x08) of the text attribute
+  void LowIntensity();   // clears it
+
+  // 2 bytes a cell (character, attribute), row by row.
+  void SaveRect(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer) const;
+  void RestoreRect(int x1, int y1, int x2, int y2, const std::vector<uint8_t>& buffer);
+  void SaveCursor();
+  void RestoreCursor();
+  void MoveCursor(int column, int row);
+  int CursorColumn() const { return cursor_.column; }
+  int CursorRow() const { return cursor_.row; }
+  void CursorLine();
+  void CursorHalf();
+  void CursorOff();
+
+  // Standard output in text mode: characters at the cursor in the current text
+  // attribute, advancing it; CR returns to the window's first column, LF moves down
+  // a row (scrolling the window at its bottom), byte 7 rings the bell.
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text);  // text, then CR LF
+
+  // Presents screen memory on the console (the toolkit calls this when it waits).
+  void Present();
+  platform::Console& Console() { return console_; }
+
+ private:
+  platform::Console& console_;
+  platform::ScreenMemory memory_;
+  platform::Cursor cursor_;
+  platform::Cursor saved_cursor_;
+  uint8_t text_attr_ = 0x07;
+  int win_x1_ = 1, win_y1_ = 1, win_x2_ = 80, win_y2_ = 25;
+};

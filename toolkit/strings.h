@@ -1,0 +1,15 @@
+#pragma once
+// String services over code-page-437 byte strings.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// a-z to A-Z, the accented small letters of code page 437 to their capitals or, where
+// the code page has none, to the plain capital (é to É, â to A, ñ to Ñ).
+uint8_t UpCaseChar(uint8_t ch);
+std::string UpperCase(std::string_view text);
+std::string TrimRight(std::string_view text);  // drops trailing codes up to 32
+std::string PadLeft(std::string_view text, char pad, int width);
+std::string NumberText(int64_t value);
+int CompareBlocks(const void* a, const void* b, size_t length);  // <0, 0, >0
+int FindInBuffer(std::string_view haystack, std::string_view needle);  // 0-based or -1
