@@ -32,5 +32,10 @@ fuzz:
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/engine_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ_BUILD)/corpus fuzz/seeds
 
+# Starts dorven on calls/, made with 50 sample calls when it holds no table yet.
+run: build
+	@test -f calls/D3.DBF || $(BUILD)/d3init --calls 50 calls
+	cd calls && env -u NETDRIVE $(abspath $(BUILD))/dorven
+
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

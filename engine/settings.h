@@ -1,6 +1,7 @@
 #pragma once
-// Process-wide engine settings. Both programs keep these values; only WriteRecord
-// flips PointerMode for the span of one call, and each program sets MaxMemoSize to 4096.
+// Process-wide engine settings. Both programs keep these values, and each sets
+// MaxMemoSize to 4096. WriteRecord's own read of the window is a pointer-mode read
+// (nothing copied) whatever PointerMode says; the setting itself is never changed.
 #include <cstdint>
 
 struct EngineSettings {

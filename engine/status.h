@@ -1,5 +1,36 @@
 #pragma once
 // The signed 16-bit answer of every engine operation, and the process-wide latest one.
+//
+// When each answer is given:
+//    0  done.
+//   -1  a lock operation on a file opened in mode 0; nothing was called.
+//  501  OpenTable: the low three bits of the version byte are not 3.
+//  502  ReadRecord of a number outside 1..RecordCount (zeroed buffer, Deleted -1);
+//       WriteRecord outside 1..RecordCount + 1, or a record that would end past 2^31 - 1.
+//  506  an operation on a table whose Status is not 505 (CloseTable also stores it).
+//  514  the largest free heap block is smaller than what the operation must allocate;
+//       ReadMemo with MaxMemoSize below 3.
+//  515  FindField, GetFieldText, PutFieldText: no such field. ReadMemo, RewriteMemo: the
+//       memo reference is blank or not a whole number of digits (or above 2^31 - 1).
+//  519  a memo operation on a handle whose open did not complete; CloseMemoFile of none.
+//  526  InsertRecord or RemoveRecord at a position outside 1..RecordCount.
+//  530  OpenTable: record length 0; record count negative, or its records would end past
+//       2^31 - 1 bytes; header length past the end of the file; more than 127 field
+//       descriptors; fields (1 + the sum of their widths) longer than the record; header
+//       length shorter than 32 + 32 x fields, so records would overlap the directory.
+//       RefreshTableHeader: the header on disk changed the header or record length, or
+//       holds such a count (the header copy is kept). CreateTable: more than 127 fields
+//       or a record longer than 65535 bytes.
+//  531  AppendMemo: NextBlock below 1, past the file's last block + 1, or so large that
+//       NextBlock x 512 (or the blocks the text takes after it) pass 2^31 - 1.
+//       ReadMemo, RewriteMemo: a reference to block 0 or above (2^31 - 1) / 512;
+//       RewriteMemo: a reference at or past the end of the file.
+//  532  WriteRecord or InsertRecord with a record buffer shorter than the record length;
+//       GetFieldText or PutFieldText with a buffer that ends inside the field;
+//       AppendMemo or RewriteMemo with an empty text area.
+//  540-547  the lock answers (locks.h): 540 held elsewhere or the system call failed.
+//  other    the file step's DOS or I/O number (below); 31 for an I/O error or a
+//           negative seek, 101 also for a full disk.
 #include <cstdint>
 
 using DbStatus = int16_t;

@@ -3,6 +3,9 @@
 // passes through: 2 file not found, 3 path not found, 4 too many open files,
 // 5 access denied, 6 invalid handle, 100 short read, 101 short write, 103 not open.
 // Every file is opened for reading and writing, deny none, as the stations share them.
+// Errors that have no DOS number of their own (an I/O error, an unknown errno, a
+// negative seek position) answer 31, the DOS "general failure"; a full disk on a
+// write answers 101 like a short write.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -11,6 +14,8 @@
 namespace platform {
 
 using IoStatus = int16_t;  // 0 or a DOS / I/O error number
+
+constexpr IoStatus kGeneralFailure = 31;
 
 class File {
  public:
@@ -24,31 +29,38 @@ class File {
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }  // for the region locks
   const std::string& Path() const { return path_; }
+  int64_t Position() const { return position_; }
 
  private:
   friend IoStatus OpenFile(const std::string&, File&);
   friend IoStatus CreateFile(const std::string&, File&);
   friend IoStatus CloseFile(File&);
+  friend IoStatus SeekFile(File&, int64_t);
+  friend IoStatus ReadExactly(File&, std::span<uint8_t>);
+  friend IoStatus ReadUpTo(File&, std::span<uint8_t>, size_t&);
+  friend IoStatus WriteAll(File&, std::span<const uint8_t>);
+  void Adopt(int fd, const std::string& path);  // closes a descriptor it held before
   int fd_ = -1;
   std::string path_;
+  int64_t position_ = 0;  // kept here: a seek is no system call; reads and writes are positioned
 };
 
 IoStatus OpenFile(const std::string& path, File& out);    // an existing file, read/write
 IoStatus CreateFile(const std::string& path, File& out);  // create, or empty an existing one
 IoStatus CloseFile(File& file);
-IoStatus SeekFile(File& file, int64_t position);
+IoStatus SeekFile(File& file, int64_t position);  // sets the position only
 // Reads exactly out.size() bytes at the current position; fewer is 100 (short read).
 IoStatus ReadExactly(File& file, std::span<uint8_t> out);
 // Reads up to out.size() bytes; `got` tells how many. Fewer at the end is not an error.
 IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got);
 // Writes all of `data`; fewer is 101 (short write).
 IoStatus WriteAll(File& file, std::span<const uint8_t> data);
-IoStatus TruncateFile(File& file, int64_t length);  // cut at `length`
-IoStatus FileSize(File& file, int64_t& size);
+IoStatus TruncateFile(File& file, int64_t length);  // cut at `length`; the position stays
+IoStatus FileSize(File& file, int64_t& size);        // asks the hook as a kSeek
 IoStatus FlushFile(File& file);                     // to stable storage (fsync)
-IoStatus RenameFile(const std::string& from, const std::string& to);
+IoStatus RenameFile(const std::string& from, const std::string& to);  // replaces `to` atomically
 IoStatus DeleteFile(const std::string& path);
-IoStatus FlushDirectory(const std::string& directory);  // makes renames and deletes durable
+IoStatus FlushDirectory(const std::string& directory);  // makes renames and deletes durable (kFlush)
 bool FileExists(const std::string& path);
 // The DOS shareable attribute (0x80) has no counterpart here: a no-op that succeeds.
 IoStatus MarkShareable(const std::string& path);

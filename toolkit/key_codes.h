@@ -1,35 +1,37 @@
 #pragma once
 // BIOS key words: scan code in the high byte, character in the low byte (0 for
-// extended keys).
+// extended keys). The consoles deliver them; the names are defined once, with the
+// platform's key words.
 #include <cstdint>
 
-constexpr uint16_t kKeyEnter = 0x1C0D;
-constexpr uint16_t kKeyCtrlEnter = 0x1C0A;  // also a line feed (Ctrl-J)
-constexpr uint16_t kKeyEsc = 0x011B;
-constexpr uint16_t kKeyBackspace = 0x0E08;
-constexpr uint16_t kKeyTab = 0x0F09;
-constexpr uint16_t kKeyUp = 0x4800;
-constexpr uint16_t kKeyDown = 0x5000;
-constexpr uint16_t kKeyLeft = 0x4B00;
-constexpr uint16_t kKeyRight = 0x4D00;
-constexpr uint16_t kKeyHome = 0x4700;
-constexpr uint16_t kKeyEnd = 0x4F00;
-constexpr uint16_t kKeyPgUp = 0x4900;
-constexpr uint16_t kKeyPgDn = 0x5100;
-constexpr uint16_t kKeyIns = 0x5200;
-constexpr uint16_t kKeyDel = 0x5300;
-constexpr uint16_t kKeyCtrlLeft = 0x7300;
-constexpr uint16_t kKeyCtrlRight = 0x7400;
-constexpr uint16_t kKeyCtrlHome = 0x7700;
-constexpr uint16_t kKeyCtrlEnd = 0x7500;
-constexpr uint16_t kKeyCtrlPgUp = 0x8400;
-constexpr uint16_t kKeyCtrlPgDn = 0x7600;
-constexpr uint16_t kKeyF1 = 0x3B00;  // F1..F10 are 3B00h..4400h
-constexpr uint16_t kKeyF10 = 0x4400;
-constexpr uint16_t kKeyCtrlO = 0x180F;
-constexpr uint16_t kKeyCtrlP = 0x1910;
-constexpr uint16_t kKeyCtrlT = 0x1414;
-constexpr uint16_t kKeyCtrlY = 0x1519;
+#include "platform/key_words.h"
 
-constexpr uint8_t KeyChar(uint16_t key) { return static_cast<uint8_t>(key & 0xFF); }
-constexpr uint8_t KeyScan(uint16_t key) { return static_cast<uint8_t>(key >> 8); }
+using platform::kKeyBackspace;
+using platform::kKeyCtrlEnd;
+using platform::kKeyCtrlEnter;  // also a line feed (Ctrl-J)
+using platform::kKeyCtrlHome;
+using platform::kKeyCtrlLeft;
+using platform::kKeyCtrlO;
+using platform::kKeyCtrlP;
+using platform::kKeyCtrlPgDn;
+using platform::kKeyCtrlPgUp;
+using platform::kKeyCtrlRight;
+using platform::kKeyCtrlT;
+using platform::kKeyCtrlY;
+using platform::kKeyDel;
+using platform::kKeyDown;
+using platform::kKeyEnd;
+using platform::kKeyEnter;
+using platform::kKeyEsc;
+using platform::kKeyF1;  // F1..F10 are 3B00h..4400h
+using platform::kKeyF10;
+using platform::kKeyHome;
+using platform::kKeyIns;
+using platform::kKeyLeft;
+using platform::kKeyPgDn;
+using platform::kKeyPgUp;
+using platform::kKeyRight;
+using platform::kKeyTab;
+using platform::kKeyUp;
+using platform::KeyChar;
+using platform::KeyScan;

@@ -33,9 +33,11 @@ class Keyboard {
   void SetInsert(bool on) { insert_on_ = on; }
 
  private:
+  void PresentNow();
+
   Screen& screen_;
   platform::Clock& clock_;
   KeyWaitHook hook_;
   bool insert_on_ = true;
-  int64_t last_present_micros_ = 0;
+  int64_t last_present_micros_ = INT64_MIN / 2;  // long ago: the first KeyReady presents
 };

@@ -3,6 +3,14 @@
 // mode with the cursor after the text. Ends on Enter (command 3), ESC (4, escaped
 // true) or a key bound to a program command 20..29 (that command, escaped false);
 // the text is returned in every case.
+//
+// The field shows its full width: the text, then blanks up to max_len, in the text
+// attribute; characters below 32 in the control attribute. A text longer than the
+// field is cut to it. Editing keys: Left, Right, Home, End (each only while no
+// program command is bound to it), Ctrl-Left/Right by word, Backspace, Del, Ctrl-Y
+// (clears), Ins (insert/overwrite, mirrored in the keyboard's insert flag). Typing
+// into a full field rings the bell; other keys are ignored. The cursor is a line in
+// insert mode and half a cell in overwrite mode; the caller's shape comes back.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,7 +1,17 @@
 #pragma once
 // The memo editor: edits a text in a byte buffer, the text ending at its first byte
-// 26 and its lines at CR LF, inside a window of the screen. The text never exceeds
-// the buffer size minus two bytes nor the line limit.
+// 26 and its lines at CR LF, inside a window of the screen. A buffer without a byte
+// 26 holds an empty memo. The text never exceeds the buffer size minus two bytes nor
+// the line limit: a key that would break either rings the bell and changes nothing
+// (a text loaded beyond a limit may still shrink).
+//
+// Keys: typing (insert or overwrite; a line that grows past the wrap margin breaks
+// at its last blank within it, or at the margin when it has none, the new line taking
+// the indent with automatic indent on), Enter (splits the line, with the indent),
+// Tab (blanks to the next tab stop), Backspace and Del (joining lines at their ends),
+// Ctrl-Y (deletes the line), Ins, the cursor keys, Home/End of line, Ctrl-Home/End of
+// text, PgUp/PgDn, Ctrl-Left/Right by word. A stored line wider than the window
+// shows on several rows. Each run starts at the top of the text.
 #include <cstdint>
 #include <span>
 

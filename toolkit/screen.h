@@ -20,6 +20,8 @@ class Screen {
   // 3 = 80-column colour text, 7 = monochrome (no colours, or NO_COLOR set).
   int VideoMode() const;
 
+  // Text runs on through screen memory as on the PC: past column 80 into the next
+  // row, and no further than the last cell. The cursor does not move.
   void WriteAt(std::string_view text, int row, int column, uint8_t attr);
   // A byte 1 takes no cell and switches between attrs[0] and attrs[1] (starting with attrs[0]).
   void WriteMarked(std::string_view text, int row, int column, const uint8_t attrs[2]);
@@ -27,19 +29,20 @@ class Screen {
   // centred at column x1 + (width - length) div 2 of the top border; interior untouched.
   void DrawFrame(int x1, int y1, int x2, int y2, uint8_t frame_attr, uint8_t title_attr, std::string_view title);
 
-  void SetWindow(int x1, int y1, int x2, int y2);
+  void SetWindow(int x1, int y1, int x2, int y2);  // clipped to the screen; an empty one is ignored
   void ClearWindow();  // spaces in the current text attribute; cursor to the window's top left
   void SetTextAttr(uint8_t attr);
   uint8_t TextAttr() const { return text_attr_; }
   void HighIntensity();  // sets the intensity bit (0x08) of the text attribute
   void LowIntensity();   // clears it
 
-  // 2 bytes a cell (character, attribute), row by row.
+  // 2 bytes a cell (character, attribute), row by row. SaveRect sizes the buffer;
+  // RestoreRect puts back as many cells as the buffer holds.
   void SaveRect(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer) const;
   void RestoreRect(int x1, int y1, int x2, int y2, const std::vector<uint8_t>& buffer);
   void SaveCursor();
   void RestoreCursor();
-  void MoveCursor(int column, int row);
+  void MoveCursor(int column, int row);  // absolute, clamped to the screen
   int CursorColumn() const { return cursor_.column; }
   int CursorRow() const { return cursor_.row; }
   void CursorLine();
@@ -47,8 +50,9 @@ class Screen {
   void CursorOff();
 
   // Standard output in text mode: characters at the cursor in the current text
-  // attribute, advancing it; CR returns to the window's first column, LF moves down
-  // a row (scrolling the window at its bottom), byte 7 rings the bell.
+  // attribute, advancing it (past the window's last column to the next row); CR
+  // returns to the window's first column, LF moves down a row (scrolling the window
+  // at its bottom), byte 8 steps back, byte 7 rings the bell.
   void Write(std::string_view text);
   void WriteLine(std::string_view text);  // text, then CR LF
 
@@ -57,6 +61,9 @@ class Screen {
   platform::Console& Console() { return console_; }
 
  private:
+  void NewLine();
+  void ScrollWindowUp();
+
   platform::Console& console_;
   platform::ScreenMemory memory_;
   platform::Cursor cursor_;

@@ -9,7 +9,7 @@
 uint8_t UpCaseChar(uint8_t ch);
 std::string UpperCase(std::string_view text);
 std::string TrimRight(std::string_view text);  // drops trailing codes up to 32
-std::string PadLeft(std::string_view text, char pad, int width);
+std::string PadLeft(std::string_view text, char pad, int width);  // a longer text stays whole
 std::string NumberText(int64_t value);
-int CompareBlocks(const void* a, const void* b, size_t length);  // <0, 0, >0
-int FindInBuffer(std::string_view haystack, std::string_view needle);  // 0-based or -1
+int CompareBlocks(const void* a, const void* b, size_t length);  // -1, 0, 1 (bytes unsigned)
+int FindInBuffer(std::string_view haystack, std::string_view needle);  // 0-based or -1; "" is at 0

@@ -1,0 +1,52 @@
+// dorven on the terminal: the memory check and the title line on standard output, then
+// the call log on the terminal console until ESC at the main menu. The terminal is given
+// back on every way out; the exit status is 1 when the call files could not be opened.
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "callog/call_log.h"
+#include "callog/screen_texts.h"
+#include "platform/clock.h"
+#include "platform/terminal_console.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr std::string_view kHighIntensity = "\x1b[1m";
+constexpr std::string_view kLowIntensity = "\x1b[22m";
+
+std::optional<std::string> ProcessEnvironment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!HeapHoldsMemoBuffer()) {
+    std::cout << "\a\nNot enough memory to run program.\n\a\nPress any key.\n" << std::flush;
+    std::cin.peek();  // waits for a key and leaves it in the input
+    return kExitFailure;
+  }
+  // The title stays on the shell's screen, which the terminal console keeps apart.
+  std::cout << kHighIntensity << kProgramTitle << kLowIntensity << '\n' << std::flush;
+
+  platform::RealClock clock;
+  std::string error;
+  std::unique_ptr<platform::TerminalConsole> console = platform::TerminalConsole::Open(clock, error);
+  if (!console) {
+    std::cerr << "dorven: " << error << '\n';
+    return kExitFailure;
+  }
+  Toolkit toolkit(*console, clock);
+  CallLog call_log(toolkit, std::vector<std::string>(argv + 1, argv + argc), ProcessEnvironment);
+  const int exit_status = call_log.Start();
+  console->Restore();
+  return exit_status;
+}

@@ -1,0 +1,19 @@
+#include "callog/store/store_context.h"
+
+namespace {
+constexpr int kColourTextMode = 3;  // 80-column colour text, 25 rows
+constexpr ColourScheme kColourScheme{0x71, 0x74, 0x6F};  // blue, red on light grey; white on brown
+constexpr ColourScheme kMonochromeScheme{0x07, 0x0F, 0x70};
+}  // namespace
+
+ColourScheme ColourSchemeFor(int video_mode) {
+  // 43- and 50-row colour text reads 3 + 256 and takes the monochrome attributes.
+  return video_mode == kColourTextMode ? kColourScheme : kMonochromeScheme;
+}
+
+void StoreContext::ApplyScheme(const ColourScheme& scheme) {
+  Scheme = scheme;
+  NormalAttr = scheme.NormalAttr;
+  HighAttr = scheme.HighAttr;
+  BoxAttr = scheme.BoxAttr;
+}

@@ -1,0 +1,166 @@
+// The field directory: read once at open, checked against the header, and indexed
+// by a hash table over the names so that every later field access is a lookup.
+#include <array>
+#include <cstdlib>
+
+#include "engine/file_steps.h"
+#include "engine/table.h"
+#include "platform/heap.h"
+
+namespace {
+
+constexpr uint8_t kDirectoryEnd = 13;  // byte 0 of the descriptor after the last field
+constexpr int kNameBytes = 11;         // NUL-padded name at descriptor offset 0
+constexpr int kMaxNameLength = 10;
+constexpr int kTypeOffset = 11;
+constexpr int kLengthOffset = 16;
+constexpr int kDecimalsOffset = 17;
+static_assert(kDecimalsOffset < kDescriptorSize);
+
+constexpr int16_t kFirstOverflowSlot = kHashSlots - 1;  // 256; overflow slots are taken downwards
+constexpr int16_t kChainMark = 128;                     // a direct slot of 128 or more starts a chain
+static_assert(kMaxFields < kChainMark);
+
+FieldDescriptor DecodeDescriptor(const std::array<uint8_t, kDescriptorSize>& bytes) {
+  std::string_view raw(reinterpret_cast<const char*>(bytes.data()), kNameBytes);
+  FieldDescriptor field;
+  field.Name = std::string(raw.substr(0, NulLength(raw))).substr(0, kMaxNameLength);
+  field.FieldType = static_cast<char>(bytes[kTypeOffset]);
+  field.Length = bytes[kLengthOffset];
+  field.Decimals = field.FieldType == 'N' ? bytes[kDecimalsOffset] : 0;
+  return field;
+}
+
+// Fills `slots` for one method and answers its collision count.
+int FillHashTable(int method, const std::vector<FieldDescriptor>& fields,
+                  std::array<int16_t, kHashSlots>& slots) {
+  slots.fill(0);
+  int16_t next_free = kFirstOverflowSlot;
+  int collisions = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const auto field_number = static_cast<int16_t>(i + 1);
+    const int h = std::abs(FieldNameHash(method, fields[i].Name));
+    if (slots[h] == 0) {
+      slots[h] = field_number;
+      continue;
+    }
+    ++collisions;
+    if (slots[h] >= kChainMark) {
+      slots[next_free] = field_number;
+      next_free -= 1;
+    } else {
+      const int16_t earlier = slots[h];
+      slots[h] = next_free;
+      slots[next_free] = earlier;
+      slots[next_free - 1] = field_number;
+      next_free -= 2;
+    }
+  }
+  return collisions;
+}
+
+// Records follow the directory: its fields must fit the record, and the descriptors
+// must end before the records begin, or a record write would overwrite them.
+DbStatus CheckDirectoryFitsHeader(const TableHandle& table, const std::vector<FieldDescriptor>& fields) {
+  int64_t used = 1;  // the deleted flag
+  for (const FieldDescriptor& field : fields) used += field.Length;
+  if (used > table.RecordLength()) return kDamagedTable;
+  const int64_t directory_end = kHeaderSize + static_cast<int64_t>(kDescriptorSize) * fields.size();
+  if (table.HeaderLength() < directory_end) return kDamagedTable;
+  return kOk;
+}
+
+bool NameMatches(const TableHandle& table, int16_t field_number, std::string_view name) {
+  return field_number >= 1 && field_number <= table.FieldCount && table.Fields[field_number - 1].Name == name;
+}
+
+}  // namespace
+
+DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t& day, uint8_t& month,
+                            uint8_t& year, int& field_count, std::vector<FieldDescriptor>& fields) {
+  record_length = table.RecordLength();
+  year = table.Header[1];
+  month = table.Header[2];
+  day = table.Header[3];
+  field_count = 0;
+  fields.clear();
+  if (table.Status != kHandleOpen) return kTableNotOpen;
+  DbStatus status = SeekTo(table.File, kHeaderSize);
+  if (status != kOk) return status;
+  std::array<uint8_t, kDescriptorSize> bytes{};
+  while (true) {
+    status = ReadInto(table.File, bytes);
+    if (status == kShortRead) return Noted(kOk);  // the directory ends with the file
+    if (status != kOk) return status;
+    if (bytes[0] == kDirectoryEnd) return kOk;
+    if (field_count == kMaxFields) return Noted(kDamagedTable);  // a 128th field would read as a chain
+    fields.push_back(DecodeDescriptor(bytes));
+    field_count += 1;
+  }
+}
+
+DbStatus BuildFieldDirectory(TableHandle& table) {
+  uint16_t record_length = 0;
+  uint8_t day = 0, month = 0, year = 0;
+  int field_count = 0;
+  std::vector<FieldDescriptor> working;
+  DbStatus status = ReadFieldDirectory(table, record_length, day, month, year, field_count, working);
+  if (status != kOk) return status;
+  if ((status = CheckDirectoryFitsHeader(table, working)) != kOk) return Noted(status);
+
+  const size_t count = working.size();
+  if (platform::LargestFreeBlock() < count * sizeof(FieldDescriptor)) return kNoMemory;
+  table.Fields.assign(working.begin(), working.end());
+  if (platform::LargestFreeBlock() < count * sizeof(uint16_t)) {
+    table.Fields.clear();
+    return kNoMemory;
+  }
+  table.FieldOffsets.assign(count, 0);
+
+  int best_method = 1;
+  int fewest = -1;
+  for (int method = 1; method <= 8; ++method) {
+    const int collisions = FillHashTable(method, working, table.HashTable);
+    if (fewest < 0 || collisions < fewest) {  // a tie keeps the lower method
+      fewest = collisions;
+      best_method = method;
+    }
+  }
+  FillHashTable(best_method, working, table.HashTable);
+  table.HashMethod = static_cast<uint8_t>(best_method);
+  table.FieldCount = static_cast<uint8_t>(count);
+
+  uint16_t position = 1;  // position 0 is the deleted flag
+  for (size_t i = 0; i < count; ++i) {
+    table.FieldOffsets[i] = position;
+    position = static_cast<uint16_t>(position + working[i].Length);  // fits: checked against the record length
+  }
+  return kOk;
+}
+
+DbStatus FindField(const TableHandle& table, std::string_view name, char& field_type, uint8_t& length,
+                   uint8_t& decimals, uint16_t& offset, int& field_number) {
+  const std::string wanted = UpperName(name.substr(0, kMaxNameLength));
+  const int h = std::abs(FieldNameHash(table.HashMethod, wanted));
+  const int16_t v = table.HashTable[h];
+  int16_t found = 0;
+  if (v < kChainMark) {
+    if (NameMatches(table, v, wanted)) found = v;
+  } else {
+    // A chain runs down through every used overflow slot to the first empty one.
+    for (int k = v; k > kMaxFields && k < kHashSlots && table.HashTable[k] != 0; --k) {
+      if (NameMatches(table, table.HashTable[k], wanted)) {
+        found = table.HashTable[k];
+        break;
+      }
+    }
+  }
+  if (found == 0) return kFieldNotFound;
+  const FieldDescriptor& field = table.Fields[found - 1];
+  field_type = field.FieldType;
+  length = field.Length;
+  decimals = field.Decimals;
+  offset = table.FieldOffsets[found - 1];
+  field_number = found;
+  return kOk;
+}

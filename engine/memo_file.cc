@@ -1,0 +1,122 @@
+// The memo file itself: create, open, close, block 0 (NextBlock), refresh, lock, flush.
+#include <array>
+#include <vector>
+
+#include "engine/file_steps.h"
+#include "engine/locks.h"
+#include "engine/memo.h"
+#include "platform/heap.h"
+
+namespace {
+
+constexpr size_t kFreshMemoFileSize = kMemoBlockSize + 1;  // block 0, then one end byte
+constexpr uint8_t kSharedModes = 32 | 64;
+
+uint8_t ShareModeFor(int open_mode) {
+  switch (open_mode) {
+    case 1:
+      return 32;
+    case 2:
+      return 64;
+    default:
+      return 1;
+  }
+}
+
+bool IsShared(int open_mode) { return open_mode == 1 || open_mode == 2; }
+
+// Reads block 0 and takes NextBlock from it.
+DbStatus ReadBlockZero(MemoHandle& memo) {
+  if (platform::LargestFreeBlock() < static_cast<size_t>(kMemoBlockSize)) return kNoMemory;
+  std::vector<uint8_t> block(kMemoBlockSize);
+  const DbStatus status = ReadAt(memo.File, 0, block);
+  if (status == kOk) memo.NextBlock = LongFromBytes(std::span<const uint8_t>(block).first<4>());
+  return status;
+}
+
+}  // namespace
+
+DbStatus CreateMemoFile(const std::string& name) {
+  platform::File file;
+  DbStatus status = Noted(platform::CreateFile(name, file));
+  if (status != kOk) return status;
+  if (platform::LargestFreeBlock() > static_cast<size_t>(kMemoBlockSize)) {
+    std::vector<uint8_t> fresh(kFreshMemoFileSize, 0);
+    fresh[0] = 1;  // NextBlock = 1
+    fresh[kMemoBlockSize] = kMemoEnd;
+    status = WriteFrom(file, fresh);
+  } else {
+    status = kNoMemory;
+  }
+  (void)platform::CloseFile(file);  // the create's or the write's status is the answer
+  return status;
+}
+
+DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<MemoHandle>& out) {
+  out.reset();
+  if (platform::LargestFreeBlock() < sizeof(MemoHandle)) return kNoMemory;
+  auto memo = std::make_unique<MemoHandle>();
+  memo->Status = kMemoNotOpen;
+  memo->Name = name;
+  if (IsShared(open_mode)) (void)platform::MarkShareable(name);
+
+  DbStatus status = Noted(platform::OpenFile(name, memo->File));
+  if (status != kOk) return status;
+  status = ReadBlockZero(*memo);
+  if (status != kOk) {
+    (void)platform::CloseFile(memo->File);
+    memo->Status = 0;
+    return status;
+  }
+  memo->Status = kHandleOpen;
+  memo->ShareMode = ShareModeFor(open_mode);
+  memo->LockState = 0;
+  out = std::move(memo);
+  return kOk;
+}
+
+DbStatus CloseMemoFile(std::unique_ptr<MemoHandle>& memo) {
+  if (!memo) return kMemoNotOpen;
+  const DbStatus status = platform::CloseFile(memo->File);
+  memo->Status = 0;
+  memo.reset();
+  return status;
+}
+
+DbStatus ReadMemoHeader(MemoHandle& memo) { return ReadBlockZero(memo); }
+
+DbStatus WriteMemoHeader(MemoHandle& memo) {
+  if (platform::LargestFreeBlock() < static_cast<size_t>(kMemoBlockSize)) return kNoMemory;
+  DbStatus status = SeekTo(memo.File, 0);
+  if (status != kOk) return status;
+  std::vector<uint8_t> block(kMemoBlockSize, 0);
+  LongToBytes(memo.NextBlock, std::span<uint8_t>(block).first<4>());
+  return WriteFrom(memo.File, block);
+}
+
+DbStatus RefreshMemoFile(MemoHandle& memo) {
+  DbStatus status = Noted(platform::CloseFile(memo.File));
+  if (status != kOk) return status;
+  // The memo file lock belonged to the file just closed.
+  memo.LockState &= static_cast<uint8_t>(~kMemoLockBit);
+  status = Noted(platform::OpenFile(memo.Name, memo.File));
+  if (status != kOk) return status;
+  return ReadBlockZero(memo);
+}
+
+DbStatus LockMemoFile(MemoHandle& memo, uint8_t lock_mode) {
+  if ((memo.ShareMode & kSharedModes) == 0) return kLockNotApplicable;
+  const bool held = (memo.LockState & kMemoLockBit) != 0;
+  if (lock_mode != LockRelease && held) return kLockAlreadyHeld;  // a test while holding it too
+  if (lock_mode == LockRelease && !held) return kUnlockWithoutLock;
+  if (lock_mode == LockRelease) memo.LockState &= static_cast<uint8_t>(~kMemoLockBit);
+  const DbStatus answer = LockRegion(memo.File, lock_mode, kMemoLockOffset, kMemoLockLength);
+  if (answer != kOk) return answer;
+  if (lock_mode == LockWait || lock_mode == LockTry) memo.LockState |= kMemoLockBit;
+  return kOk;
+}
+
+DbStatus FlushMemoFile(MemoHandle& memo) {
+  if (memo.Status != kHandleOpen) return kMemoNotOpen;
+  return Noted(platform::FlushFile(memo.File));
+}

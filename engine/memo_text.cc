@@ -1,0 +1,117 @@
+// Memo texts: read from a memo's first block, appended at NextBlock, rewritten in place.
+#include <algorithm>
+
+#include "engine/file_steps.h"
+#include "engine/memo.h"
+
+namespace {
+
+// Block numbers whose file offset b * 512 stays within the DOS file limit of 2^31 - 1.
+constexpr int64_t kMaxMemoBlock = INT32_MAX / kMemoBlockSize;
+
+int64_t BlockOffset(int32_t block) { return static_cast<int64_t>(block) * kMemoBlockSize; }
+
+// Block 0 holds NextBlock and is never a memo; a block beyond the file limit is no
+// block this engine could have written.
+DbStatus MemoReference(std::string_view block_text, int32_t& block) {
+  if (!BlockFromText(block_text, block)) return kFieldNotFound;
+  if (block < 1 || block > kMaxMemoBlock) return kDamagedMemo;
+  return kOk;
+}
+
+// The part of the caller's buffer that a text may use.
+std::span<uint8_t> TextArea(std::span<uint8_t> text) {
+  const size_t limit = Settings.MaxMemoSize > 0 ? static_cast<size_t>(Settings.MaxMemoSize) : 0;
+  return text.first(std::min(limit, text.size()));
+}
+
+// Counts the n bytes to write, the text and its one terminating 26, and puts that
+// terminator into the caller's buffer where a 0 or the end of the area stood.
+size_t ScanText(std::span<uint8_t> area) {
+  size_t n = 1;
+  size_t at = 0;
+  while (n < area.size() && area[at] != 0 && area[at] != kMemoEnd) {
+    ++n;
+    ++at;
+  }
+  if (area[at] == 0) area[at] = kMemoEnd;
+  if (n >= area.size()) area[at] = kMemoEnd;
+  return n;
+}
+
+// What the file did not fill reads as the end of the text, never as an earlier
+// read's leftovers; a full area without any end byte ends in one.
+void TerminateArea(std::span<uint8_t> area, size_t got) {
+  if (area.empty()) return;
+  if (got < area.size()) {
+    area[got] = kMemoEnd;
+    std::fill(area.begin() + static_cast<std::ptrdiff_t>(got) + 1, area.end(), uint8_t{0});
+    return;
+  }
+  const bool ended = std::any_of(area.begin(), area.end(), [](uint8_t c) { return c == 0 || c == kMemoEnd; });
+  if (!ended) area.back() = kMemoEnd;
+}
+
+// NextBlock may point one block past the file's last one (a memo of a whole number
+// of blocks leaves its last block unwritten), never further.
+DbStatus CheckNextBlock(MemoHandle& memo, size_t n) {
+  if (memo.NextBlock < 1 || memo.NextBlock > kMaxMemoBlock) return kDamagedMemo;
+  int64_t size = 0;
+  const DbStatus status = Noted(platform::FileSize(memo.File, size));
+  if (status != kOk) return status;
+  const int64_t blocks_in_file = (size + kMemoBlockSize - 1) / kMemoBlockSize;
+  if (memo.NextBlock > blocks_in_file + 1) return kDamagedMemo;
+  const int64_t after = static_cast<int64_t>(memo.NextBlock) + static_cast<int64_t>(n / kMemoBlockSize) + 1;
+  if (after > kMaxMemoBlock + 1) return kDamagedMemo;
+  return kOk;
+}
+
+}  // namespace
+
+DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {
+  if (Settings.MaxMemoSize < 3) return kNoMemory;
+  if (memo.Status == kMemoNotOpen) return kMemoNotOpen;
+  int32_t block = 0;
+  DbStatus status = MemoReference(block_text, block);
+  if (status != kOk) return status;
+  const std::span<uint8_t> area = TextArea(text);
+  size_t got = 0;
+  status = SeekTo(memo.File, BlockOffset(block));
+  if (status == kOk) status = Noted(platform::ReadUpTo(memo.File, area, got));
+  TerminateArea(area, got);
+  return status;
+}
+
+DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text) {
+  if (memo.Status == kMemoNotOpen) return kMemoNotOpen;
+  const std::span<uint8_t> area = TextArea(text);
+  if (area.empty()) return kBufferTooSmall;
+  DbStatus status = ReadMemoHeader(memo);
+  if (status != kOk) return status;
+  // The length is known only after the scan, which may change the buffer: bound it first.
+  if ((status = CheckNextBlock(memo, area.size())) != kOk) return Noted(status);
+  status = SeekTo(memo.File, BlockOffset(memo.NextBlock));
+  if (status != kOk) return status;
+  const size_t n = ScanText(area);
+  status = WriteFrom(memo.File, area.first(n));
+  if (status != kOk) return status;
+  block_text = BlockTextOf(memo.NextBlock);
+  memo.NextBlock += static_cast<int32_t>(n / kMemoBlockSize) + 1;
+  return WriteMemoHeader(memo);
+}
+
+DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {
+  if (memo.Status == kMemoNotOpen) return kMemoNotOpen;
+  int32_t block = 0;
+  DbStatus status = MemoReference(TrimText(block_text, 'L'), block);
+  if (status != kOk) return status;
+  const std::span<uint8_t> area = TextArea(text);
+  if (area.empty()) return kBufferTooSmall;
+  int64_t size = 0;
+  status = Noted(platform::FileSize(memo.File, size));
+  if (status != kOk) return status;
+  if (BlockOffset(block) >= size) return Noted(kDamagedMemo);  // no memo starts there
+  status = SeekTo(memo.File, BlockOffset(block));
+  if (status != kOk) return status;
+  return WriteFrom(memo.File, area.first(ScanText(area)));
+}

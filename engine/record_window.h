@@ -1,0 +1,38 @@
+#pragma once
+// Where records lie: in the file, and in the record window of an open table.
+#include <cstdint>
+#include <span>
+
+#include "engine/table.h"
+
+// The DOS file limit: records that would end beyond it belong to a damaged header.
+constexpr int64_t kMaxTableBytes = INT32_MAX;
+
+// A record count is believable when it is not negative and its records end within the limit.
+inline bool CountFitsLimit(int32_t count, uint16_t header_length, uint16_t record_length) {
+  return count >= 0 && header_length + static_cast<int64_t>(count) * record_length <= kMaxTableBytes;
+}
+
+inline int64_t RecordPosition(const TableHandle& table, int32_t rec_no) {
+  return static_cast<int64_t>(table.HeaderLength()) +
+         (static_cast<int64_t>(rec_no) - 1) * static_cast<int64_t>(table.RecordLength());
+}
+
+// In the window: among the WindowCount records it now holds.
+inline bool InWindow(const TableHandle& table, int32_t rec_no) {
+  return rec_no >= table.WindowFirst &&
+         static_cast<int64_t>(rec_no) < static_cast<int64_t>(table.WindowFirst) + table.WindowCount;
+}
+
+// Fits the window: within the WindowCapacity records from WindowFirst.
+inline bool FitsWindow(const TableHandle& table, int32_t rec_no) {
+  return rec_no >= table.WindowFirst &&
+         static_cast<int64_t>(rec_no) < static_cast<int64_t>(table.WindowFirst) + table.WindowCapacity;
+}
+
+// The bytes of record rec_no inside the window buffer; rec_no must fit the window.
+inline std::span<uint8_t> WindowRecord(TableHandle& table, int32_t rec_no) {
+  size_t length = table.RecordLength();
+  size_t start = static_cast<size_t>(rec_no - table.WindowFirst) * length;
+  return std::span<uint8_t>(table.Buffer).subspan(start, length);
+}

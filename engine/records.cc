@@ -1,0 +1,170 @@
+// Records by number, through the record window: read, rewrite, append, insert, remove.
+#include "engine/records.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/file_steps.h"
+#include "engine/memo.h"
+#include "engine/record_window.h"
+#include "platform/heap.h"
+
+namespace {
+
+constexpr uint8_t kLiveFlag = ' ';
+constexpr uint8_t kDeletedFlag = '*';
+constexpr std::array<uint8_t, 5> kAppendEndMarks = {kEndOfFileMark, kEndOfFileMark, kEndOfFileMark,
+                                                    kEndOfFileMark, kEndOfFileMark};
+constexpr std::array<uint8_t, 1> kRemoveEndMark = {kEndOfFileMark};
+
+int16_t DeletedFrom(uint8_t flag) {
+  if (flag == kLiveFlag) return 0;
+  if (flag == kDeletedFlag) return 1;
+  return -1;
+}
+
+// Brings record rec_no into the window and, when `copy_out`, copies it to `out`.
+// Without copying it is a pointer-mode read: the record stays in the window only.
+DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out, bool copy_out,
+                           int16_t& deleted) {
+  deleted = -1;
+  if (table.Status != kHandleOpen) return kTableNotOpen;
+  const size_t record_length = table.RecordLength();
+  if (rec_no < 1 || rec_no > table.RecordCount) {
+    DbStatus status = kOk;
+    if (table.BufferDirty) status = FlushWindow(table, table.WindowFirst);
+    table.WindowFirst = table.RecordCount + 1;  // the count stays below 2^31 - 1: checked at open
+    table.WindowCount = 0;
+    if (copy_out) out.assign(record_length, 0);
+    return status != kOk ? status : kRecordOutOfRange;
+  }
+
+  table.CurrentRecord = rec_no;
+  // In shared mode with write-through every read goes to the disk, to see other stations' writes.
+  const bool window_serves = !Settings.WriteThrough || table.ShareMode == 1;
+  if (!window_serves || !InWindow(table, rec_no)) {
+    DbStatus status = table.LoadStrategy == 1 ? LoadWindowAround(table, rec_no) : LoadWindowAt(table, rec_no);
+    if (status == kOk && !InWindow(table, rec_no)) status = kRecordOutOfRange;
+    if (status != kOk) {
+      if (copy_out) out.assign(record_length, 0);
+      return status;
+    }
+  }
+  const std::span<uint8_t> record = WindowRecord(table, rec_no);
+  if (copy_out) out.assign(record.begin(), record.end());
+  deleted = DeletedFrom(record[0]);
+  return kOk;
+}
+
+void AddToCounts(TableHandle& table, int32_t change) {
+  table.RecordCount += change;
+  LongToBytes(table.HeaderRecordCount() + change,
+              std::span<uint8_t, kHeaderSize>(table.Header).subspan<kRecordCountOffset, 4>());
+}
+
+DbStatus AppendRecord(TableHandle& table, const RecordBuffer& record) {
+  if (table.Status != kHandleOpen) return kTableNotOpen;
+  const int32_t new_count = table.RecordCount + 1;
+  DbStatus status = WriteRecord(table, new_count, record);
+  if (status != kOk) return status;
+  AddToCounts(table, +1);  // the record count is now new_count
+  if (Settings.WriteThrough) {
+    status = WriteAt(table.File, RecordPosition(table, new_count + 1), kAppendEndMarks);
+    if (status == kOk) status = WriteAt(table.File, 0, table.Header);
+  }
+  return status;
+}
+
+}  // namespace
+
+DbStatus ReadRecord(TableHandle& table, int32_t rec_no, RecordBuffer& out, int16_t& deleted) {
+  return ReadThroughWindow(table, rec_no, out, !Settings.PointerMode, deleted);
+}
+
+DbStatus WriteRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record) {
+  if (table.Status != kHandleOpen) return kTableNotOpen;
+  if (rec_no < 1 || rec_no > static_cast<int64_t>(table.RecordCount) + 1) return kRecordOutOfRange;
+  const size_t record_length = table.RecordLength();
+  if (record.size() < record_length) return kBufferTooSmall;
+  if (RecordPosition(table, rec_no) + static_cast<int64_t>(record_length) > kMaxTableBytes) {
+    return kRecordOutOfRange;
+  }
+
+  // Bring in the window for the record without copying anything out. A record of the
+  // table that fits the window but is not in it (the count grew on a refresh, or a
+  // read failed) is loaded too, so the window never counts bytes it does not hold.
+  const bool needs_load =
+      !FitsWindow(table, rec_no) || (rec_no <= table.RecordCount && !InWindow(table, rec_no));
+  if (needs_load) {
+    RecordBuffer unused;
+    int16_t deleted = 0;
+    const DbStatus status = ReadThroughWindow(table, rec_no, unused, false, deleted);
+    const bool past_end_expected = status == kRecordOutOfRange && rec_no > table.RecordCount;
+    if (status != kOk && !past_end_expected) return status;
+  }
+
+  std::copy_n(record.begin(), record_length, WindowRecord(table, rec_no).begin());
+  if (rec_no > table.RecordCount) {
+    table.WindowCount = std::max(table.WindowCount, rec_no - table.WindowFirst + 1);
+    table.WindowLast = table.WindowFirst + table.WindowCount - 1;
+  }
+  table.BufferDirty = true;
+
+  DbStatus status = kOk;
+  if (Settings.WriteThrough) {
+    status = WriteAt(table.File, RecordPosition(table, rec_no), std::span(record).first(record_length));
+    table.BufferDirty = false;  // a failed write is not tried again later
+  }
+  if (status == kOk) {
+    table.HeaderDirty = true;
+    table.CurrentRecord = rec_no;
+  }
+  return status;
+}
+
+DbStatus InsertRecord(TableHandle& table, int32_t position, const RecordBuffer& record) {
+  if (position == AppendAtEnd) return AppendRecord(table, record);
+  if (table.Status != kHandleOpen) return kTableNotOpen;
+  if (position < 1 || position > table.RecordCount) return kPositionOutOfRange;
+  const size_t record_length = table.RecordLength();
+  if (record.size() < record_length) return kBufferTooSmall;  // before anything moves
+  if (platform::LargestFreeBlock() < record_length) return kNoMemory;
+
+  RecordBuffer moving(record_length);
+  const int32_t last = table.RecordCount;
+  for (int32_t k = last; k >= position; --k) {
+    int16_t deleted = 0;
+    DbStatus status = ReadThroughWindow(table, k, moving, true, deleted);
+    if (status == kOk) status = WriteRecord(table, k + 1, moving);
+    if (status == kOk && k == last) status = WriteAt(table.File, RecordPosition(table, k + 2), kAppendEndMarks);
+    if (status != kOk) return status;
+  }
+  DbStatus status = WriteRecord(table, position, record);
+  if (status != kOk) return status;
+  AddToCounts(table, +1);
+  if (Settings.WriteThrough) status = WriteAt(table.File, 0, table.Header);
+  return status;
+}
+
+DbStatus RemoveRecord(TableHandle& table, int32_t rec_no) {
+  if (table.Status != kHandleOpen) return kTableNotOpen;
+  if (rec_no < 1 || rec_no > table.RecordCount) return kPositionOutOfRange;
+  const size_t record_length = table.RecordLength();
+  if (platform::LargestFreeBlock() < record_length) return kNoMemory;
+
+  RecordBuffer moving(record_length);
+  const int32_t last = table.RecordCount - 1;
+  for (int32_t i = rec_no; i <= last; ++i) {
+    int16_t deleted = 0;
+    DbStatus status = ReadThroughWindow(table, i + 1, moving, true, deleted);
+    if (status == kOk) status = WriteRecord(table, i, moving);
+    if (status == kOk && i == last) {
+      const int64_t end = RecordPosition(table, last + 1);
+      status = WriteAt(table.File, end, kRemoveEndMark);
+      if (status == kOk) status = Noted(platform::TruncateFile(table.File, end + 1));
+    }
+    if (status != kOk) return status;
+  }
+  AddToCounts(table, -1);
+  return WriteTableHeader(table);
+}

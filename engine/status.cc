@@ -1,0 +1,4 @@
+// The process-wide latest status.
+#include "engine/status.h"
+
+DbStatus LastDbStatus = kOk;

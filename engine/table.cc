@@ -1,0 +1,143 @@
+// Opening and closing a table, and its 32-byte header copy.
+#include "engine/table.h"
+
+#include <algorithm>
+
+#include "engine/byte_coding.h"
+#include "engine/file_steps.h"
+#include "engine/locks.h"
+#include "engine/memo.h"
+#include "engine/record_window.h"
+#include "platform/heap.h"
+
+namespace {
+
+constexpr uint8_t kVersionMask = 0x07;  // 0x03, 0x83 and 0x8B all carry 3 in the low bits
+constexpr uint8_t kVersionTable = 0x03;
+
+std::span<const uint8_t, 4> CountBytes(const std::array<uint8_t, kHeaderSize>& header) {
+  return std::span<const uint8_t, kHeaderSize>(header).subspan<kRecordCountOffset, 4>();
+}
+
+uint8_t ShareModeFor(int open_mode) {
+  switch (open_mode) {
+    case 1:
+      return 32;
+    case 2:
+      return 64;
+    default:
+      return 1;  // single user: no locks apply
+  }
+}
+
+bool IsShared(int open_mode) { return open_mode == 1 || open_mode == 2; }
+
+// What the header says must be possible in the file it heads.
+DbStatus CheckHeader(TableHandle& table) {
+  if (table.RecordLength() == 0) return kDamagedTable;
+  if (!CountFitsLimit(table.HeaderRecordCount(), table.HeaderLength(), table.RecordLength())) return kDamagedTable;
+  int64_t size = 0;
+  const DbStatus status = Noted(platform::FileSize(table.File, size));
+  if (status != kOk) return status;
+  if (table.HeaderLength() > size) return kDamagedTable;
+  return kOk;
+}
+
+}  // namespace
+
+uint16_t TableHandle::HeaderLength() const {
+  return WordFromBytes(std::span<const uint8_t, kHeaderSize>(Header).subspan<kHeaderLengthOffset, 2>());
+}
+
+uint16_t TableHandle::RecordLength() const {
+  return WordFromBytes(std::span<const uint8_t, kHeaderSize>(Header).subspan<kRecordLengthOffset, 2>());
+}
+
+int32_t TableHandle::HeaderRecordCount() const { return LongFromBytes(CountBytes(Header)); }
+
+DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out) {
+  out.reset();
+  if (platform::LargestFreeBlock() < sizeof(TableHandle)) return kNoMemory;
+  auto table = std::make_unique<TableHandle>();
+  if (IsShared(open_mode)) (void)platform::MarkShareable(name);  // its answer does not matter
+
+  DbStatus status = Noted(platform::OpenFile(name, table->File));
+  if (status != kOk) return status;
+
+  if (IsShared(open_mode)) {
+    table->ShareMode = ShareModeFor(open_mode);
+    table->LockState = 0;
+    (void)LockTableHeader(*table, LockWait);  // the open goes on where locking is not supported
+  }
+  status = ReadAt(table->File, 0, table->Header);
+  if (IsShared(open_mode)) (void)LockTableHeader(*table, LockRelease);
+
+  if (status == kOk && (table->Header[0] & kVersionMask) != kVersionTable) status = Noted(kNotATable);
+  if (status == kOk) status = Noted(CheckHeader(*table));
+  if (status == kOk) {
+    table->CurrentRecord = 0;
+    table->Status = kHandleOpen;
+    table->RecordCount = table->HeaderRecordCount();
+    table->ShareMode = ShareModeFor(open_mode);
+    table->LockState = 0;
+    table->WindowFirst = 0;
+    table->WindowCount = 0;
+    table->BufferBytes = table->RecordLength();
+    status = BuildFieldDirectory(*table);
+  }
+  if (status == kOk) {
+    table->HeaderDirty = false;
+    table->BufferDirty = false;
+    status = SetupWindow(*table);
+  }
+  if (status != kOk) {
+    (void)platform::CloseFile(table->File);
+    table->Status = 0;
+    return status;  // the handle and all it holds are freed here
+  }
+  out = std::move(table);
+  return kOk;
+}
+
+DbStatus CloseTable(std::unique_ptr<TableHandle>& table) {
+  if (!table || table->Status != kHandleOpen) return Noted(kTableNotOpen);
+  DbStatus status = SeekTo(table->File, 0);
+  if (status != kOk) return status;
+  DbStatus header_status = kOk;
+  if (table->HeaderDirty) header_status = WriteFrom(table->File, table->Header);
+  DbStatus window_status = kOk;
+  if (table->BufferDirty) window_status = FlushWindow(*table, table->WindowFirst);
+  if (header_status != kOk) return Noted(header_status);
+  if (window_status != kOk) return window_status;
+
+  status = Noted(platform::CloseFile(table->File));
+  table->Status = 0;
+  table.reset();
+  return status;
+}
+
+DbStatus RefreshTableHeader(TableHandle& table) {
+  std::array<uint8_t, kHeaderSize> fresh{};
+  const DbStatus status = ReadAt(table.File, 0, fresh);
+  if (status != kOk) return status;
+  // The window and field offsets were sized by the lengths read at open; a header
+  // that changed them, or a negative count, belongs to a damaged file.
+  const bool same_lengths = std::equal(fresh.begin() + kHeaderLengthOffset, fresh.begin() + kRecordLengthOffset + 2,
+                                       table.Header.begin() + kHeaderLengthOffset);
+  if (!same_lengths || !CountFitsLimit(LongFromBytes(CountBytes(fresh)), table.HeaderLength(), table.RecordLength())) {
+    return Noted(kDamagedTable);
+  }
+  table.Header = fresh;
+  table.RecordCount = table.HeaderRecordCount();
+  return kOk;
+}
+
+DbStatus WriteTableHeader(TableHandle& table) {
+  if (table.Status != kHandleOpen) return kTableNotOpen;
+  return WriteAt(table.File, 0, table.Header);
+}
+
+DbStatus FlushTable(TableHandle& table) {
+  if (table.Status != kHandleOpen) return kTableNotOpen;
+  return Noted(platform::FlushFile(table.File));
+}

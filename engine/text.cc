@@ -1,0 +1,70 @@
+// The engine's small text functions: names, trimming, block numbers as text.
+#include <algorithm>
+#include <string>
+
+#include "engine/memo.h"
+#include "engine/records.h"
+#include "engine/table.h"
+
+size_t NulLength(std::string_view bytes) {
+  constexpr size_t kLimit = 1000;
+  size_t length = std::min(bytes.find('\0'), bytes.size());
+  return std::min(length, kLimit);
+}
+
+std::string UpperName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+int32_t MinLong(int32_t a, int32_t b) { return a < b ? a : b; }
+
+std::string StripTrailing(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string TrimText(std::string_view text, char mode) {
+  switch (mode) {
+    case 'T':
+    case 't':
+      return StripTrailing(text);
+    case 'L':
+    case 'l': {
+      size_t start = text.find_first_not_of(' ');
+      return start == std::string_view::npos ? std::string() : std::string(text.substr(start));
+    }
+    case 'E':
+    case 'e': {
+      std::string kept;
+      std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [](char c) { return c != ' '; });
+      return kept;
+    }
+    default:
+      return std::string(text);
+  }
+}
+
+std::string BlockTextOf(int32_t block) {
+  std::string digits = std::to_string(block);
+  if (digits.size() >= static_cast<size_t>(kBlockTextWidth)) return digits;
+  return std::string(kBlockTextWidth - digits.size(), ' ') + digits;
+}
+
+// Leading blanks are skipped; the rest must be digits only, at most 2^31 - 1.
+bool BlockFromText(std::string_view block_text, int32_t& block) {
+  std::string digits = TrimText(block_text, 'L');
+  if (digits.empty() || digits.size() > 10) return false;
+  int64_t value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > INT32_MAX) return false;
+  block = static_cast<int32_t>(value);
+  return true;
+}

@@ -1,0 +1,149 @@
+// The build phase: Temp.DBF and Temp.DBT made beside the call files in one pass.
+// D3.DBF and D3.DBT are only read here, so any failure leaves them exactly as they
+// were; the new files are then removed.
+//
+// Both old files are streamed (RecordReader, MemoCopier) rather than read a record
+// and a memo at a time through the record store and appended memo by memo: that
+// costs several system calls per call, about seven times the cost of copying both
+// files and flushing the copies, where streaming stays within three times.
+#include "callog/store/right_aligned.h"
+#include "engine/memo.h"
+#include "engine/records.h"
+#include "engine/status.h"
+#include "engine/table.h"
+#include "pack/memo_packer.h"
+#include "pack/pack_texts.h"
+#include "platform/files.h"
+#include "tools/d3init/call_table_layout.h"
+
+namespace {
+constexpr int kSingleUserMode = 0;  // nobody else knows the new memo file yet
+constexpr uint8_t kLiveMark = ' ';
+constexpr uint8_t kDeletedMark = '*';
+constexpr std::string_view kMemoFieldName = kCallFields[kMemoField].Name;
+constexpr int kTotalColumn = 3;  // the counters, on row 1
+constexpr int kReadColumn = 67;
+constexpr size_t kCounterWidth = 4;
+}  // namespace
+
+bool MemoPacker::BuildNewFiles() {
+  if (!CheckCallTable()) return false;
+
+  FailureText = kNewMemoTrouble;
+  LastDbStatus = CreateMemoFile(PathOf(kNewMemoName));
+  if (LastDbStatus == kOk) LastDbStatus = OpenMemoFile(PathOf(kNewMemoName), kSingleUserMode, NewMemoFile);
+  if (LastDbStatus == kOk) LastDbStatus = memo_copier_.Start(*store_.CallMemoFile, *NewMemoFile);
+  if (LastDbStatus != kOk) return Fail();
+
+  FailureText = kNewTableTrouble;
+  LastDbStatus = new_table_.Start(PathOf(kNewTableName), *store_.CallTable);
+  if (LastDbStatus != kOk) return Fail();
+  // Held from now on, so that the byte is still ours once Temp.DBF is D3.DBF.
+  if (!new_table_lock_.TryExclusive(PathOf(kNewTableName))) {
+    LastDbStatus = new_table_lock_.Status();
+    return Fail();
+  }
+
+  WriteLine(kProgressLine);
+  old_records_.Start(*store_.CallTable);
+  for (PassCounter = 1; PassCounter <= store_.CallTable->RecordCount; ++PassCounter) {
+    if (!CopyRecord()) return false;
+    WriteText(kRecordDot);  // for every record examined, the ones left out too
+    (void)tk_.keyboard.KeyReady();  // lets a terminal show the progress, a few times a second
+  }
+  return FinishNewFiles();
+}
+
+bool MemoPacker::CheckCallTable() {
+  // The packer finds the memo reference by name and keeps call records whole: a
+  // table without the call fields is not the call table.
+  for (const CallField& field : kCallFields) {
+    char field_type = 0;
+    uint8_t length = 0;
+    uint8_t decimals = 0;
+    uint16_t offset = 0;
+    int number = 0;
+    LastDbStatus = FindField(*store_.CallTable, field.Name, field_type, length, decimals, offset, number);
+    if (LastDbStatus != kOk) {
+      ErrorBox(kValuesGetProblem);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MemoPacker::CopyRecord() {
+  ctx_.CurrentRecNo = PassCounter;
+  FailureText = kRecordReadProblem;
+  LastDbStatus = old_records_.Next(kept_record_);
+  if (LastDbStatus != kOk) return Fail();
+  if (kept_record_[0] == kDeletedMark) return true;
+  if (kept_record_[0] == kLiveMark) ShowCounters();
+
+  // Every other record keeps its own bytes, also one whose deletion byte is neither
+  // a blank nor "*"; only MEMOFLD changes, to name its own copy of its memo.
+  FailureText = kMemoCopyTrouble;
+  if (!CopyOwnMemo()) return false;
+  FailureText = kRecordPutTrouble;
+  LastDbStatus = new_table_.Append(kept_record_);
+  if (LastDbStatus != kOk) return Fail();
+  return true;
+}
+
+bool MemoPacker::CopyOwnMemo() {
+  char field_type = 0;
+  std::string reference;
+  LastDbStatus = GetFieldText(*store_.CallTable, kMemoFieldName, field_type, kept_record_, reference);
+  if (LastDbStatus != kOk) return Fail();
+  int32_t block = 0;
+  // A blank reference, or one that is no number, names no memo: it stays as it is.
+  if (!BlockFromText(reference, block)) return true;
+
+  // The memo is read from this record's own reference, never left over from the
+  // record before. One that cannot be there (block 0, or past the end of D3.DBT:
+  // this table and this memo file do not belong together) stops the pack.
+  std::string copy_reference;
+  LastDbStatus = memo_copier_.Copy(block, copy_reference);
+  if (LastDbStatus != kOk) return Fail();
+
+  FailureText = kBufferPutTrouble;
+  LastDbStatus = PutFieldText(*store_.CallTable, kMemoFieldName, field_type, kept_record_, copy_reference);
+  if (LastDbStatus != kOk) return Fail();
+  return true;
+}
+
+void MemoPacker::ShowCounters() {
+  // As the record store shows a live record it loads: through standard output on the
+  // top border, the cursor put back.
+  Screen& screen = tk_.screen;
+  const int column = screen.CursorColumn();
+  const int row = screen.CursorRow();
+  screen.MoveCursor(kTotalColumn, 1);
+  screen.Write("TotalRec#" + RightAligned(store_.CallTable->HeaderRecordCount(), kCounterWidth));
+  screen.MoveCursor(kReadColumn, 1);
+  screen.Write("ReadRec#" + RightAligned(ctx_.CurrentRecNo, kCounterWidth));
+  screen.MoveCursor(column, row);
+}
+
+bool MemoPacker::FinishNewFiles() {
+  // Both new files reach stable storage before any rename makes them the call files.
+  FailureText = kRecordPutTrouble;
+  LastDbStatus = new_table_.Finish();
+  if (LastDbStatus != kOk) return Fail();
+  FailureText = kMemoCopyTrouble;
+  LastDbStatus = memo_copier_.Finish();
+  if (LastDbStatus != kOk) return Fail();
+  FailureText = kCloseOutTrouble;
+  LastDbStatus = CloseMemoFile(NewMemoFile);
+  if (LastDbStatus != kOk) return Fail();
+  return true;
+}
+
+void MemoPacker::AbandonNewFiles() {
+  if (NewMemoFile) (void)CloseMemoFile(NewMemoFile);
+  new_table_.Abandon();
+  new_table_lock_.Release();
+  // A delete that fails leaves a leftover, which the next start deletes.
+  (void)platform::DeleteFile(PathOf(kNewTableName));
+  (void)platform::DeleteFile(PathOf(kNewMemoName));
+}

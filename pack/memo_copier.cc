@@ -1,0 +1,91 @@
+#include "pack/memo_copier.h"
+
+#include <algorithm>
+
+#include "engine/settings.h"
+
+namespace {
+constexpr size_t kWindowBytes = 256 * 1024;
+constexpr size_t kHeldBytes = 256 * 1024;
+
+int64_t BlockOffset(int32_t block) { return static_cast<int64_t>(block) * kMemoBlockSize; }
+}  // namespace
+
+DbStatus MemoCopier::Start(MemoHandle& source, MemoHandle& target) {
+  source_ = &source;
+  target_ = &target;
+  window_.assign(kWindowBytes, 0);
+  window_start_ = 0;
+  window_length_ = 0;
+  held_.clear();
+  held_.reserve(kHeldBytes + static_cast<size_t>(Settings.MaxMemoSize) + kMemoBlockSize);
+  next_block_ = target.NextBlock;
+  held_start_ = BlockOffset(next_block_);
+  return platform::FileSize(source.File, source_size_);
+}
+
+DbStatus MemoCopier::Copy(int32_t block, std::string& block_text) {
+  if (block < 1 || BlockOffset(block) >= source_size_) return kDamagedMemo;
+  const size_t limit = static_cast<size_t>(std::max(Settings.MaxMemoSize, 1));
+  const int64_t offset = BlockOffset(block);
+  std::span<const uint8_t> bytes;
+  DbStatus status = Fetch(offset, static_cast<size_t>(std::min<int64_t>(limit, source_size_ - offset)), bytes);
+  if (status != kOk) return status;
+
+  // The text runs to its first 0 or 26; a longer one keeps MaxMemoSize - 1 bytes.
+  bytes = bytes.first(std::min(bytes.size(), limit - 1));
+  const auto end = std::find_if(bytes.begin(), bytes.end(), [](uint8_t c) { return c == 0 || c == kMemoEnd; });
+  const std::span<const uint8_t> text(bytes.begin(), end);
+  const size_t written = text.size() + 1;  // and its byte 26
+
+  const int64_t position = BlockOffset(next_block_);
+  if (static_cast<size_t>(position - held_start_) + written > kHeldBytes) {
+    if ((status = WriteHeld()) != kOk) return status;
+    held_start_ = position;
+  }
+  // What lies between the memos is never written by an append either: it reads as zeros.
+  held_.resize(static_cast<size_t>(position - held_start_), 0);
+  held_.insert(held_.end(), text.begin(), text.end());
+  held_.push_back(kMemoEnd);
+
+  block_text = BlockTextOf(next_block_);
+  next_block_ += static_cast<int32_t>(written / kMemoBlockSize) + 1;
+  return kOk;
+}
+
+DbStatus MemoCopier::Finish() {
+  DbStatus status = WriteHeld();
+  target_->NextBlock = next_block_;
+  if (status == kOk) status = WriteMemoHeader(*target_);
+  if (status == kOk) status = FlushMemoFile(*target_);
+  return status;
+}
+
+DbStatus MemoCopier::Fetch(int64_t offset, size_t length, std::span<const uint8_t>& bytes) {
+  const int64_t window_end = window_start_ + static_cast<int64_t>(window_length_);
+  if (offset >= window_start_ && offset + static_cast<int64_t>(length) <= window_end) {
+    bytes = std::span<const uint8_t>(window_).subspan(static_cast<size_t>(offset - window_start_), length);
+    return kOk;
+  }
+  const bool moving_on = offset >= window_start_ && offset < window_end + static_cast<int64_t>(kWindowBytes);
+  std::vector<uint8_t>& buffer = moving_on || window_length_ == 0 ? window_ : single_;
+  if (&buffer == &single_) single_.resize(length);
+  size_t got = 0;
+  DbStatus status = platform::SeekFile(source_->File, offset);
+  if (status == kOk) status = platform::ReadUpTo(source_->File, buffer, got);
+  if (&buffer == &window_) {
+    window_start_ = offset;
+    window_length_ = status == kOk ? got : 0;
+  }
+  if (status != kOk) return status;
+  bytes = std::span<const uint8_t>(buffer).first(std::min(got, length));
+  return kOk;
+}
+
+DbStatus MemoCopier::WriteHeld() {
+  if (held_.empty()) return kOk;
+  DbStatus status = platform::SeekFile(target_->File, held_start_);
+  if (status == kOk) status = platform::WriteAll(target_->File, held_);
+  held_.clear();
+  return status;
+}

@@ -1,0 +1,98 @@
+// The start and end of d3pack, and the pass that holds the phases together.
+#include "pack/memo_packer.h"
+
+#include <chrono>
+#include <ostream>
+
+#include "engine/settings.h"
+#include "engine/status.h"
+#include "pack/pack_texts.h"
+#include "platform/heap.h"
+
+namespace {
+constexpr int kTitleRow = 8;
+constexpr int kNoteRow = 5;       // where OpenCallFiles showed its note
+constexpr int kNoteColumn = 24;
+constexpr int kNoteWidth = 31;
+constexpr std::chrono::milliseconds kKeyPoll{100};
+}  // namespace
+
+MemoPacker::MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines)
+    : tk_(toolkit), directory_(std::move(directory)), plain_lines_(plain_lines), ctx_(toolkit),
+      screen_(ctx_), store_(ctx_, screen_) {
+  ctx_.DbfPath = PathOf(kTableName);
+  ctx_.DbtPath = PathOf(kMemoName);
+}
+
+bool MemoPacker::Run() {
+  Settings.MaxMemoSize = kMemoBufferSize;
+  if (!EnoughMemory()) return false;
+  ShowTitle();
+  ctx_.NetworkMode = false;
+  store_.FormRecord.Clear();
+  ctx_.StoreBusy = false;
+
+  const bool packed = TakeStationLock() && RecoverInterruptedPack() && PackMemos();
+
+  CloseWhatIsOpen();
+  tk_.screen.CursorLine();
+  new_table_lock_.Release();
+  station_lock_.Release();
+  tk_.screen.Present();
+  return packed;
+}
+
+bool MemoPacker::PackMemos() {
+  if (!store_.OpenCallFiles()) {
+    EchoBox(kOpenProblem);
+    return false;
+  }
+  tk_.screen.WriteAt(std::string(kNoteWidth, ' '), kNoteRow, kNoteColumn, ctx_.NormalAttr);
+  store_.StoreRecord.Clear();
+  tk_.screen.CursorOff();
+
+  if (!BuildNewFiles() || !CloseOut()) {
+    AbandonNewFiles();  // the old pair was only read: it is exactly as it was
+    return false;
+  }
+  if (!CommitNewFiles()) return false;
+  WriteLine("");
+  WriteLine(kSuccessLine);
+  return true;
+}
+
+bool MemoPacker::EnoughMemory() {
+  if (platform::LargestFreeBlock() >= kMemoBufferSize) return true;
+  WriteLine(kBellLine);
+  WriteLine(kNoMemoryLine);
+  WriteLine(kBellLine);
+  WriteLine(kPressKeyLine);
+  // Someone at a terminal reads it first; the key stays for whoever reads next.
+  // Without a terminal no key will come.
+  if (plain_lines_ == nullptr) {
+    while (!tk_.keyboard.KeyReady()) tk_.keyboard.Idle(kKeyPoll);
+  }
+  return false;
+}
+
+void MemoPacker::ShowTitle() {
+  tk_.screen.ClearWindow();
+  ctx_.ApplyScheme(ColourSchemeFor(tk_.screen.VideoMode()));
+  tk_.screen.MoveCursor(1, kTitleRow);
+  WriteLine(kTitle);
+}
+
+bool MemoPacker::TakeStationLock() {
+  // One try: a station at work keeps the pack out, and while the pack holds the byte
+  // no station starts.
+  if (station_lock_.TryExclusive(PathOf(kTableName))) return true;
+  LastDbStatus = station_lock_.Status();
+  ErrorBox(station_lock_.HeldElsewhere() ? kInUseByStation : kOpenProblem);
+  return false;
+}
+
+void MemoPacker::CloseWhatIsOpen() {
+  if (!store_.CallTable && !store_.CallMemoFile) return;
+  store_.CloseCallFiles();
+  if (LastDbStatus != kOk) EchoBox(kCloseProblem);
+}

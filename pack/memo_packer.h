@@ -1,0 +1,105 @@
+#pragma once
+// d3pack, the batch memo packer. In one pass it builds a new table and a new memo
+// file beside the old pair: every record not marked deleted, in order and with all
+// its bytes, its MEMOFLD naming its own copy of its memo. Renames then put the new
+// pair in place, so a failure or a crash at any point leaves either the old pair or
+// the new one in use, never a table with another pair's memo file; the next start
+// finishes or undoes an interrupted commit before it packs.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "callog/store/record_store.h"
+#include "callog/store/screen_routines.h"
+#include "callog/store/station_lock.h"
+#include "callog/store/store_context.h"
+#include "engine/memo.h"
+#include "engine/records.h"
+#include "pack/memo_copier.h"
+#include "pack/record_reader.h"
+#include "pack/table_copy_writer.h"
+#include "toolkit/toolkit.h"
+
+class MemoPacker {
+ public:
+  // Works on the files in `directory` ("" for the current directory). Without a
+  // terminal, `plain_lines` takes what the packer writes as plain lines (the title,
+  // the progress line, the dots, the result and the error boxes' texts); on a
+  // terminal it is null and the screen shows everything.
+  MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines);
+
+  // The program once the runtime has started: the memory test, the title, the
+  // station lock, recovery, the pack, the close. True after success (exit status 0).
+  bool Run();
+
+  // The pass: open the call files, build the new pair, close out, commit.
+  bool PackMemos();
+  // True when the file can be opened; the open's status goes to LastDbStatus.
+  bool FileExists(std::string_view name);
+
+ private:
+  enum class Presence { kPresent, kMissing, kUnknown };
+
+  // Start and end (memo_packer.cc).
+  bool EnoughMemory();
+  void ShowTitle();
+  bool TakeStationLock();
+  void CloseWhatIsOpen();
+
+  // Recovery of an interrupted run (recovery.cc).
+  bool RecoverInterruptedPack();
+  bool RollBack();
+  bool RollForward();
+  bool DeleteLeftovers();
+
+  // Build phase: the old pair is only read (build_phase.cc).
+  bool BuildNewFiles();
+  bool CheckCallTable();
+  bool CopyRecord();
+  bool CopyOwnMemo();
+  void ShowCounters();
+  bool FinishNewFiles();
+  void AbandonNewFiles();
+
+  // Close-out and commit (commit_phase.cc).
+  bool CloseOut();
+  bool CommitNewFiles();
+
+  // Files in the working directory (pack_files.cc).
+  std::string PathOf(std::string_view name) const;
+  Presence PresenceOf(std::string_view name);
+  bool DeleteIfPresent(std::string_view name);
+  bool Rename(std::string_view from, std::string_view to);
+  bool Delete(std::string_view name);
+  bool FlushDirectory();
+
+  // Standard output on the screen, and the plain lines (packer_output.cc).
+  void WriteLine(std::string_view text);
+  void WriteText(std::string_view text);
+  void ErrorBox(std::string_view text);
+  // The plain lines of an error box already on the screen.
+  void EchoBox(std::string_view text);
+  // The error box with the failure text of the current step; always false.
+  bool Fail();
+
+  Toolkit& tk_;
+  std::string directory_;
+  std::ostream* plain_lines_;
+  bool plain_mid_line_ = false;  // the dots have started a line that has not ended
+
+  StoreContext ctx_;
+  ScreenRoutines screen_;
+  RecordStore store_;
+
+  std::unique_ptr<MemoHandle> NewMemoFile;  // Temp.DBT while it is built, open mode 0
+  RecordReader old_records_;                // D3.DBF's records, in order
+  MemoCopier memo_copier_;                  // D3.DBT's memos into Temp.DBT
+  TableCopyWriter new_table_;               // Temp.DBF while it is built
+  StationLock station_lock_;                // the presence byte of D3.DBF, exclusively
+  StationLock new_table_lock_;              // the same byte of Temp.DBF: held on once it is D3.DBF
+  int32_t PassCounter = 0;
+  std::string_view FailureText;             // what the error box says if the current step fails
+  RecordBuffer kept_record_;                // the record going to Temp.DBF
+};

@@ -1,0 +1,46 @@
+// What d3pack writes: standard output on the screen (at the cursor) and, without a
+// terminal, the same texts as plain lines; the error box on both.
+#include <ostream>
+#include <string>
+
+#include "callog/store/right_aligned.h"
+#include "engine/status.h"
+#include "pack/memo_packer.h"
+#include "pack/pack_texts.h"
+
+namespace {
+constexpr size_t kErrorCodeWidth = 20;  // the box's code line is cut to this
+}  // namespace
+
+void MemoPacker::WriteLine(std::string_view text) {
+  tk_.screen.WriteLine(text);
+  if (plain_lines_ == nullptr) return;
+  *plain_lines_ << text << '\n' << std::flush;
+  plain_mid_line_ = false;
+}
+
+void MemoPacker::WriteText(std::string_view text) {
+  tk_.screen.Write(text);
+  if (plain_lines_ == nullptr) return;
+  *plain_lines_ << text;
+  plain_mid_line_ = true;
+}
+
+void MemoPacker::ErrorBox(std::string_view text) {
+  screen_.ErrorBox(text);
+  EchoBox(text);
+}
+
+void MemoPacker::EchoBox(std::string_view text) {
+  if (plain_lines_ == nullptr) return;
+  // A box in the middle of the dots starts on a line of its own.
+  if (plain_mid_line_) *plain_lines_ << '\n';
+  const std::string code = " Error #" + RightAligned(LastDbStatus, 3) + ".";
+  *plain_lines_ << kErrorBoxTitle << '\n' << code.substr(0, kErrorCodeWidth) << '\n' << text << '\n' << std::flush;
+  plain_mid_line_ = false;
+}
+
+bool MemoPacker::Fail() {
+  ErrorBox(FailureText);
+  return false;
+}

@@ -1,0 +1,41 @@
+#include "pack/record_reader.h"
+
+#include <algorithm>
+
+#include "platform/files.h"
+
+namespace {
+constexpr size_t kChunkBytes = 256 * 1024;
+}  // namespace
+
+void RecordReader::Start(TableHandle& table) {
+  table_ = &table;
+  record_length_ = table.RecordLength();
+  chunk_.clear();
+  at_ = 0;
+  next_ = 1;
+}
+
+DbStatus RecordReader::Next(RecordBuffer& record) {
+  if (at_ == chunk_.size()) {
+    const int32_t left = table_->RecordCount - next_ + 1;
+    if (left < 1) return kRecordOutOfRange;
+    const size_t per_chunk = std::max<size_t>(kChunkBytes / record_length_, 1);
+    const size_t records = std::min(static_cast<size_t>(left), per_chunk);
+    const int64_t offset =
+        table_->HeaderLength() + static_cast<int64_t>(next_ - 1) * static_cast<int64_t>(record_length_);
+    chunk_.resize(records * record_length_);
+    at_ = 0;
+    DbStatus status = platform::SeekFile(table_->File, offset);
+    if (status == kOk) status = platform::ReadExactly(table_->File, chunk_);
+    if (status != kOk) {
+      chunk_.clear();
+      return status;
+    }
+    next_ += static_cast<int32_t>(records);
+  }
+  const auto first = chunk_.begin() + static_cast<std::ptrdiff_t>(at_);
+  record.assign(first, first + static_cast<std::ptrdiff_t>(record_length_));
+  at_ += record_length_;
+  return kOk;
+}

@@ -1,0 +1,64 @@
+#include "pack/table_copy_writer.h"
+
+#include <array>
+
+#include "engine/memo.h"
+#include "engine/records.h"
+
+namespace {
+// Records go out in writes of about this size: few system calls, bounded memory.
+constexpr size_t kChunkBytes = 256 * 1024;
+}  // namespace
+
+DbStatus TableCopyWriter::Start(const std::string& path, TableHandle& source) {
+  record_length_ = source.RecordLength();
+  record_count_ = 0;
+  chunk_.clear();
+  chunk_.reserve(kChunkBytes + record_length_ + 1);
+  const size_t header_length = source.HeaderLength();
+  if (header_length < static_cast<size_t>(kHeaderSize) || record_length_ == 0) return kDamagedTable;
+
+  // The header and the field directory exactly as they stand, including anything
+  // another program keeps between the directory's end and the first record.
+  std::vector<uint8_t> header(header_length);
+  DbStatus status = platform::SeekFile(source.File, 0);
+  if (status == kOk) status = platform::ReadExactly(source.File, header);
+  if (status == kOk) status = platform::CreateFile(path, file_);
+  if (status == kOk) status = platform::WriteAll(file_, header);
+  return status;
+}
+
+DbStatus TableCopyWriter::Append(std::span<const uint8_t> record) {
+  if (record.size() != record_length_) return kBufferTooSmall;
+  if (chunk_.size() + record.size() > kChunkBytes) {
+    const DbStatus status = WriteChunk();
+    if (status != kOk) return status;
+  }
+  chunk_.insert(chunk_.end(), record.begin(), record.end());
+  ++record_count_;
+  return kOk;
+}
+
+DbStatus TableCopyWriter::Finish() {
+  chunk_.push_back(kEndOfFileMark);
+  DbStatus status = WriteChunk();
+  std::array<uint8_t, 4> count{};
+  LongToBytes(record_count_, count);
+  if (status == kOk) status = platform::SeekFile(file_, kRecordCountOffset);
+  if (status == kOk) status = platform::WriteAll(file_, count);
+  if (status == kOk) status = platform::FlushFile(file_);
+  if (status == kOk) status = platform::CloseFile(file_);
+  return status;
+}
+
+void TableCopyWriter::Abandon() {
+  if (file_.IsOpen()) (void)platform::CloseFile(file_);
+  file_ = platform::File();  // closes it even when the close above was refused
+  chunk_.clear();
+}
+
+DbStatus TableCopyWriter::WriteChunk() {
+  const DbStatus status = platform::WriteAll(file_, chunk_);
+  chunk_.clear();
+  return status;
+}

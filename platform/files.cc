@@ -1,0 +1,218 @@
+// Files over POSIX descriptors. The position lives in the File, so a seek costs no
+// system call; reads and writes are positioned (pread, pwrite) and move it on.
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+namespace {
+
+FileFaultHook fault_hook;
+bool fault_hook_set = false;  // keeps the usual, hook-less path to one test
+
+IoStatus AskHook(FileOp op, const std::string& path) {
+  if (!fault_hook_set) return 0;
+  return fault_hook(op, path);
+}
+
+constexpr IoStatus kShortRead = 100;
+constexpr IoStatus kShortWrite = 101;
+constexpr IoStatus kNotOpen = 103;
+
+std::string ParentDirectory(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// An open's ENOENT is "path not found" when the directory itself is missing.
+IoStatus OpenError(int error_number, const std::string& path) {
+  if (error_number == ENOENT && !IsDirectory(ParentDirectory(path))) return 3;
+  return DosErrorFromErrno(error_number);
+}
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+File::File(File&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
+      position_(std::exchange(other.position_, 0)) {}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    position_ = std::exchange(other.position_, 0);
+  }
+  return *this;
+}
+
+void File::Adopt(int fd, const std::string& path) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+  path_ = path;
+  position_ = 0;
+}
+
+void SetFileFaultHook(FileFaultHook hook) {
+  fault_hook_set = static_cast<bool>(hook);
+  fault_hook = std::move(hook);
+}
+
+IoStatus OpenFile(const std::string& path, File& out) {
+  if (IoStatus fault = AskHook(FileOp::kOpen, path)) return fault;
+  int fd = OpenRetrying(path, O_RDWR, 0);
+  if (fd < 0) return OpenError(errno, path);
+  out.Adopt(fd, path);
+  return 0;
+}
+
+IoStatus CreateFile(const std::string& path, File& out) {
+  if (IoStatus fault = AskHook(FileOp::kCreate, path)) return fault;
+  int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return OpenError(errno, path);
+  out.Adopt(fd, path);
+  return 0;
+}
+
+IoStatus CloseFile(File& file) {
+  if (!file.IsOpen()) return kNotOpen;
+  if (IoStatus fault = AskHook(FileOp::kClose, file.Path())) return fault;
+  // The descriptor is gone after close whatever it answers (EINTR included, on Linux).
+  int result = ::close(std::exchange(file.fd_, -1));
+  file.position_ = 0;
+  return result == 0 ? 0 : DosErrorFromErrno(errno);
+}
+
+IoStatus SeekFile(File& file, int64_t position) {
+  if (!file.IsOpen()) return kNotOpen;
+  if (IoStatus fault = AskHook(FileOp::kSeek, file.Path())) return fault;
+  if (position < 0) return kGeneralFailure;
+  file.position_ = position;
+  return 0;
+}
+
+IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got) {
+  got = 0;
+  if (!file.IsOpen()) return kNotOpen;
+  if (IoStatus fault = AskHook(FileOp::kRead, file.Path())) return fault;
+  while (got < out.size()) {
+    ssize_t n = ::pread(file.fd_, out.data() + got, out.size() - got, file.position_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno);
+    if (n == 0) break;  // end of file
+    got += static_cast<size_t>(n);
+    file.position_ += n;
+  }
+  return 0;
+}
+
+IoStatus ReadExactly(File& file, std::span<uint8_t> out) {
+  size_t got = 0;
+  IoStatus status = ReadUpTo(file, out, got);
+  if (status == 0 && got < out.size()) return kShortRead;
+  return status;
+}
+
+IoStatus WriteAll(File& file, std::span<const uint8_t> data) {
+  if (!file.IsOpen()) return kNotOpen;
+  if (IoStatus fault = AskHook(FileOp::kWrite, file.Path())) return fault;
+  size_t written = 0;
+  while (written < data.size()) {
+    ssize_t n = ::pwrite(file.fd_, data.data() + written, data.size() - written, file.position_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno);
+    if (n == 0) return kShortWrite;
+    written += static_cast<size_t>(n);
+    file.position_ += n;
+  }
+  return 0;
+}
+
+IoStatus TruncateFile(File& file, int64_t length) {
+  if (!file.IsOpen()) return kNotOpen;
+  if (IoStatus fault = AskHook(FileOp::kTruncate, file.Path())) return fault;
+  if (length < 0) return kGeneralFailure;
+  int result;
+  do {
+    result = ::ftruncate(file.Descriptor(), length);
+  } while (result < 0 && errno == EINTR);
+  return result == 0 ? 0 : DosErrorFromErrno(errno);
+}
+
+IoStatus FileSize(File& file, int64_t& size) {
+  size = 0;
+  if (!file.IsOpen()) return kNotOpen;
+  if (IoStatus fault = AskHook(FileOp::kSeek, file.Path())) return fault;
+  struct stat info {};
+  if (::fstat(file.Descriptor(), &info) != 0) return DosErrorFromErrno(errno);
+  size = info.st_size;
+  return 0;
+}
+
+IoStatus FlushFile(File& file) {
+  if (!file.IsOpen()) return kNotOpen;
+  if (IoStatus fault = AskHook(FileOp::kFlush, file.Path())) return fault;
+  int result;
+  do {
+    result = ::fsync(file.Descriptor());
+  } while (result < 0 && errno == EINTR);
+  return result == 0 ? 0 : DosErrorFromErrno(errno);
+}
+
+IoStatus RenameFile(const std::string& from, const std::string& to) {
+  if (IoStatus fault = AskHook(FileOp::kRename, from)) return fault;
+  if (::rename(from.c_str(), to.c_str()) != 0) return OpenError(errno, from);
+  return 0;
+}
+
+IoStatus DeleteFile(const std::string& path) {
+  if (IoStatus fault = AskHook(FileOp::kDelete, path)) return fault;
+  if (::unlink(path.c_str()) != 0) return OpenError(errno, path);
+  return 0;
+}
+
+IoStatus FlushDirectory(const std::string& directory) {
+  if (IoStatus fault = AskHook(FileOp::kFlush, directory)) return fault;
+  int fd = OpenRetrying(directory, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) return OpenError(errno, directory + "/.");
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result < 0 && errno == EINTR);
+  int error_number = errno;
+  ::close(fd);
+  return result == 0 ? 0 : DosErrorFromErrno(error_number);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+IoStatus MarkShareable(const std::string&) { return 0; }
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+// Region locks as Linux open-file-description locks: they belong to the open file,
+// not to the process, so two handles of one process exclude each other, and a
+// waiting lock sleeps in the kernel until the holder lets go.
+#include "platform/region_lock.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+namespace platform {
+namespace {
+
+constexpr IoStatus kNotOpen = 103;
+
+IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wait) {
+  if (!file.IsOpen()) return kNotOpen;
+  struct flock region {};
+  region.l_type = type;
+  region.l_whence = SEEK_SET;
+  region.l_start = offset;
+  region.l_len = length;
+  region.l_pid = 0;  // required for open-file-description locks
+  int command = wait ? F_OFD_SETLKW : F_OFD_SETLK;
+  int result;
+  do {
+    result = ::fcntl(file.Descriptor(), command, &region);
+  } while (result < 0 && errno == EINTR);
+  if (result == 0) return 0;
+  if (errno == EAGAIN || errno == EACCES) return kLockViolation;
+  return DosErrorFromErrno(errno);
+}
+
+}  // namespace
+
+IoStatus LockBytes(File& file, int64_t offset, int64_t length, bool wait) {
+  return SetLock(file, F_WRLCK, offset, length, wait);
+}
+
+IoStatus UnlockBytes(File& file, int64_t offset, int64_t length) {
+  return SetLock(file, F_UNLCK, offset, length, false);
+}
+
+IoStatus LockBytesShared(File& file, int64_t offset, int64_t length, bool wait) {
+  return SetLock(file, F_RDLCK, offset, length, wait);
+}
+
+}  // namespace platform

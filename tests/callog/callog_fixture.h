@@ -1,0 +1,240 @@
+#pragma once
+// Stations of dorven in the test process: each has its own fake clock, scripted console,
+// toolkit and CallLog, on a data directory made by d3init's library in a short temporary
+// path (NETDRIVE names it, and the program cuts its file names to 28 characters).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "callog/call_log.h"
+#include "engine/memo.h"
+#include "engine/records.h"
+#include "engine/table.h"
+#include "platform/clock.h"
+#include "platform/scripted_console.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/strings.h"
+#include "toolkit/toolkit.h"
+#include "tools/d3init/call_table_layout.h"
+#include "tools/d3init/data_directory.h"
+
+namespace callog_test {
+
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+// A fresh data directory under /tmp, removed again at the end of the test. Its path ends
+// in a slash, as a NETDRIVE directory must.
+class DataDir {
+ public:
+  explicit DataDir(bool make_files = true) {
+    std::random_device random;
+    path_ = "/tmp/dv" + std::to_string(random() % 100000000u) + "/";
+    std::filesystem::create_directories(path_);
+    if (make_files) {
+      DataDirectoryOptions options;
+      options.Today = CalendarDay{1994, 3, 7};
+      DataDirectoryResult result = MakeDataDirectory(path_, options);
+      EXPECT_TRUE(result.Ok()) << result.Message;
+    }
+  }
+  ~DataDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  DataDir(const DataDir&) = delete;
+  DataDir& operator=(const DataDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string Dbf() const { return path_ + "D3.DBF"; }
+  std::string Dbt() const { return path_ + "D3.DBT"; }
+
+ private:
+  std::string path_;
+};
+
+inline platform::DosDate Day(int year, int month, int day) {
+  return platform::DosDate{static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
+}
+inline platform::DosTime At(int hour, int minute, int second = 0) {
+  return platform::DosTime{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), static_cast<uint8_t>(second), 0};
+}
+
+// One operator's PC: clock, console, toolkit and the program.
+struct Station {
+  Station(const std::string& netdrive, platform::DosDate date, platform::DosTime time,
+          std::map<std::string, std::string> extra_environment = {}, std::vector<std::string> parameters = {},
+          bool colours = true)
+      : clock(date, time), console(clock, colours), toolkit(console, clock), environment(std::move(extra_environment)),
+        log(toolkit, std::move(parameters), [this](std::string_view name) -> std::optional<std::string> {
+          auto found = environment.find(std::string(name));
+          if (found == environment.end()) return std::nullopt;
+          return found->second;
+        }) {
+    if (!netdrive.empty()) environment["NETDRIVE"] = netdrive;
+  }
+
+  // Start-up without the main loop: state set and the call files open.
+  void Open() {
+    log.Initialise();
+    ASSERT_TRUE(log.Store.OpenCallFiles());
+  }
+  void Close() { log.Store.CloseCallFiles(); }
+
+  // The state find leaves when ENTER takes record `rec_no` into entry.
+  void HandOver(int32_t rec_no) {
+    log.State.CurrentRecNo = rec_no;
+    log.Store.LoadCall();
+    ASSERT_EQ(log.Store.RecordState, 0);
+    log.Store.FormRecord = log.Store.StoreRecord;
+    log.ClosedFlag = log.Store.FormRecord[kClosedField] == "T";
+    log.FormField = 1;
+    log.State.FindMode = true;
+    log.State.EditRequest = true;
+    log.State.EditExisting = true;
+  }
+
+  // Script helpers.
+  void Key(uint16_t key) { console.PushKey(key); }
+  void Type(std::string_view text) { console.PushText(text); }
+  void Wait(std::chrono::microseconds duration) { console.PushClockStep(duration); }
+  void Enters(int count) {
+    for (int i = 0; i < count; ++i) Key(kKeyEnter);
+  }
+
+  std::string Row(int row) const { return console.Presented().RowText(row); }
+  // The characters of a row from `column` (1-based), `length` of them.
+  std::string Cells(int row, int column, int length) const { return Row(row).substr(column - 1, length); }
+
+  platform::FakeClock clock;
+  platform::ScriptedConsole console;
+  Toolkit toolkit;
+  std::map<std::string, std::string> environment;
+  CallLog log;
+};
+
+// A stored call read back with the engine.
+struct StoredCall {
+  CallRecord values;  // at full width, as stored
+  bool deleted = false;
+  std::string Trimmed(CallFieldIndex field) const { return TrimRight(values[field]); }
+};
+
+inline std::vector<StoredCall> ReadCalls(const DataDir& dir) {
+  std::vector<StoredCall> calls;
+  std::unique_ptr<TableHandle> table;
+  EXPECT_EQ(OpenTable(dir.Dbf(), 0, table), kOk);
+  if (!table) return calls;
+  for (int32_t rec_no = 1; rec_no <= table->RecordCount; ++rec_no) {
+    RecordBuffer record;
+    int16_t deleted = -1;
+    EXPECT_EQ(ReadRecord(*table, rec_no, record, deleted), kOk);
+    StoredCall call;
+    call.deleted = deleted == 1;
+    for (int i = 0; i < kCallFieldCount; ++i) {
+      char type = 0;
+      EXPECT_EQ(GetFieldText(*table, kCallFields[i].Name, type, record, call.values.values[i]), kOk);
+    }
+    calls.push_back(call);
+  }
+  EXPECT_EQ(CloseTable(table), kOk);
+  return calls;
+}
+
+// The memo text a MEMOFLD names, up to its byte 26.
+inline std::string ReadMemoText(const DataDir& dir, std::string_view block_text) {
+  std::unique_ptr<MemoHandle> memo;
+  EXPECT_EQ(OpenMemoFile(dir.Dbt(), 0, memo), kOk);
+  if (!memo) return {};
+  std::vector<uint8_t> buffer(4096, 0);
+  EXPECT_EQ(ReadMemo(*memo, buffer, block_text), kOk);
+  EXPECT_EQ(CloseMemoFile(memo), kOk);
+  std::string text;
+  for (uint8_t byte : buffer) {
+    if (byte == 26) break;
+    text.push_back(static_cast<char>(byte));
+  }
+  return text;
+}
+
+inline int32_t BlockOf(std::string_view block_text) {
+  int32_t block = -1;
+  BlockFromText(block_text, block);
+  return block;
+}
+
+// Stores a call with its memo straight through the engine, as another program would;
+// gives its record number.
+inline int32_t AddStoredCall(const DataDir& dir, const CallRecord& values, std::string memo_text) {
+  std::unique_ptr<TableHandle> table;
+  std::unique_ptr<MemoHandle> memo;
+  EXPECT_EQ(OpenTable(dir.Dbf(), 1, table), kOk);
+  EXPECT_EQ(OpenMemoFile(dir.Dbt(), 1, memo), kOk);
+  if (!table || !memo) return 0;
+  std::vector<uint8_t> text(memo_text.begin(), memo_text.end());
+  text.resize(4096, 26);
+  std::string block_text;
+  EXPECT_EQ(AppendMemo(*memo, text, block_text), kOk);
+  RecordBuffer record(kCallRecordLength, ' ');
+  for (int i = 0; i < kCallFieldCount; ++i) {
+    char type = 0;
+    std::string_view value = i == kMemoField ? std::string_view(block_text) : std::string_view(values.values[i]);
+    EXPECT_EQ(PutFieldText(*table, kCallFields[i].Name, type, record, value), kOk);
+  }
+  EXPECT_EQ(InsertRecord(*table, AppendAtEnd, record), kOk);
+  const int32_t rec_no = table->RecordCount;
+  EXPECT_EQ(CloseMemoFile(memo), kOk);
+  EXPECT_EQ(CloseTable(table), kOk);
+  return rec_no;
+}
+
+// Rewrites one field of a stored record, as another station's save would.
+inline void ChangeStoredField(const DataDir& dir, int32_t rec_no, CallFieldIndex field, std::string_view value) {
+  std::unique_ptr<TableHandle> table;
+  ASSERT_EQ(OpenTable(dir.Dbf(), 1, table), kOk);
+  RecordBuffer record;
+  int16_t deleted = -1;
+  ASSERT_EQ(ReadRecord(*table, rec_no, record, deleted), kOk);
+  char type = 0;
+  ASSERT_EQ(PutFieldText(*table, kCallFields[field].Name, type, record, value), kOk);
+  ASSERT_EQ(WriteRecord(*table, rec_no, record), kOk);
+  ASSERT_EQ(CloseTable(table), kOk);
+}
+
+// A call as it was first stored: 03/07/94 from 09:58 to 10:13.
+inline CallRecord SampleCall() {
+  CallRecord call;
+  call[kCallerField] = "J. SMITHSON";
+  call[kCompanyField] = "Acme Inc";
+  call[kCountryField] = "US";
+  call[kProblemField] = "Printer jams";
+  call[kClosedField] = "F";
+  call[kOriginField] = "ANNE";
+  call[kStartDateField] = "03/07/94";
+  call[kStartTimeField] = "09:58";
+  call[kStopDateField] = "03/07/94";
+  call[kStopTimeField] = "10:13";
+  call[kElapseTimeField] = "00:15";
+  return call;
+}
+
+// Memo lines of 18 characters and their line ends, 20 bytes a line, cut to `length`.
+inline std::string MemoOfLength(size_t length) {
+  std::string text;
+  for (int line = 0; text.size() < length; ++line) {
+    std::string number = std::to_string(line);
+    text += "memo line " + std::string(8 - number.size(), '0') + number + "\r\n";
+  }
+  text.resize(length);
+  return text;
+}
+
+}  // namespace callog_test

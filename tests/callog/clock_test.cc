@@ -1,0 +1,127 @@
+// The clock and the call timer: the tick arithmetic, what row 2 shows, and the key wait
+// that sleeps between the seconds instead of spinning.
+#include <gtest/gtest.h>
+
+#include "callog_fixture.h"
+
+namespace callog_test {
+namespace {
+
+struct TickCase {
+  uint32_t ticks;
+  HourMinSec shown;
+};
+
+class TickClock : public ::testing::TestWithParam<TickCase> {};
+
+TEST_P(TickClock, ReadsTheTimeOfDay) {
+  Station station("", Day(1994, 3, 7), At(0, 0));
+  station.log.Ticks.Set(GetParam().ticks);
+  EXPECT_EQ(station.log.ReadTickClock(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(EdgeTicks, TickClock,
+                         ::testing::Values(TickCase{0, {0, 0, 0}}, TickCase{18, {0, 0, 0}},  // 98 hundredths
+                                           TickCase{19, {0, 0, 1}}, TickCase{1573039, {23, 59, 59}},
+                                           TickCase{65543, {0, 59, 59}}, TickCase{65544, {1, 0, 0}}));
+
+struct SyncCase {
+  platform::DosTime time;
+  uint32_t ticks;
+};
+
+class TickSync : public ::testing::TestWithParam<SyncCase> {};
+
+TEST_P(TickSync, SetsTheCountFromTheTimeOfDay) {
+  Station station("", Day(1994, 3, 7), GetParam().time);
+  station.log.SyncTickCount();
+  EXPECT_EQ(station.log.Ticks.Read(), GetParam().ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, TickSync,
+                         ::testing::Values(SyncCase{{0, 0, 0, 0}, 0}, SyncCase{{23, 59, 59, 99}, 1573039},
+                                           SyncCase{{1, 0, 0, 0}, 65543}, SyncCase{{0, 0, 1, 0}, 18}));
+
+TEST(TimeLine, ShowsTheTwelveHourClockAndNoCall) {
+  Station station("", Day(1994, 3, 7), platform::DosTime{13, 5, 9, 50});
+  station.log.Initialise();
+  station.log.ShowClock();
+  EXPECT_EQ(station.toolkit.screen.Memory().RowText(2).substr(9, 69),
+            "01/01/80" + std::string(3, ' ') + "00:00" + std::string(8, ' ') + "01/01/80" + std::string(3, ' ') +
+                "00:00" + std::string(7, ' ') + "00:00" + std::string(9, ' ') + "01:05:09");
+}
+
+TEST(TimeLine, ATimedCallShowsItsStartOnTheTwelveHourClock) {
+  DataDir dir;
+  Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{0, 30, 5, 0});
+  station.Open();
+  station.Type("t");
+  station.Wait(seconds(70));
+  station.Key(kKeyEsc);  // parks the call
+  station.Key(kKeyEsc);  // ends the program
+  station.log.MainLoop();
+  const std::string row = station.toolkit.screen.Memory().RowText(2);
+  EXPECT_EQ(row.substr(9, 8), "03/07/94");
+  EXPECT_EQ(row.substr(20, 5), "12:30");
+  EXPECT_EQ(row.substr(33, 8), "03/07/94");
+  EXPECT_EQ(row.substr(44, 5), "12:31");
+  EXPECT_EQ(row.substr(56, 5), "00:01");
+  station.Close();
+}
+
+TEST(CallTimer, CountsAcrossMidnight) {
+  Station station("", Day(1994, 3, 7), At(0, 10));
+  CallLog& log = station.log;
+  log.State.StartDay = DayNumber(1994, 3, 7);
+  log.State.StartTime = SecondsOf(23, 50, 0);
+  log.State.StopDay = DayNumber(1994, 3, 8);
+  log.State.NowTime = SecondsOf(0, 10, 0);
+  EXPECT_EQ(log.ElapsedSeconds(), 20 * 60);
+}
+
+TEST(CallTimer, TheTimeLineFollowsTheDatePastMidnight) {
+  DataDir dir;
+  Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{23, 50, 5, 0});
+  station.Open();
+  station.Type("t");
+  station.Wait(minutes(20) + std::chrono::milliseconds(500));
+  station.Key(kKeyEsc);
+  station.Key(kKeyEsc);
+  station.log.MainLoop();
+  const std::string row = station.toolkit.screen.Memory().RowText(2);
+  EXPECT_EQ(row.substr(9, 8), "03/07/94");
+  EXPECT_EQ(row.substr(20, 5), "11:50");
+  EXPECT_EQ(row.substr(33, 8), "03/08/94");
+  EXPECT_EQ(row.substr(44, 5), "12:10");
+  EXPECT_EQ(row.substr(56, 5), "00:20");
+  EXPECT_EQ(row.substr(70, 8), "12:10:05");
+  station.Close();
+}
+
+TEST(KeyWait, DoesNotTouchTheScreenWhileTheStoreIsBusy) {
+  Station station("", Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
+  station.log.Initialise();
+  station.log.State.StoreBusy = true;
+  station.Wait(seconds(3));
+  station.Type("x");
+  const platform::ScreenMemory before = station.toolkit.screen.Memory();
+  EXPECT_EQ(KeyChar(station.log.WaitKeyWithClock()), 'x');
+  EXPECT_EQ(station.toolkit.screen.Memory(), before);
+}
+
+TEST(KeyWait, SleepsUntilTheNextSecondAndShowsItOnTime) {
+  Station station("", Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
+  station.log.Initialise();
+  station.Wait(std::chrono::milliseconds(10'600));
+  station.Type("x");
+  const int presents_before = station.console.PresentCount();
+  station.log.WaitKeyWithClock();
+  // One idle wake-up a second (plus the start and the rest of the step), not a spin.
+  const int wakeups = station.console.PresentCount() - presents_before;
+  EXPECT_GE(wakeups, 10);
+  EXPECT_LE(wakeups, 30);
+  EXPECT_EQ(station.console.Presented().RowText(2).substr(70, 8), "09:00:11");
+}
+
+}  // namespace
+}  // namespace callog_test

@@ -1,0 +1,124 @@
+// The fixed screen of the main menu, row by row, with its attributes in both colour
+// schemes, and the bars of the modes.
+#include <gtest/gtest.h>
+
+#include "callog_fixture.h"
+
+namespace callog_test {
+namespace {
+
+const std::string kBorder(1, '\xB3');
+std::string Repeat(char c, int n) { return std::string(n, c); }
+
+// Runs the main loop until ESC after the clock has been drawn once; the screen stays
+// in screen memory as the loop left it.
+void ShowMainMenu(Station& station) {
+  station.Open();
+  station.log.ChooseColourScheme();
+  station.Wait(std::chrono::milliseconds(300));
+  station.Key(kKeyEsc);
+  station.log.MainLoop();
+  station.Close();
+}
+
+TEST(MainScreen, RowsOfTheMainMenu) {
+  DataDir dir;
+  Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{13, 5, 9, 50});
+  ShowMainMenu(station);
+  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+
+  EXPECT_EQ(screen.RowText(1), "\xD5" + Repeat('\xCD', 27) + " CALL DORVEN ver 3.16np " + Repeat('\xCD', 27) + "\xB8");
+  // The time line with its bullets (byte 7); no call is timed; 13:05:09 on the 12-hour clock.
+  EXPECT_EQ(screen.RowText(2), kBorder + " Start: 01/01/80 \x07 00:00  Stop: 01/01/80 \x07 00:00   ET: 00:00   Time: " +
+                                   "01:05:09 " + kBorder);
+  EXPECT_EQ(screen.RowText(10),
+            "\xC6" + Repeat('\xCD', 27) + "< MEMO FIELD >" + Repeat('\xCD', 37) + "\xB5");
+  for (int row : {3, 9, 11, 21, 23}) EXPECT_EQ(screen.RowText(row), kBorder + Repeat(' ', 78) + kBorder) << row;
+  EXPECT_EQ(screen.RowText(22), "\xC6" + Repeat('\xCD', 78) + "\xB5");
+  EXPECT_EQ(screen.RowText(24), kBorder + Repeat(' ', 12) +
+                                    "[ESC] exit \x07 Find <OFF> \x07 Timer <OFF> \x07 Browse <OFF>" +
+                                    Repeat(' ', 14) + kBorder);
+  EXPECT_EQ(screen.RowText(25), "\xD4" + Repeat('\xCD', 78) + "\xBE");
+}
+
+struct SchemeCase {
+  bool colours;
+  uint8_t normal, high, box;
+};
+
+class ColourSchemes : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(ColourSchemes, AttributesOfTheScreenParts) {
+  const SchemeCase& c = GetParam();
+  DataDir dir;
+  Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50}, {}, {}, c.colours);
+  ShowMainMenu(station);
+  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  EXPECT_EQ(screen.At(1, 1).attr, c.normal);   // frame
+  EXPECT_EQ(screen.At(1, 29).attr, c.box);     // title
+  EXPECT_EQ(screen.At(1, 52).attr, c.box);
+  EXPECT_EQ(screen.At(1, 53).attr, c.normal);
+  EXPECT_EQ(screen.At(2, 3).attr, c.high);     // time-line template
+  EXPECT_EQ(screen.At(2, 10).attr, c.normal);  // its values
+  EXPECT_EQ(screen.At(2, 71).attr, c.normal);  // the clock
+  EXPECT_EQ(screen.At(10, 29).attr, c.normal);
+  EXPECT_EQ(screen.At(24, 14).attr, c.normal);  // "["
+  EXPECT_EQ(screen.At(24, 15).attr, c.high);    // "ESC"
+  EXPECT_EQ(screen.At(24, 18).attr, c.normal);  // "]"
+  EXPECT_EQ(screen.At(24, 27).attr, c.high);    // "F"
+  EXPECT_EQ(screen.At(24, 28).attr, c.normal);  // "ind"
+  EXPECT_EQ(screen.At(24, 32).attr, c.normal);  // the markers, written by the clock
+  EXPECT_EQ(screen.At(24, 46).attr, c.normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoModes, ColourSchemes,
+                         ::testing::Values(SchemeCase{true, 0x71, 0x74, 0x6F}, SchemeCase{false, 0x07, 0x0F, 0x70}));
+
+TEST(ModeBars, TheLastModeBarWrittenStays) {
+  DataDir dir;
+  Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
+  station.log.Initialise();
+  station.log.ChooseColourScheme();
+  CallLog& log = station.log;
+  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+
+  log.State.MenuBarShown = false;
+  log.State.FindMode = true;
+  log.DrawBars();
+  EXPECT_EQ(screen.RowText(24).substr(13, 56), "[ESC] exit   Find <ON >" + Repeat(' ', 33));
+  EXPECT_EQ(screen.At(24, 32).attr, 0x74);
+
+  // Find and timer both set: the timer bar covers the find bar.
+  log.State.TimerMode = true;
+  log.DrawBars();
+  EXPECT_EQ(screen.RowText(24).substr(13, 57), "[ESC] exit" + Repeat(' ', 16) + "Timer <ON >" + Repeat(' ', 20));
+
+  log.State.FindMode = log.State.TimerMode = false;
+  log.State.BrowseMode = true;
+  log.DrawBars();
+  EXPECT_EQ(screen.RowText(24).substr(13, 58), "[ESC] exit" + Repeat(' ', 30) + "Browse <ON >" + Repeat(' ', 6));
+  EXPECT_EQ(screen.At(24, 54).attr, 0x74);  // "B"
+  EXPECT_EQ(screen.At(24, 61).attr, 0x74);  // the marker
+}
+
+TEST(MainMenu, FunctionKeysAndUnknownLettersChangeNothing) {
+  DataDir dir;
+  Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
+  station.Open();
+  station.log.ChooseColourScheme();
+  station.Key(kKeyEsc);
+  station.log.MainLoop();
+  const platform::ScreenMemory before = station.toolkit.screen.Memory();
+
+  station.Key(kKeyF1);
+  station.Type("xq");
+  station.Key(kKeyPgDn);
+  station.Key(kKeyEsc);
+  station.log.MainLoop();
+  EXPECT_EQ(station.toolkit.screen.Memory(), before);
+  EXPECT_FALSE(station.log.State.TimerMode);
+  station.Close();
+}
+
+}  // namespace
+}  // namespace callog_test

@@ -1,0 +1,116 @@
+// Start-up: the option table, the data paths from NETDRIVE, the memory check, and the
+// ways out of the program with their exit statuses.
+#include <gtest/gtest.h>
+
+#include "callog/program_options.h"
+#include "callog_fixture.h"
+#include "platform/heap.h"
+
+namespace callog_test {
+namespace {
+
+struct OptionCase {
+  std::vector<std::string> parameters;
+  bool network;
+  bool print;
+  bool text_file;
+};
+
+class OptionTable : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTable, SetsTheModes) {
+  const OptionCase& c = GetParam();
+  Station station("", Day(1994, 3, 7), At(9, 0), {}, c.parameters);
+  station.log.Initialise();
+  EXPECT_EQ(station.log.State.NetworkMode, c.network);
+  EXPECT_EQ(station.log.State.PrintEnabled, c.print);
+  EXPECT_EQ(station.log.State.TextFileEnabled, c.text_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, OptionTable,
+    ::testing::Values(OptionCase{{}, false, true, true}, OptionCase{{"/N"}, true, true, true},
+                      OptionCase{{"/n"}, true, true, true}, OptionCase{{"/P"}, false, false, true},
+                      OptionCase{{"/p"}, false, false, true}, OptionCase{{"/T"}, false, true, false},
+                      OptionCase{{"/t"}, false, true, false}, OptionCase{{"/NP"}, true, false, true},
+                      OptionCase{{"/np"}, true, false, true}, OptionCase{{"/NT"}, true, true, false},
+                      OptionCase{{"/nt"}, true, true, false}, OptionCase{{"/PT"}, false, false, false},
+                      OptionCase{{"/pt"}, false, false, false}, OptionCase{{"/NPT"}, true, false, false},
+                      OptionCase{{"/npt"}, true, false, false},
+                      // Mixed letters match nothing; only the first parameter is read.
+                      OptionCase{{"/Nt"}, false, true, true}, OptionCase{{"/Np"}, false, true, true},
+                      OptionCase{{"/N", "/T"}, true, true, true}, OptionCase{{"/X"}, false, true, true},
+                      OptionCase{{"/X", "/N"}, false, true, true}, OptionCase{{"/NPTXXXXX"}, false, true, true},
+                      OptionCase{{"N"}, false, true, true}, OptionCase{{""}, false, true, true}));
+
+TEST(OptionText, IsCutToEightCharacters) {
+  EXPECT_EQ(ReadProgramOption("/NPT"), (ProgramOptions{true, false, false}));
+  EXPECT_EQ(ReadProgramOption("/npt    x"), ProgramOptions{});  // "/npt    " is no spelling
+}
+
+TEST(DataPaths, ComeFromNetdrive) {
+  Station unset("", Day(1994, 3, 7), At(9, 0));
+  unset.log.Initialise();
+  EXPECT_EQ(unset.log.State.DbfPath, "D3.DBF");
+  EXPECT_EQ(unset.log.State.DbtPath, "D3.DBT");
+
+  Station drive("F:\\DATA\\", Day(1994, 3, 7), At(9, 0));
+  drive.log.Initialise();
+  EXPECT_EQ(drive.log.State.DbfPath, "F:\\DATA\\D3.DBF");
+  EXPECT_EQ(drive.log.State.DbtPath, "F:\\DATA\\D3.DBT");
+
+  // NETDRIVE is cut to 30 characters, the paths to 28.
+  Station long_drive("/abcdefghijklmnopqrstuvwxyz0123456789/", Day(1994, 3, 7), At(9, 0));
+  long_drive.log.Initialise();
+  EXPECT_EQ(long_drive.log.State.NetDrive, "/abcdefghijklmnopqrstuvwxyz012");
+  EXPECT_EQ(long_drive.log.State.DbfPath, "/abcdefghijklmnopqrstuvwxyz0");
+}
+
+TEST(MemoryCheck, NeedsTheWholeMemoBuffer) {
+  platform::SetHeapBudget(4096);
+  EXPECT_TRUE(HeapHoldsMemoBuffer());
+  platform::SetHeapBudget(4095);
+  EXPECT_FALSE(HeapHoldsMemoBuffer());
+  platform::ClearHeapBudget();
+  EXPECT_TRUE(HeapHoldsMemoBuffer());
+}
+
+TEST(WaysOut, EscAtTheMainMenuEndsWithZeroAndGivesBackTheScreen) {
+  DataDir dir;
+  Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
+  // What the shell showed before: the title line the program printed.
+  station.toolkit.screen.WriteAt(" CALL DORVEN ver 3.16np ", 1, 1, 0x0F);
+  station.toolkit.screen.MoveCursor(1, 2);
+  station.Key(kKeyEsc);
+  EXPECT_EQ(station.log.Start(), 0);
+  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_FALSE(station.console.ScriptExhausted());
+  EXPECT_EQ(station.Row(1).substr(0, 24), " CALL DORVEN ver 3.16np ");
+  EXPECT_EQ(station.Row(2), std::string(80, ' '));
+  EXPECT_EQ(station.console.PresentedCursor().row, 2);
+  EXPECT_EQ(station.console.PresentedCursor().column, 1);
+}
+
+TEST(WaysOut, FilesThatCannotBeOpenedEndWithOneAfterTheErrorBox) {
+  DataDir dir(/*make_files=*/false);
+  Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
+  EXPECT_EQ(station.log.Start(), 1);
+  // The box was presented and held for its three seconds before the screen came back.
+  EXPECT_GE(station.console.SleptMicros(), 3'000'000);
+  EXPECT_EQ(station.console.BeepCount(), 1);
+  EXPECT_FALSE(station.console.ScriptExhausted());  // the program asked for no key
+}
+
+TEST(WaysOut, ErrorBoxShowsTheOpenFailure) {
+  DataDir dir(/*make_files=*/false);
+  Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
+  station.log.Initialise();
+  EXPECT_FALSE(station.log.Store.OpenCallFiles());
+  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
+  EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  2.");
+  EXPECT_EQ(screen.RowText(17).substr(20, 21), "Problem Opening DBF's");
+}
+
+}  // namespace
+}  // namespace callog_test

@@ -1,0 +1,219 @@
+// Damaged and foreign files: each rule damages one byte at a known offset and checks
+// the answer and that the file is exactly as it was.
+#include <array>
+
+#include "tests/engine/engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+// The small table with three records: header length 129, record length 27, 215 bytes.
+constexpr int kHeaderLength = 129;
+
+class DamagedFilesTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    table_path_ = MakeSmallTable(3);
+    memo_path_ = PathOf("T.DBT");
+    ASSERT_EQ(CreateMemoFile(memo_path_), kOk);
+    auto memo = OpenMemo(memo_path_);
+    std::array<uint8_t, 4> abc = {'a', 'b', 'c', 26};
+    std::string block_text;
+    ASSERT_EQ(AppendMemo(*memo, abc, block_text), kOk);  // NextBlock 2, 516 bytes
+  }
+
+  std::string table_path_;
+  std::string memo_path_;
+};
+
+TEST_F(DamagedFilesTest, TableHeadersThatCannotBeTrustedAreRefused) {
+  const struct {
+    const char* rule;
+    int64_t offset;
+    uint8_t value;
+    DbStatus expected;
+  } cases[] = {
+      {"version byte not of this kind", 0, 0x30, kNotATable},
+      {"record length 0", 10, 0, kDamagedTable},
+      {"record shorter than its fields", 10, 20, kDamagedTable},
+      {"a field wider than the record", 32 + 16, 200, kDamagedTable},
+      {"header length past the end of the file", 9, 0x10, kDamagedTable},
+      {"header length inside the field directory", 8, 0x60, kDamagedTable},
+      {"negative record count", 7, 0x80, kDamagedTable},
+      {"records ending past 2^31 - 1 bytes", 7, 0x7F, kDamagedTable},
+      {"directory end byte overwritten", kHeaderLength - 1, 'X', kDamagedTable},
+  };
+  const Bytes sound = ReadBytes(table_path_);
+  ASSERT_EQ(sound.size(), 215u);
+  for (const auto& c : cases) {
+    WriteBytes(table_path_, sound);
+    PatchByte(table_path_, c.offset, c.value);
+    const Bytes damaged = ReadBytes(table_path_);
+    for (int mode : {0, 1}) {
+      std::unique_ptr<TableHandle> table;
+      EXPECT_EQ(OpenTable(table_path_, mode, table), c.expected) << c.rule;
+      EXPECT_EQ(table, nullptr) << c.rule;
+      EXPECT_EQ(LastDbStatus, c.expected) << c.rule;
+    }
+    EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
+  }
+}
+
+TEST_F(DamagedFilesTest, MoreThan127FieldDescriptorsAreRefused) {
+  constexpr int kFields = kMaxFields + 1;
+  const int header_length = 32 + 32 * kFields + 1;
+  Bytes file(header_length + 1, 0);
+  file[0] = 0x03;
+  file[8] = header_length & 0xFF;
+  file[9] = header_length >> 8;
+  file[10] = kFields + 1;  // one byte per field plus the deleted flag
+  for (int i = 0; i < kFields; ++i) {
+    file[32 + 32 * i] = 'A' + i % 26;
+    file[32 + 32 * i + 1] = 'A' + i / 26;
+    file[32 + 32 * i + 11] = 'C';
+    file[32 + 32 * i + 16] = 1;
+  }
+  file[header_length - 1] = 13;
+  file[header_length] = 26;
+  WriteBytes(table_path_, file);
+  std::unique_ptr<TableHandle> table;
+  EXPECT_EQ(OpenTable(table_path_, 0, table), kDamagedTable);
+  EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(ReadBytes(table_path_), file);
+}
+
+TEST_F(DamagedFilesTest, ACountBeyondTheRecordsInTheFileReadsShort) {
+  PatchByte(table_path_, 4, 5);  // claims five, holds three
+  const Bytes damaged = ReadBytes(table_path_);
+  auto table = Open(table_path_, 1);
+  ASSERT_TRUE(table);
+  RecordBuffer record;
+  int16_t deleted = 0;
+  EXPECT_EQ(ReadRecord(*table, 3, record, deleted), kOk);
+  for (int32_t missing : {4, 5}) {
+    record.assign(3, 'x');
+    EXPECT_EQ(ReadRecord(*table, missing, record, deleted), kShortRead) << missing;
+    EXPECT_EQ(deleted, -1);
+    EXPECT_EQ(record, RecordBuffer(27, 0));
+  }
+  table.reset();
+  EXPECT_EQ(ReadBytes(table_path_), damaged);
+}
+
+TEST_F(DamagedFilesTest, ARefreshedHeaderThatChangedItsLengthsIsRefused) {
+  auto table = Open(table_path_, 1);
+  const auto header = table->Header;
+  const Bytes sound = ReadBytes(table_path_);
+  const struct {
+    int64_t offset;
+    uint8_t value;
+  } cases[] = {{10, 20}, {8, 0x90}, {7, 0x80}};
+  for (const auto& c : cases) {
+    WriteBytes(table_path_, sound);
+    PatchByte(table_path_, c.offset, c.value);
+    EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable) << c.offset;
+    EXPECT_EQ(table->Header, header);
+    EXPECT_EQ(table->RecordCount, 3);
+  }
+}
+
+TEST_F(DamagedFilesTest, RecordBuffersShorterThanTheRecordAreRefused) {
+  auto table = Open(table_path_, 1);
+  const Bytes before = ReadBytes(table_path_);
+  const RecordBuffer short_record(26, ' ');
+  EXPECT_EQ(WriteRecord(*table, 1, short_record), kBufferTooSmall);
+  EXPECT_EQ(InsertRecord(*table, AppendAtEnd, short_record), kBufferTooSmall);
+  EXPECT_EQ(InsertRecord(*table, 1, short_record), kBufferTooSmall);
+  EXPECT_EQ(table->RecordCount, 3);
+  EXPECT_EQ(ReadBytes(table_path_), before);
+
+  RecordBuffer fifteen(15, 'z');
+  char type = 0;
+  std::string value = "stale";
+  EXPECT_EQ(GetFieldText(*table, "NAME", type, fifteen, value), kOk);  // ends at byte 11
+  EXPECT_EQ(GetFieldText(*table, "AMOUNT", type, fifteen, value), kBufferTooSmall);
+  EXPECT_EQ(value, "");
+  EXPECT_EQ(PutFieldText(*table, "AMOUNT", type, fifteen, "1"), kBufferTooSmall);
+  EXPECT_EQ(fifteen, RecordBuffer(15, 'z'));
+}
+
+TEST_F(DamagedFilesTest, AbsurdNextBlocksAreRefusedByAppend) {
+  const struct {
+    const char* rule;
+    int64_t offset;
+    uint8_t value;
+  } cases[] = {
+      {"negative", 3, 0x80},
+      {"block 0, where NextBlock itself lives", 0, 0},
+      {"beyond the file's last block + 1", 0, 5},
+      {"beyond what 32-bit offsets reach", 2, 0x40},
+  };
+  const Bytes sound = ReadBytes(memo_path_);
+  for (const auto& c : cases) {
+    WriteBytes(memo_path_, sound);
+    PatchByte(memo_path_, c.offset, c.value);
+    const Bytes damaged = ReadBytes(memo_path_);
+    auto memo = OpenMemo(memo_path_);
+    std::array<uint8_t, 8> text = {'t', 'e', 'x', 't', 0, 'x', 'x', 'x'};
+    std::string block_text = "untouched";
+    EXPECT_EQ(AppendMemo(*memo, text, block_text), kDamagedMemo) << c.rule;
+    EXPECT_EQ(LastDbStatus, kDamagedMemo) << c.rule;
+    EXPECT_EQ(block_text, "untouched");
+    EXPECT_EQ(text[4], 0) << "the caller's text was scanned: " << c.rule;
+    EXPECT_EQ(ReadBytes(memo_path_), damaged) << c.rule;
+  }
+}
+
+TEST_F(DamagedFilesTest, NextBlockOnePastTheLastBlockIsSound) {
+  PatchByte(memo_path_, 0, 3);  // 516 bytes are two blocks; a memo of exactly 512 bytes leaves NextBlock at 3
+  auto memo = OpenMemo(memo_path_);
+  std::array<uint8_t, 2> text = {'z', 26};
+  std::string block_text;
+  EXPECT_EQ(AppendMemo(*memo, text, block_text), kOk);
+  EXPECT_EQ(block_text, "         3");
+}
+
+TEST_F(DamagedFilesTest, MemoReferencesPastTheFileOrItsLimitsAreHandledSafely) {
+  auto memo = OpenMemo(memo_path_);
+  const Bytes before = ReadBytes(memo_path_);
+  std::array<uint8_t, 64> buffer;
+  buffer.fill('#');
+  EXPECT_EQ(ReadMemo(*memo, buffer, "        99"), kOk);  // past the end: an empty memo
+  EXPECT_EQ(buffer[0], 26);
+  EXPECT_EQ(std::count(buffer.begin() + 1, buffer.end(), 0), 63);
+
+  const struct {
+    const char* block_text;
+    DbStatus read, rewrite;
+  } cases[] = {
+      {"         0", kDamagedMemo, kDamagedMemo},
+      {"   4194304", kDamagedMemo, kDamagedMemo},  // 4194304 x 512 = 2^31
+      {"2147483647", kDamagedMemo, kDamagedMemo},
+      {"        99", kOk, kDamagedMemo},           // nothing to rewrite past the end
+  };
+  for (const auto& c : cases) {
+    std::array<uint8_t, 4> text = {'n', 'e', 'w', 26};
+    EXPECT_EQ(ReadMemo(*memo, buffer, c.block_text), c.read) << c.block_text;
+    EXPECT_EQ(RewriteMemo(*memo, text, c.block_text), c.rewrite) << c.block_text;
+  }
+  std::span<uint8_t> empty;
+  std::string block_text;
+  EXPECT_EQ(AppendMemo(*memo, empty, block_text), kBufferTooSmall);
+  EXPECT_EQ(RewriteMemo(*memo, empty, "         1"), kBufferTooSmall);
+  EXPECT_EQ(ReadBytes(memo_path_), before);
+}
+
+TEST_F(DamagedFilesTest, AMemoFileCutShortReadsAsTextThatEndsWhereTheFileDoes) {
+  Bytes file = ReadBytes(memo_path_);
+  file.pop_back();  // "abc" without its end byte
+  WriteBytes(memo_path_, file);
+  auto memo = OpenMemo(memo_path_);
+  std::array<uint8_t, 16> buffer;
+  buffer.fill('#');
+  EXPECT_EQ(ReadMemo(*memo, buffer, "         1"), kOk);
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 5), (Bytes{'a', 'b', 'c', 26, 0}));
+}
+
+}  // namespace
+}  // namespace engine_test

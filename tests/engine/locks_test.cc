@@ -1,0 +1,235 @@
+// The header lock and the memo file lock: every answer, between two handles of one
+// process and between two processes.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/child_process.h"
+#include "platform/files.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class LocksTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    table_path_ = MakeSmallTable(1);
+    memo_path_ = PathOf("T.DBT");
+    ASSERT_EQ(CreateMemoFile(memo_path_), kOk);
+  }
+
+  std::string table_path_;
+  std::string memo_path_;
+};
+
+struct LockStep {
+  uint8_t mode;
+  DbStatus expected;
+  uint8_t state_after;
+};
+
+TEST_F(LocksTest, ModeZeroFilesAnswerMinusOneAndLockNothing) {
+  auto table = Open(table_path_, 0);
+  auto memo = OpenMemo(memo_path_, 0);
+  for (uint8_t mode : {LockWait, LockTry, LockRelease, LockTest, uint8_t{7}}) {
+    EXPECT_EQ(LockTableHeader(*table, mode), kLockNotApplicable) << int(mode);
+    EXPECT_EQ(LockMemoFile(*memo, mode), kLockNotApplicable) << int(mode);
+  }
+  EXPECT_EQ(table->LockState, 0);
+  EXPECT_EQ(memo->LockState, 0);
+  auto shared_table = Open(table_path_, 1);
+  auto shared_memo = OpenMemo(memo_path_, 1);
+  EXPECT_EQ(LockTableHeader(*shared_table, LockTry), kOk);
+  EXPECT_EQ(LockMemoFile(*shared_memo, LockTry), kOk);
+}
+
+TEST_F(LocksTest, HeaderLockAnswersInTheirOrder) {
+  auto table = Open(table_path_, 1);
+  const LockStep steps[] = {
+      {LockRelease, kUnlockWithoutLock, 0}, {LockTest, kLockFree, 0},     {7, kBadLockMode, 0},
+      {LockTry, kOk, kHeaderLockBit},       {LockWait, kLockAlreadyHeld, 2}, {LockTry, kLockAlreadyHeld, 2},
+      {LockTest, kLockTestWhileHeld, 2},    {7, kLockTestWhileHeld, 2},   {LockRelease, kOk, 0},
+      {LockRelease, kUnlockWithoutLock, 0}, {LockWait, kOk, 2},           {LockRelease, kOk, 0},
+  };
+  int step = 0;
+  for (const LockStep& s : steps) {
+    EXPECT_EQ(LockTableHeader(*table, s.mode), s.expected) << "step " << step;
+    EXPECT_EQ(table->LockState, s.state_after) << "step " << step;
+    ++step;
+  }
+}
+
+TEST_F(LocksTest, MemoLockAnswersInTheirOrder) {
+  auto memo = OpenMemo(memo_path_, 2);
+  const LockStep steps[] = {
+      {LockRelease, kUnlockWithoutLock, 0}, {LockTest, kLockFree, 0},        {7, kBadLockMode, 0},
+      {LockWait, kOk, kMemoLockBit},        {LockTry, kLockAlreadyHeld, 1},  {LockTest, kLockAlreadyHeld, 1},
+      {7, kLockAlreadyHeld, 1},             {LockRelease, kOk, 0},           {LockRelease, kUnlockWithoutLock, 0},
+  };
+  int step = 0;
+  for (const LockStep& s : steps) {
+    EXPECT_EQ(LockMemoFile(*memo, s.mode), s.expected) << "step " << step;
+    EXPECT_EQ(memo->LockState, s.state_after) << "step " << step;
+    ++step;
+  }
+}
+
+TEST_F(LocksTest, TwoHandlesInOneProcessExcludeEachOther) {
+  auto first = Open(table_path_, 1);
+  auto second = Open(table_path_, 1);
+  auto first_memo = OpenMemo(memo_path_, 1);
+  auto second_memo = OpenMemo(memo_path_, 1);
+
+  ASSERT_EQ(LockTableHeader(*first, LockTry), kOk);
+  ASSERT_EQ(LockMemoFile(*first_memo, LockTry), kOk);
+  EXPECT_EQ(LockTableHeader(*second, LockTry), kLockHeld);
+  EXPECT_EQ(LockTableHeader(*second, LockTest), kLockHeld);
+  EXPECT_EQ(LockMemoFile(*second_memo, LockTry), kLockHeld);
+  EXPECT_EQ(LockMemoFile(*second_memo, LockTest), kLockHeld);
+  EXPECT_EQ(second->LockState, 0);
+  EXPECT_EQ(second_memo->LockState, 0);
+
+  ASSERT_EQ(LockTableHeader(*first, LockRelease), kOk);
+  ASSERT_EQ(LockMemoFile(*first_memo, LockRelease), kOk);
+  EXPECT_EQ(LockTableHeader(*second, LockTest), kLockFree);
+  EXPECT_EQ(LockMemoFile(*second_memo, LockTest), kLockFree);
+  EXPECT_EQ(second->LockState, 0);
+  // The test left the regions unlocked.
+  EXPECT_EQ(LockTableHeader(*first, LockTry), kOk);
+  EXPECT_EQ(LockMemoFile(*first_memo, LockTry), kOk);
+}
+
+TEST_F(LocksTest, LockWaitReturnsOnceTheOtherHandleReleases) {
+  auto holder = Open(table_path_, 1);
+  auto waiter = Open(table_path_, 1);
+  ASSERT_EQ(LockTableHeader(*holder, LockTry), kOk);
+  std::atomic<bool> releasing = false;
+  std::thread other([&] {
+    std::this_thread::sleep_for(100ms);  // let the waiter get into its wait
+    releasing = true;
+    EXPECT_EQ(LockTableHeader(*holder, LockRelease), kOk);
+  });
+  EXPECT_EQ(LockTableHeader(*waiter, LockWait), kOk);
+  EXPECT_TRUE(releasing) << "LockWait returned while the region was still held";
+  EXPECT_EQ(waiter->LockState, kHeaderLockBit);
+  other.join();
+}
+
+TEST_F(LocksTest, ASharedOpenWaitsWhileAnotherHoldsTheHeaderLock) {
+  auto holder = Open(table_path_, 1);
+  ASSERT_EQ(LockTableHeader(*holder, LockTry), kOk);
+  std::atomic<bool> releasing = false;
+  std::thread other([&] {
+    std::this_thread::sleep_for(100ms);
+    releasing = true;
+    EXPECT_EQ(LockTableHeader(*holder, LockRelease), kOk);
+  });
+  std::unique_ptr<TableHandle> opened;
+  EXPECT_EQ(OpenTable(table_path_, 1, opened), kOk);
+  EXPECT_TRUE(releasing) << "the open read the header while the lock was held";
+  other.join();
+  // A single-user open takes no lock and never waits.
+  ASSERT_EQ(LockTableHeader(*holder, LockTry), kOk);
+  EXPECT_NE(Open(table_path_, 0), nullptr);
+}
+
+TEST_F(LocksTest, AFailedUnlockAnswers540WithTheBitAlreadyClear) {
+  auto table = Open(table_path_, 1);
+  auto memo = OpenMemo(memo_path_, 1);
+  ASSERT_EQ(LockTableHeader(*table, LockTry), kOk);
+  ASSERT_EQ(LockMemoFile(*memo, LockTry), kOk);
+  ASSERT_EQ(platform::CloseFile(table->File), 0);  // the system call now fails
+  ASSERT_EQ(platform::CloseFile(memo->File), 0);
+  EXPECT_EQ(LockTableHeader(*table, LockRelease), kLockHeld);
+  EXPECT_EQ(table->LockState, 0);
+  EXPECT_EQ(LockMemoFile(*memo, LockRelease), kLockHeld);
+  EXPECT_EQ(memo->LockState, 0);
+  EXPECT_EQ(LockTableHeader(*table, LockTry), kLockHeld);
+  EXPECT_EQ(table->LockState, 0);
+}
+
+TEST_F(LocksTest, RefreshingTheMemoFileLetsItsLockGo) {
+  auto mine = OpenMemo(memo_path_, 1);
+  auto other = OpenMemo(memo_path_, 1);
+  ASSERT_EQ(LockMemoFile(*mine, LockTry), kOk);
+  ASSERT_EQ(RefreshMemoFile(*mine), kOk);
+  EXPECT_EQ(mine->LockState, 0);
+  EXPECT_EQ(LockMemoFile(*other, LockTry), kOk);
+  EXPECT_EQ(LockMemoFile(*mine, LockTry), kLockHeld);
+}
+
+TEST_F(LocksTest, LockRegionRefusesUnknownModes) {
+  auto table = Open(table_path_, 1);
+  EXPECT_EQ(LockRegion(table->File, 4, 0, 1), kBadLockMode);
+  EXPECT_EQ(LockRegion(table->File, 255, 0, 1), kBadLockMode);
+  EXPECT_EQ(LockRegion(table->File, LockTest, 0, 1), kLockFree);
+}
+
+// Another station in a second process holds the header lock until asked to let go.
+TEST_F(LocksTest, ASecondProcessHoldingTheHeaderLockIsWaitedFor) {
+  const std::string released_marker = PathOf("released");
+  auto table = Open(table_path_, 1);  // before the other station holds the lock: a shared open waits for it
+  platform::ChildProcess station;
+  ASSERT_TRUE(station.Start([&](platform::StationLink& parent) {
+    std::unique_ptr<TableHandle> table;
+    if (OpenTable(table_path_, 1, table) != kOk) return 10;
+    if (LockTableHeader(*table, LockWait) != kOk) return 11;
+    parent.Send('L');
+    uint8_t request = 0;
+    if (!parent.Receive(request) || request != 'R') return 12;
+    std::this_thread::sleep_for(100ms);  // the other station is in its wait by now
+    platform::File marker;
+    if (platform::CreateFile(released_marker, marker) != 0) return 13;
+    (void)platform::CloseFile(marker);
+    if (LockTableHeader(*table, LockRelease) != kOk) return 14;
+    parent.Receive(request);
+    return 0;
+  }));
+  uint8_t reply = 0;
+  ASSERT_TRUE(station.Link().Receive(reply));
+  ASSERT_EQ(reply, 'L');
+
+  EXPECT_EQ(LockTableHeader(*table, LockTry), kLockHeld);
+  EXPECT_EQ(LockTableHeader(*table, LockTest), kLockHeld);
+  EXPECT_EQ(table->LockState, 0);
+
+  ASSERT_TRUE(station.Link().Send('R'));
+  EXPECT_EQ(LockTableHeader(*table, LockWait), kOk);
+  EXPECT_TRUE(platform::FileExists(released_marker)) << "LockWait returned before the other station released";
+  EXPECT_EQ(table->LockState, kHeaderLockBit);
+  station.Link().Send('Q');
+  EXPECT_EQ(station.Wait(), 0);
+}
+
+// The memo file lock seen from the second process: refused while held, free after.
+TEST_F(LocksTest, ASecondProcessSeesTheMemoLockAnswers) {
+  auto memo = OpenMemo(memo_path_, 1);
+  ASSERT_EQ(LockMemoFile(*memo, LockWait), kOk);
+  platform::ChildProcess station;
+  ASSERT_TRUE(station.Start([&](platform::StationLink& parent) {
+    std::unique_ptr<MemoHandle> theirs;
+    if (OpenMemoFile(memo_path_, 1, theirs) != kOk) return 10;
+    if (LockMemoFile(*theirs, LockTry) != kLockHeld) return 11;
+    if (LockMemoFile(*theirs, LockTest) != kLockHeld) return 12;
+    if (theirs->LockState != 0) return 13;
+    parent.Send('C');
+    uint8_t go = 0;
+    if (!parent.Receive(go)) return 14;
+    if (LockMemoFile(*theirs, LockTest) != kLockFree) return 15;
+    if (LockMemoFile(*theirs, LockTry) != kOk) return 16;
+    return 0;
+  }));
+  uint8_t checked = 0;
+  ASSERT_TRUE(station.Link().Receive(checked));
+  ASSERT_EQ(LockMemoFile(*memo, LockRelease), kOk);
+  station.Link().Send('G');
+  EXPECT_EQ(station.Wait(), 0);
+  EXPECT_EQ(LockMemoFile(*memo, LockTry), kOk);  // the child's lock ended with it
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -1,0 +1,178 @@
+// The platform layer under the engine: files answering DOS numbers, the fault hook,
+// open-file-description region locks and the heap budget.
+#include <cerrno>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/heap.h"
+#include "platform/region_lock.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace engine_test {
+namespace {
+
+using platform::File;
+using platform::FileOp;
+
+class PlatformFilesTest : public EngineTest {};
+
+TEST(DosErrorFromErrnoTest, MapsErrnoToDosNumbers) {
+  const struct {
+    int error_number;
+    platform::IoStatus dos;
+  } cases[] = {
+      {0, 0},         {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},
+      {EACCES, 5},    {EPERM, 5},   {EROFS, 5},   {EISDIR, 5},       {EBADF, 6},  {EAGAIN, 33},
+      {ENOSPC, 101},  {EDQUOT, 101}, {EIO, 31},   {EPIPE, 31},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::DosErrorFromErrno(c.error_number), c.dos) << c.error_number;
+}
+
+TEST_F(PlatformFilesTest, OpenAnswersTheDosNumberOfItsFailure) {
+  File file;
+  EXPECT_EQ(platform::OpenFile(PathOf("missing.dbf"), file), 2);
+  EXPECT_EQ(platform::OpenFile(PathOf("no-such-dir/x.dbf"), file), 3);
+  EXPECT_EQ(platform::OpenFile(Dir().string(), file), 5);  // a directory is no file to write
+  EXPECT_EQ(platform::CreateFile(PathOf("no-such-dir/x.dbf"), file), 3);
+  EXPECT_FALSE(file.IsOpen());
+}
+
+TEST_F(PlatformFilesTest, WritesReadsAndSeeksAtTheFilesOwnPosition) {
+  File file;
+  ASSERT_EQ(platform::CreateFile(PathOf("f"), file), 0);
+  ASSERT_EQ(platform::WriteAll(file, BytesOf("hello world")), 0);
+  EXPECT_EQ(file.Position(), 11);
+  ASSERT_EQ(platform::SeekFile(file, 6), 0);
+  Bytes word(5);
+  ASSERT_EQ(platform::ReadExactly(file, word), 0);
+  EXPECT_EQ(word, BytesOf("world"));
+
+  // Fewer bytes than asked: 100 from ReadExactly, no error from ReadUpTo.
+  ASSERT_EQ(platform::SeekFile(file, 8), 0);
+  Bytes three(5);
+  EXPECT_EQ(platform::ReadExactly(file, three), 100);
+  size_t got = 99;
+  ASSERT_EQ(platform::SeekFile(file, 8), 0);
+  EXPECT_EQ(platform::ReadUpTo(file, three, got), 0);
+  EXPECT_EQ(got, 3u);
+
+  // A seek past the end and a write leave a gap of zeros.
+  ASSERT_EQ(platform::SeekFile(file, 14), 0);
+  ASSERT_EQ(platform::WriteAll(file, BytesOf("!")), 0);
+  int64_t size = 0;
+  ASSERT_EQ(platform::FileSize(file, size), 0);
+  EXPECT_EQ(size, 15);
+  ASSERT_EQ(platform::TruncateFile(file, 5), 0);
+  ASSERT_EQ(platform::FileSize(file, size), 0);
+  EXPECT_EQ(size, 5);
+  EXPECT_EQ(platform::SeekFile(file, -1), platform::kGeneralFailure);
+  EXPECT_EQ(platform::FlushFile(file), 0);
+  EXPECT_EQ(platform::CloseFile(file), 0);
+  EXPECT_EQ(ReadBytes(PathOf("f")), BytesOf("hello"));
+}
+
+TEST_F(PlatformFilesTest, EveryOperationOnAClosedFileAnswers103) {
+  File file;
+  Bytes buffer(4);
+  size_t got = 0;
+  int64_t size = 0;
+  EXPECT_EQ(platform::SeekFile(file, 0), 103);
+  EXPECT_EQ(platform::ReadExactly(file, buffer), 103);
+  EXPECT_EQ(platform::ReadUpTo(file, buffer, got), 103);
+  EXPECT_EQ(platform::WriteAll(file, buffer), 103);
+  EXPECT_EQ(platform::TruncateFile(file, 0), 103);
+  EXPECT_EQ(platform::FileSize(file, size), 103);
+  EXPECT_EQ(platform::FlushFile(file), 103);
+  EXPECT_EQ(platform::CloseFile(file), 103);
+  EXPECT_EQ(platform::LockBytes(file, 0, 1, false), 103);
+}
+
+TEST_F(PlatformFilesTest, RenameReplacesDeleteRemovesAndDirectoriesFlush) {
+  WriteBytes(PathOf("new"), BytesOf("new"));
+  WriteBytes(PathOf("old"), BytesOf("old"));
+  EXPECT_EQ(platform::RenameFile(PathOf("new"), PathOf("old")), 0);
+  EXPECT_FALSE(platform::FileExists(PathOf("new")));
+  EXPECT_EQ(ReadBytes(PathOf("old")), BytesOf("new"));
+  EXPECT_EQ(platform::RenameFile(PathOf("new"), PathOf("other")), 2);
+  EXPECT_EQ(platform::DeleteFile(PathOf("old")), 0);
+  EXPECT_FALSE(platform::FileExists(PathOf("old")));
+  EXPECT_EQ(platform::DeleteFile(PathOf("old")), 2);
+  EXPECT_EQ(platform::FlushDirectory(Dir().string()), 0);
+  EXPECT_EQ(platform::FlushDirectory(PathOf("no-such-dir")), 3);
+  EXPECT_EQ(platform::MarkShareable(PathOf("anything")), 0);
+}
+
+TEST_F(PlatformFilesTest, FaultHookFailsTheOperationBeforeItTouchesTheFile) {
+  WriteBytes(PathOf("f"), BytesOf("keep"));
+  File file;
+  ASSERT_EQ(platform::OpenFile(PathOf("f"), file), 0);
+  std::vector<FileOp> seen;
+  platform::SetFileFaultHook([&](FileOp op, const std::string& path) -> platform::IoStatus {
+    EXPECT_EQ(path, PathOf("f"));
+    seen.push_back(op);
+    return op == FileOp::kWrite || op == FileOp::kTruncate ? 101 : 0;
+  });
+  Bytes buffer(4);
+  EXPECT_EQ(platform::SeekFile(file, 0), 0);
+  EXPECT_EQ(platform::ReadExactly(file, buffer), 0);
+  EXPECT_EQ(platform::WriteAll(file, BytesOf("lost")), 101);
+  EXPECT_EQ(platform::TruncateFile(file, 0), 101);
+  EXPECT_EQ(platform::FlushFile(file), 0);
+  EXPECT_EQ(platform::CloseFile(file), 0);
+  EXPECT_EQ(ReadBytes(PathOf("f")), BytesOf("keep"));
+  EXPECT_EQ(platform::DeleteFile(PathOf("f")), 0);
+  EXPECT_EQ(seen, (std::vector<FileOp>{FileOp::kSeek, FileOp::kRead, FileOp::kWrite, FileOp::kTruncate,
+                                       FileOp::kFlush, FileOp::kClose, FileOp::kDelete}));
+
+  platform::SetFileFaultHook({});
+  WriteBytes(PathOf("f"), BytesOf("keep"));
+  ASSERT_EQ(platform::OpenFile(PathOf("f"), file), 0);
+  EXPECT_EQ(platform::WriteAll(file, BytesOf("done")), 0);
+}
+
+TEST_F(PlatformFilesTest, FaultHookCanRefuseOpenCreateAndRename) {
+  platform::SetFileFaultHook([](FileOp op, const std::string&) -> platform::IoStatus {
+    return op == FileOp::kOpen || op == FileOp::kCreate || op == FileOp::kRename ? 5 : 0;
+  });
+  File file;
+  EXPECT_EQ(platform::CreateFile(PathOf("f"), file), 5);
+  EXPECT_FALSE(platform::FileExists(PathOf("f")));
+  WriteBytes(PathOf("f"), BytesOf("x"));
+  EXPECT_EQ(platform::OpenFile(PathOf("f"), file), 5);
+  EXPECT_EQ(platform::RenameFile(PathOf("f"), PathOf("g")), 5);
+  EXPECT_TRUE(platform::FileExists(PathOf("f")));
+}
+
+TEST_F(PlatformFilesTest, RegionLocksBelongToTheOpenFile) {
+  WriteBytes(PathOf("f"), Bytes(16, 0));
+  File first, second;
+  ASSERT_EQ(platform::OpenFile(PathOf("f"), first), 0);
+  ASSERT_EQ(platform::OpenFile(PathOf("f"), second), 0);
+
+  ASSERT_EQ(platform::LockBytes(first, 4, 4, false), 0);
+  EXPECT_EQ(platform::LockBytes(first, 4, 4, false), 0);  // the holder itself is never refused
+  EXPECT_EQ(platform::LockBytes(second, 7, 2, false), platform::kLockViolation);  // one byte overlaps
+  EXPECT_EQ(platform::LockBytesShared(second, 4, 1, false), platform::kLockViolation);
+  EXPECT_EQ(platform::LockBytes(second, 8, 4, false), 0);  // next to it is free
+  ASSERT_EQ(platform::UnlockBytes(first, 4, 4), 0);
+  EXPECT_EQ(platform::LockBytes(second, 4, 4, false), 0);
+  ASSERT_EQ(platform::UnlockBytes(second, 0, 16), 0);
+
+  // Presence bytes: shared locks coexist and keep an exclusive one out.
+  EXPECT_EQ(platform::LockBytesShared(first, 0, 1, false), 0);
+  EXPECT_EQ(platform::LockBytesShared(second, 0, 1, false), 0);
+  EXPECT_EQ(platform::LockBytes(second, 0, 1, false), platform::kLockViolation);
+  ASSERT_EQ(platform::CloseFile(first), 0);  // its locks go with it
+  EXPECT_EQ(platform::LockBytes(second, 0, 1, false), 0);
+}
+
+TEST(HeapBudgetTest, DefaultsToPlentyAndTestsCanLowerIt) {
+  EXPECT_GE(platform::LargestFreeBlock(), size_t{64} << 20);
+  platform::SetHeapBudget(100);
+  EXPECT_EQ(platform::LargestFreeBlock(), 100u);
+  platform::ClearHeapBudget();
+  EXPECT_GE(platform::LargestFreeBlock(), size_t{64} << 20);
+}
+
+}  // namespace
+}  // namespace engine_test

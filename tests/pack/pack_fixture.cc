@@ -1,0 +1,224 @@
+#include "tests/pack/pack_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "engine/memo.h"
+#include "engine/records.h"
+#include "engine/table.h"
+#include "pack/memo_packer.h"
+#include "pack/pack_texts.h"
+#include "pack/plain_console.h"
+#include "platform/clock.h"
+#include "toolkit/toolkit.h"
+#include "tools/d3init/call_table_layout.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMemoReadLimit = 4096;
+constexpr int32_t kBlockPastEnd = 100000;
+
+int32_t LittleEndian(const std::string& bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes.at(at + i));
+  return static_cast<int32_t>(value);
+}
+
+std::string AppendTestMemo(MemoHandle& memo, std::string_view text) {
+  std::vector<uint8_t> buffer(kMemoReadLimit, 0);
+  std::copy(text.begin(), text.end(), buffer.begin());
+  std::string reference;
+  EXPECT_EQ(AppendMemo(memo, buffer, reference), kOk);
+  return reference;
+}
+
+void PutField(TableHandle& table, RecordBuffer& record, std::string_view field, std::string_view value) {
+  char field_type = 0;
+  EXPECT_EQ(PutFieldText(table, field, field_type, record, value), kOk) << field;
+}
+
+// The memo a reference names, read as a plain reader would: from its block up to the
+// first byte 26 (or 0), at most 4096 bytes. Empty when the reference is no number.
+std::string MemoAt(const std::string& memo_file, const std::string& reference) {
+  const size_t first = reference.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  const std::string digits = reference.substr(first);
+  if (digits.find_first_not_of("0123456789") != std::string::npos) return "";
+  const size_t start = std::stoul(digits) * kMemoBlockSize;
+  if (start >= memo_file.size()) return "";
+  std::string text = memo_file.substr(start, kMemoReadLimit);
+  const size_t end = text.find_first_of(std::string("\x1a\0", 2));
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  std::random_device random;
+  std::ostringstream name;
+  name << "dorven_pack_" << std::hex << random() << random();
+  path_ = (fs::temp_directory_path() / name.str()).string();
+  fs::create_directories(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& calls) {
+  TableLayout layout;
+  layout.Year = 94;
+  layout.Month = 3;
+  layout.Day = 15;
+  for (const CallField& field : kCallFields) {
+    layout.Fields.push_back({std::string(field.Name), field.FieldType, field.Width, 0});
+  }
+  const std::string table_path = directory + "/D3.DBF";
+  const std::string memo_path = directory + "/D3.DBT";
+  ASSERT_EQ(CreateTable(table_path, layout), kOk);
+  ASSERT_EQ(CreateMemoFile(memo_path), kOk);
+  std::unique_ptr<TableHandle> table;
+  std::unique_ptr<MemoHandle> memo;
+  ASSERT_EQ(OpenTable(table_path, 0, table), kOk);
+  ASSERT_EQ(OpenMemoFile(memo_path, 0, memo), kOk);
+
+  std::string previous_reference;
+  for (const TestCall& call : calls) {
+    std::string reference;
+    switch (call.reference) {
+      case MemoReference::kOwn:
+        reference = AppendTestMemo(*memo, call.memo);
+        break;
+      case MemoReference::kGrown:
+        (void)AppendTestMemo(*memo, "First note on " + call.caller);
+        reference = AppendTestMemo(*memo, call.memo);
+        break;
+      case MemoReference::kSharedWithPrevious:
+        reference = previous_reference;
+        break;
+      case MemoReference::kBlank:
+        break;
+      case MemoReference::kNotANumber:
+        reference = "see paper";
+        break;
+      case MemoReference::kPastEnd:
+        reference = BlockTextOf(kBlockPastEnd);
+        break;
+      case MemoReference::kHeaderBlock:
+        reference = BlockTextOf(0);
+        break;
+    }
+    RecordBuffer record(table->RecordLength(), ' ');
+    PutField(*table, record, "CALLER", call.caller);
+    PutField(*table, record, "COMPANY", "Company of " + call.caller);
+    PutField(*table, record, "PROBLEM", "Printer jams after the update");
+    PutField(*table, record, "STARTDATE", "03/15/94");
+    PutField(*table, record, "MEMOFLD", reference);
+    record[0] = static_cast<uint8_t>(call.deletion);
+    ASSERT_EQ(InsertRecord(*table, AppendAtEnd, record), kOk);
+    previous_reference = reference;
+  }
+  ASSERT_EQ(CloseMemoFile(memo), kOk);
+  ASSERT_EQ(CloseTable(table), kOk);
+}
+
+std::string StoredCall::Caller() const {
+  std::string caller = record.substr(CallFieldOffset(kCallerField), kCallFields[kCallerField].Width);
+  return caller.erase(caller.find_last_not_of(' ') + 1);
+}
+
+std::vector<StoredCall> ReadStoredCalls(const std::string& directory) {
+  const std::string table = FileBytes(directory + "/D3.DBF");
+  const std::string memo_file = FileBytes(directory + "/D3.DBT");
+  const int32_t count = LittleEndian(table, 4, 4);
+  const size_t header_length = static_cast<size_t>(LittleEndian(table, 8, 2));
+  const size_t record_length = static_cast<size_t>(LittleEndian(table, 10, 2));
+  std::vector<StoredCall> calls;
+  for (int32_t i = 0; i < count; ++i) {
+    StoredCall call;
+    call.record = table.substr(header_length + static_cast<size_t>(i) * record_length, record_length);
+    call.memo_reference = call.record.substr(CallFieldOffset(kMemoField), kCallFields[kMemoField].Width);
+    call.memo = MemoAt(memo_file, call.memo_reference);
+    calls.push_back(std::move(call));
+  }
+  return calls;
+}
+
+int32_t StoredRecordCount(const std::string& directory) {
+  return LittleEndian(FileBytes(directory + "/D3.DBF"), 4, 4);
+}
+
+CallContent LiveContent(const std::string& directory) {
+  CallContent content;
+  for (const StoredCall& call : ReadStoredCalls(directory)) {
+    if (call.record[0] == '*') continue;
+    std::string record = call.record;
+    record.replace(CallFieldOffset(kMemoField), kCallFields[kMemoField].Width, kCallFields[kMemoField].Width, ' ');
+    content.emplace_back(std::move(record), call.memo);
+  }
+  return content;
+}
+
+Snapshot TakeSnapshot(const std::string& directory) {
+  Snapshot files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(directory)) {
+    files[entry.path().filename().string()] = FileBytes(entry.path().string());
+  }
+  return files;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFileBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void CopyDirectoryFiles(const std::string& from, const std::string& to) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+    fs::copy_file(entry.path(), fs::path(to) / entry.path().filename(), fs::copy_options::overwrite_existing);
+  }
+}
+
+std::string FreshMemoFile() {
+  std::string file(kMemoBlockSize + 1, '\0');
+  file[0] = 1;
+  file[kMemoBlockSize] = '\x1a';
+  return file;
+}
+
+PackRun RunPacker(const std::string& directory) {
+  PlainConsole console;
+  platform::FakeClock clock({1994, 3, 15}, {9, 0, 0, 0});
+  Toolkit toolkit(console, clock);
+  std::ostringstream lines;
+  MemoPacker packer(toolkit, directory, &lines);
+  PackRun run;
+  run.packed = packer.Run();
+  run.lines = lines.str();
+  return run;
+}
+
+bool AnyLeftover(const std::string& directory) {
+  for (std::string_view name : kLeftoverNames) {
+    if (fs::exists(fs::path(directory) / name)) return true;
+  }
+  return false;
+}
+
+std::string SuccessLines(int records) {
+  return std::string(kTitle) + "\n" + std::string(kProgressLine) + "\n" + std::string(records, '.') + "\n" +
+         std::string(kSuccessLine) + "\n";
+}

@@ -1,0 +1,85 @@
+#pragma once
+// What the memo packer tests share: a scratch data directory, call files made
+// through the engine from a short description, an independent reader of the files,
+// and runs of the packer in-process.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A directory of its own under the system's temporary directory, removed at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+ private:
+  std::string path_;
+};
+
+// How a test call refers to its memo.
+enum class MemoReference {
+  kOwn,                // its memo, appended once
+  kGrown,              // an older, shorter version first (left behind unreferenced), then its memo
+  kSharedWithPrevious, // the same block as the call before it
+  kBlank,              // a blank MEMOFLD: no memo
+  kNotANumber,         // MEMOFLD holds text that is no block number
+  kPastEnd,            // a block beyond the end of the memo file
+  kHeaderBlock,        // block 0, the memo file's header
+};
+
+struct TestCall {
+  std::string caller;  // identifies the call
+  std::string memo;
+  char deletion = ' ';  // ' ' live, '*' marked deleted, anything else neither
+  MemoReference reference = MemoReference::kOwn;
+};
+
+// D3.DBF and D3.DBT in `directory`, written through the engine.
+void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& calls);
+
+// The call files as a reader that is not the engine sees them.
+struct StoredCall {
+  std::string record;           // all its bytes
+  std::string memo_reference;   // MEMOFLD as stored
+  std::string memo;             // its memo text, empty when MEMOFLD names no memo
+  std::string Caller() const;
+};
+std::vector<StoredCall> ReadStoredCalls(const std::string& directory);
+int32_t StoredRecordCount(const std::string& directory);  // from the table header
+
+// What must survive a pack: for every call not marked deleted, its record bytes
+// without MEMOFLD and its memo text, in record order.
+using CallContent = std::vector<std::pair<std::string, std::string>>;
+CallContent LiveContent(const std::string& directory);
+
+// Every file of the directory with its bytes.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot TakeSnapshot(const std::string& directory);
+std::string FileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, std::string_view bytes);
+void CopyDirectoryFiles(const std::string& from, const std::string& to);
+
+// A fresh memo file: block 0 saying that block 1 is next, then one byte 26.
+std::string FreshMemoFile();
+
+// The packer run in-process without a terminal (its plain lines captured).
+struct PackRun {
+  bool packed = false;
+  std::string lines;
+};
+PackRun RunPacker(const std::string& directory);
+
+// The leftover names a finished pack never leaves.
+inline constexpr std::string_view kLeftoverNames[] = {"Temp.DBF", "Temp.DBT", "D3.BAK"};
+bool AnyLeftover(const std::string& directory);
+
+// The plain lines of a successful pack of `records` records.
+std::string SuccessLines(int records);

@@ -1,0 +1,166 @@
+// The shared screen routines: the error box, messages on row 6, clearing the body and
+// the tones.
+#include <gtest/gtest.h>
+
+#include "store_fixture.h"
+
+namespace store_test {
+namespace {
+
+class ScreenRoutinesTest : public ::testing::Test {
+ protected:
+  TestConsole console;
+  platform::FakeClock clock{platform::DosDate{1995, 3, 14}, platform::DosTime{9, 30, 0, 0}};
+  Toolkit tk{console, clock};
+  StoreContext ctx{tk};
+  ScreenRoutines screen{ctx};
+
+  void SetUp() override { ctx.ApplyScheme(ColourSchemeFor(3)); }
+  std::string Text(int row, int column, size_t length) const {
+    return tk.screen.Memory().RowText(row).substr(column - 1, length);
+  }
+  uint8_t AttrAt(int row, int column) const { return tk.screen.Memory().At(row, column).attr; }
+  void FillScreen(char ch) {
+    for (int row = 1; row <= 25; ++row) tk.screen.WriteAt(std::string(80, ch), row, 1, 0x1E);
+  }
+};
+
+TEST_F(ScreenRoutinesTest, ErrorBoxShowsTheStatusRightAlignedInThree) {
+  const struct {
+    DbStatus status;
+    std::string_view code_text;
+  } cases[] = {
+      {515, " Error #515."},
+      {5, " Error #  5."},
+      {-1, " Error # -1."},
+      {0, " Error #  0."},
+      {-32768, " Error #-32768."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    FillScreen('x');
+    console.events.clear();
+    LastDbStatus = c.status;
+    screen.ErrorBox(" Values Not Saved! Someone Changed Your Record! ");
+    EXPECT_EQ(Text(13, 21, 23), " ERROR WITH DBF FILES x");
+    EXPECT_EQ(Text(15, 27, c.code_text.size() + 1), std::string(c.code_text) + "x");
+    EXPECT_EQ(Text(17, 21, 49), " Values Not Saved! Someone Changed Your Record! x");
+    EXPECT_EQ(AttrAt(13, 21), 0x6F);
+    EXPECT_EQ(AttrAt(15, 27), 0x6F);
+    EXPECT_EQ(AttrAt(17, 21), 0x6F);
+    // The bell, then three seconds; nothing is cleared afterwards.
+    EXPECT_EQ(console.events, (std::vector<std::string>{"beep", "pause 3000"}));
+    EXPECT_EQ(Text(14, 1, 80), std::string(80, 'x'));
+  }
+}
+
+TEST_F(ScreenRoutinesTest, ClearBodyBlanksTheFormAndMemoRowsAndRedrawsTheSeparator) {
+  FillScreen('x');
+  screen.ClearBody();
+  const std::string frame_kept = "x" + std::string(78, ' ') + "x";
+  for (int row : {3, 9, 11, 21}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Text(row, 1, 80), frame_kept);
+    EXPECT_EQ(AttrAt(row, 2), 0x71);
+  }
+  for (int row : {1, 2, 10, 24, 25}) EXPECT_EQ(Text(row, 1, 80), std::string(80, 'x'));
+  EXPECT_EQ(Text(22, 1, 80), "\xC6" + std::string(78, '\xCD') + "\xB5");
+  EXPECT_EQ(Text(23, 1, 80), "xx" + std::string(76, ' ') + "xx");
+  EXPECT_EQ(AttrAt(22, 1), 0x71);
+  EXPECT_EQ(AttrAt(23, 3), 0x71);
+  EXPECT_EQ(screen.BlankLine, std::string(78, ' '));
+}
+
+TEST_F(ScreenRoutinesTest, MessagesGoToRowSixWithTheirTailsAndPauses) {
+  const struct {
+    std::string_view name;
+    void (ScreenRoutines::*show)(std::string_view);
+    std::string_view shown;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"ShowMessage", &ScreenRoutines::ShowMessage, "Searching...", {}},
+      {"ShowReturning", &ScreenRoutines::ShowReturning, "Searching.... returning...", {"pause 1000"}},
+      {"ShowToggledOff", &ScreenRoutines::ShowToggledOff, "Searching.... TIMER IS NOW TOGGLED OFF! ",
+       {"pause 2000"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FillScreen('x');
+    console.events.clear();
+    tk.screen.CursorLine();
+    (screen.*c.show)("Searching...");
+    EXPECT_EQ(Text(6, 1, 80), "x" + std::string(11, ' ') + std::string(c.shown) +
+                                  std::string(67 - c.shown.size(), ' ') + "x");
+    EXPECT_EQ(AttrAt(6, 13), 0x74);
+    EXPECT_EQ(Text(4, 2, 78), std::string(78, ' '));  // the body was cleared first
+    EXPECT_EQ(tk.screen.CursorState().shape, platform::CursorShape::kOff);
+    EXPECT_EQ(console.events, c.events);
+  }
+}
+
+// Text runs on past column 80 into the next row, as on the PC: the cut to 80
+// characters keeps a message to row 6 and the first 12 columns of row 7.
+TEST_F(ScreenRoutinesTest, LongMessagesAreCutToEightyCharacters) {
+  const std::string long_text(100, 'm');
+  const struct {
+    std::string_view name;
+    void (ScreenRoutines::*show)(std::string_view);
+    std::string_view row_7_from_13;
+  } cases[] = {
+      {"ShowMessage", &ScreenRoutines::ShowMessage, "  "},
+      {"ShowReturning", &ScreenRoutines::ShowReturning, "  "},  // the tail is cut off too
+      {"ShowToggledOff", &ScreenRoutines::ShowToggledOff, ". TIMER IS NOW TOGGLED OFF! "},  // after the cut
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tk.screen.SetWindow(1, 1, 80, 25);
+    tk.screen.ClearWindow();
+    (screen.*c.show)(long_text);
+    EXPECT_EQ(Text(6, 13, 68), std::string(68, 'm'));
+    EXPECT_EQ(Text(7, 1, 12), std::string(12, 'm'));
+    EXPECT_EQ(Text(7, 13, c.row_7_from_13.size()), c.row_7_from_13);
+  }
+}
+
+TEST_F(ScreenRoutinesTest, BumpToneIsOneShortTone) {
+  screen.BumpTone();
+  EXPECT_EQ(console.events, (std::vector<std::string>{"tone 45", "pause 45", "stop"}));
+}
+
+TEST_F(ScreenRoutinesTest, SweepToneRisesFromFiftyToSixHundredNinetyHertz) {
+  screen.SweepTone();
+  std::vector<std::string> expected;
+  for (int hertz = 50; hertz <= 690; hertz += 40) {
+    expected.insert(expected.end(), {"tone " + std::to_string(hertz), "pause 50", "stop"});
+  }
+  EXPECT_EQ(expected.size(), 17u * 3);
+  EXPECT_EQ(console.events, expected);
+}
+
+TEST(ColourSchemeTest, OnlyColourTextModeThreeGetsColours) {
+  const struct {
+    int video_mode;
+    uint8_t normal, high, box;
+  } cases[] = {
+      {3, 0x71, 0x74, 0x6F},
+      {7, 0x07, 0x0F, 0x70},        // monochrome
+      {2, 0x07, 0x0F, 0x70},        // black-and-white text
+      {3 + 256, 0x07, 0x0F, 0x70},  // colour text with 43 or 50 rows
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.video_mode);
+    TestConsole console;
+    platform::FakeClock clock{platform::DosDate{1995, 3, 14}, platform::DosTime{}};
+    Toolkit tk{console, clock};
+    StoreContext ctx{tk};
+    const ColourScheme scheme = ColourSchemeFor(c.video_mode);
+    ctx.ApplyScheme(scheme);
+    EXPECT_EQ(ctx.NormalAttr, c.normal);
+    EXPECT_EQ(ctx.HighAttr, c.high);
+    EXPECT_EQ(ctx.BoxAttr, c.box);
+    EXPECT_EQ(ctx.Scheme.BoxAttr, c.box);
+  }
+}
+
+}  // namespace
+}  // namespace store_test

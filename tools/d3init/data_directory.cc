@@ -1,0 +1,143 @@
+#include "tools/d3init/data_directory.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "engine/memo.h"
+#include "engine/records.h"
+#include "engine/table.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "tools/d3init/call_generator.h"
+#include "tools/d3init/call_table_layout.h"
+
+namespace {
+
+constexpr int kMemoBufferSize = 4096;  // the programs' memo buffer
+static_assert(kMaxGeneratedMemo < kMemoBufferSize - 1);
+
+// The engine step that failed, for the message.
+struct StepFailure {
+  std::string Step;
+  DbStatus Status = kOk;
+};
+
+DataDirectoryResult Failure(const std::string& what, DbStatus status) {
+  return {DataDirectoryOutcome::kFailed, status, what + " (engine status " + std::to_string(status) + ")"};
+}
+
+// Appends one call the way the call log stores a new call: the memo first, its
+// BlockText into MEMOFLD, then the record at the end of the table.
+DbStatus AppendCall(TableHandle& table, MemoHandle& memo, const GeneratedCall& call, bool deleted,
+                    RecordBuffer& record, std::array<uint8_t, kMemoBufferSize>& memo_text) {
+  std::copy(call.Memo.begin(), call.Memo.end(), memo_text.begin());
+  memo_text[call.Memo.size()] = kMemoEnd;
+  std::string block_text;
+  DbStatus status = AppendMemo(memo, memo_text, block_text);
+  if (status != kOk) return status;
+
+  std::fill(record.begin(), record.end(), ' ');
+  record[0] = deleted ? '*' : ' ';
+  char field_type = 0;
+  for (int i = 0; i < kCallFieldCount && status == kOk; ++i) {
+    const std::string& value = i == kMemoField ? block_text : call.Values[i];
+    status = PutFieldText(table, kCallFields[i].Name, field_type, record, value);
+  }
+  if (status == kOk) status = InsertRecord(table, AppendAtEnd, record);
+  return status;
+}
+
+// Opens both files single-user (no locks, reads served from the window), appends the
+// calls, and flushes both files to stable storage once at the end.
+StepFailure FillCalls(const std::string& table_path, const std::string& memo_path,
+                      const DataDirectoryOptions& options) {
+  std::unique_ptr<TableHandle> table;
+  std::unique_ptr<MemoHandle> memo;
+  DbStatus status = OpenTable(table_path, 0, table);
+  if (status != kOk) return {"cannot open " + table_path, status};
+  status = OpenMemoFile(memo_path, 0, memo);
+  if (status != kOk) {
+    (void)CloseTable(table);
+    return {"cannot open " + memo_path, status};
+  }
+
+  StepFailure failure;
+  RecordBuffer record(table->RecordLength(), ' ');
+  std::array<uint8_t, kMemoBufferSize> memo_text{};
+  for (int64_t i = 0; i < options.Calls; ++i) {
+    status = AppendCall(*table, *memo, GenerateCall(options.Seed, i), IsDeletedCall(i, options.DeletedPercent),
+                        record, memo_text);
+    if (status != kOk) {
+      failure = {"cannot append call " + std::to_string(i + 1) + " to " + table_path, status};
+      break;
+    }
+  }
+  if (failure.Status == kOk && (status = FlushMemoFile(*memo)) != kOk) failure = {"cannot flush " + memo_path, status};
+  if (failure.Status == kOk && (status = FlushTable(*table)) != kOk) failure = {"cannot flush " + table_path, status};
+
+  status = CloseMemoFile(memo);
+  if (failure.Status == kOk && status != kOk) failure = {"cannot close " + memo_path, status};
+  status = CloseTable(table);
+  if (failure.Status == kOk && status != kOk) failure = {"cannot close " + table_path, status};
+  return failure;
+}
+
+// Creates both files and fills the table; `memo_begun` tells whether the memo file
+// was created (and so may have been emptied).
+StepFailure WriteDataFiles(const std::string& table_path, const std::string& memo_path, const TableLayout& layout,
+                           const DataDirectoryOptions& options, bool& memo_begun) {
+  DbStatus status = CreateTable(table_path, layout);
+  if (status != kOk) return {"cannot create " + table_path, status};
+  memo_begun = true;
+  status = CreateMemoFile(memo_path);
+  if (status != kOk) return {"cannot create " + memo_path, status};
+  if (options.Calls == 0) return {};
+  return FillCalls(table_path, memo_path, options);
+}
+
+}  // namespace
+
+CalendarDay LocalToday() {
+  platform::RealClock clock;
+  const platform::DosDate today = clock.Today();
+  return {today.year, today.month, today.day};
+}
+
+DataDirectoryResult MakeDataDirectory(const std::string& directory, const DataDirectoryOptions& options) {
+  const std::filesystem::path dir(directory.empty() ? "." : directory);
+  const std::string table_path = (dir / kTableFileName).string();
+  const std::string memo_path = (dir / kMemoFileName).string();
+
+  if (!options.Force) {
+    for (const std::string& path : {table_path, memo_path}) {
+      if (platform::FileExists(path)) {
+        return {DataDirectoryOutcome::kRefused, kOk, path + " already exists; use --force to replace it"};
+      }
+    }
+  }
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) return {DataDirectoryOutcome::kFailed, kOk, "cannot create directory " + dir.string() + ": " + error.message()};
+
+  const CalendarDay today = options.Today.value_or(LocalToday());
+  const TableLayout layout = CallTableLayout(static_cast<uint8_t>(today.Year - 1900), static_cast<uint8_t>(today.Month),
+                                             static_cast<uint8_t>(today.Day));
+  bool memo_begun = false;
+  const StepFailure failure = WriteDataFiles(table_path, memo_path, layout, options, memo_begun);
+  if (failure.Status != kOk) {
+    // A half-made directory is worse than none: take away what this run began to write.
+    (void)platform::DeleteFile(table_path);
+    if (memo_begun) (void)platform::DeleteFile(memo_path);
+    return Failure(failure.Step, failure.Status);
+  }
+
+  std::string message = "made " + table_path + " and " + memo_path + " with " + std::to_string(options.Calls) +
+                        (options.Calls == 1 ? " call" : " calls");
+  if (options.Calls > 0 && options.DeletedPercent > 0) {
+    message += " (" + std::to_string(options.Calls * options.DeletedPercent / 100) + " marked deleted)";
+  }
+  return {DataDirectoryOutcome::kMade, kOk, message};
+}

@@ -1,0 +1,35 @@
+// d3init: makes a data directory (the call table and its memo file) for a new user.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "tools/d3init/data_directory.h"
+#include "tools/d3init/options.h"
+
+namespace {
+constexpr int kExitMade = 0;
+constexpr int kExitFailed = 1;  // refused to overwrite, or an engine or directory failure
+constexpr int kExitUsage = 2;
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  const InitCommand command = ParseInitCommand(arguments);
+  switch (command.What) {
+    case InitCommand::Action::kHelp:
+      std::cout << UsageText();
+      return kExitMade;
+    case InitCommand::Action::kUsageError:
+      std::cerr << "d3init: " << command.Error << "\n" << UsageText();
+      return kExitUsage;
+    case InitCommand::Action::kMake:
+      break;
+  }
+  const DataDirectoryResult result = MakeDataDirectory(command.Directory, command.Options);
+  if (!result.Ok()) {
+    std::cerr << "d3init: " << result.Message << "\n";
+    return kExitFailed;
+  }
+  std::cout << "d3init: " << result.Message << "\n";
+  return kExitMade;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The command line of d3init:
+//   d3init [--calls N] [--deleted PERCENT] [--seed S] [--force] [DIR]
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "tools/d3init/data_directory.h"
+
+constexpr int64_t kMaxCalls = 10'000'000;  // keeps record counts and memo block numbers far from their limits
+
+struct InitCommand {
+  enum class Action { kMake, kHelp, kUsageError };
+  Action What = Action::kMake;
+  std::string Directory = ".";
+  DataDirectoryOptions Options;
+  std::string Error;  // for kUsageError: what was wrong
+};
+
+// `arguments` excludes the program name. Both "--calls N" and "--calls=N" are taken.
+InitCommand ParseInitCommand(std::span<const std::string_view> arguments);
+
+std::string UsageText();
