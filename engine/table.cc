@@ -103,8 +103,11 @@ DbStatus CloseTable(std::unique_ptr<TableHandle>& table) {
   if (!table || table->Status != kHandleOpen) return Noted(kTableNotOpen);
   DbStatus status = SeekTo(table->File, 0);
   if (status != kOk) return status;
+  // With write-through every change of the header copy was written at once, under the
+  // caller's header lock. Writing the copy again here, when no lock is held, would put
+  // back a record count that another station has raised since: its calls would be lost.
   DbStatus header_status = kOk;
-  if (table->HeaderDirty) header_status = WriteFrom(table->File, table->Header);
+  if (table->HeaderDirty && !Settings.WriteThrough) header_status = WriteFrom(table->File, table->Header);
   DbStatus window_status = kOk;
   if (table->BufferDirty) window_status = FlushWindow(*table, table->WindowFirst);
   if (header_status != kOk) return Noted(header_status);

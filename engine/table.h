@@ -60,13 +60,16 @@ struct TableHandle {
 // Open modes: 0 single user (no locks), 1 and 2 shared (ShareMode 32 or 64).
 // On failure `out` is none and the status is the first failure. A damaged table
 // (record length 0, fields running past the record length, more than 127 fields,
-// header length past the end of the file) is refused with kDamagedTable.
+// header length past the end of the file or shorter than the directory, a negative
+// record count or one whose records would end past 2^31 - 1 bytes) is refused with
+// kDamagedTable. Window settings beyond the 16-bit BufferBytes are clamped to fit.
 [[nodiscard]] DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out);
 // Writes back a dirty header and window, closes, frees, and sets `table` to none.
 // A failure before the close leaves the table open and usable.
 [[nodiscard]] DbStatus CloseTable(std::unique_ptr<TableHandle>& table);
 [[nodiscard]] DbStatus FindField(const TableHandle& table, std::string_view name, char& field_type,
                                  uint8_t& length, uint8_t& decimals, uint16_t& offset, int& field_number);
+// kDamagedTable, the copy kept, when the disk header changed a length or holds a bad count.
 [[nodiscard]] DbStatus RefreshTableHeader(TableHandle& table);
 [[nodiscard]] DbStatus WriteTableHeader(TableHandle& table);
 // Flushes the open table file to stable storage.

@@ -319,7 +319,7 @@ void TerminalConsole::Draw(bool everything) {
     if (!notice_shown_) {
       erase();
       curs_set(0);
-      mvaddnstr(0, 0, "The call log needs a terminal of 80 x 25 or more.", COLS);
+      mvaddnstr(0, 0, "This program needs a terminal of 80 x 25 or more.", COLS);
       mvaddnstr(1, 0, "Please make this one larger.", COLS);
       refresh();
       notice_shown_ = true;

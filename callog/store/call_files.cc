@@ -45,11 +45,6 @@ bool RecordStore::SecureAndReopen(std::string_view memo_message, std::string_vie
     screen_.ErrorBox(table_message);
     return false;
   }
-  // With write-through the header on disk is already current: it was written under the
-  // header lock. Writing our copy again at the close, after the locks are gone, would
-  // put back a record count that another station has raised since.
-  CallTable->HeaderDirty = false;
-
   // Closing and reopening makes what was written visible to the other stations. A
   // failure here is left in LastDbStatus without a message; the handle is then none
   // and later operations on it fail with 506 or 519 (see TableOpenOrReport).

@@ -186,6 +186,18 @@ TEST_F(RecordsTest, SharedReadsSeeAnotherHandlesWrites) {
   EXPECT_EQ(ReadName(*mine, 2), "changed");
 }
 
+TEST_F(RecordsTest, ClosingAfterAWriteKeepsTheCountAnotherStationRaised) {
+  const std::string path = MakeSmallTable(1);
+  auto mine = Open(path, 1);
+  auto other = Open(path, 1);
+  ASSERT_EQ(WriteRecord(*mine, 1, Named("revised")), kOk);
+  ASSERT_EQ(RefreshTableHeader(*other), kOk);
+  ASSERT_EQ(InsertRecord(*other, AppendAtEnd, Named("appended")), kOk);
+  ASSERT_EQ(CloseTable(other), kOk);
+  ASSERT_EQ(CloseTable(mine), kOk);  // its header copy still counts one record
+  EXPECT_EQ(NamesOnDisk(path), (std::vector<std::string>{"revised", "appended"}));
+}
+
 TEST_F(RecordsTest, LargerWindowsServeEveryRecordUnderBothStrategies) {
   std::vector<RecordBuffer> rows;
   for (int i = 1; i <= 10; ++i) rows.push_back(Named("r" + std::to_string(i)));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/child_process.h"
@@ -21,16 +22,38 @@ namespace {
 constexpr platform::IoStatus kInjectedFault = 5;  // access denied
 constexpr int kKilled = 77;                       // the child's exit code when the hook ended it
 
-// Deleted records, grown memos (one over two blocks), a shared block.
-const std::vector<TestCall> kSmallTable = {
-    {"ADAMS", "memo of Adams"},
-    {"BAKER", "memo of Baker", '*'},
-    {"CLARK", std::string(600, 'c') + "\r\nmore", ' ', MemoReference::kGrown},
-    {"DAVIS", "memo of Davis", '*'},
-    {"EVANS", "", ' ', MemoReference::kSharedWithPrevious},
-    {"FROST", "memo of Frost", ' ', MemoReference::kGrown},
-    {"GRANT", "memo of Grant", '*'},
+// Deleted records, grown memos (one over two blocks), a shared block, a record
+// marked neither live nor deleted.
+std::vector<TestCall> SmallTable() {
+  return {
+      {"ADAMS", "memo of Adams"},
+      {"BAKER", "memo of Baker", '*'},
+      {"CLARK", std::string(600, 'c') + "\r\nmore", ' ', MemoReference::kGrown},
+      {"DAVIS", "memo of Davis", '*'},
+      {"EVANS", "", ' ', MemoReference::kSharedWithPrevious},
+      {"FROST", "memo of Frost", ' ', MemoReference::kGrown},
+      {"GRANT", "memo of Grant", '*'},
+      {"HAYES", "memo of Hayes", '?'},
+  };
+}
+
+// Enough calls for several chunks of records and of memos, so that crashes also fall
+// between the large writes and reads.
+std::vector<TestCall> SeveralChunksTable() {
+  std::vector<TestCall> calls;
+  for (int i = 0; i < 1200; ++i) {
+    const std::string memo(200 + (i * 37) % 2600, static_cast<char>('a' + i % 26));
+    calls.push_back({"CALLER" + std::to_string(i), memo, i % 10 == 4 ? '*' : ' ',
+                     i % 9 == 2 ? MemoReference::kGrown : MemoReference::kOwn});
+  }
+  return calls;
+}
+
+struct CrashTable {
+  const char* name;
+  std::vector<TestCall> (*calls)();
 };
+const CrashTable kTables[] = {{"small", SmallTable}, {"several_chunks", SeveralChunksTable}};
 
 void Restore(const std::string& directory, const Snapshot& files) {
   for (const auto& entry : std::filesystem::directory_iterator(directory)) std::filesystem::remove(entry.path());
@@ -54,8 +77,8 @@ int RunKilledAt(const std::string& directory, int n) {
 
 class CrashTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    WriteCallFiles(dir_.Path(), kSmallTable);
+  void Prepare(const CrashTable& table) {
+    WriteCallFiles(dir_.Path(), table.calls());
     original_ = TakeSnapshot(dir_.Path());
     content_ = LiveContent(dir_.Path());
     ScratchDirectory reference;
@@ -123,10 +146,13 @@ struct FaultKind {
   std::vector<platform::FileOp> ops;  // empty: every operation
 };
 
-class FaultInjectionTest : public CrashTest, public ::testing::WithParamInterface<FaultKind> {
+class FaultInjectionTest : public CrashTest,
+                           public ::testing::WithParamInterface<std::tuple<FaultKind, CrashTable>> {
  protected:
+  void SetUp() override { Prepare(std::get<1>(GetParam())); }
+  const FaultKind& Kind() const { return std::get<0>(GetParam()); }
   bool Counts(platform::FileOp op) const {
-    const std::vector<platform::FileOp>& ops = GetParam().ops;
+    const std::vector<platform::FileOp>& ops = Kind().ops;
     return ops.empty() || std::find(ops.begin(), ops.end(), op) != ops.end();
   }
 };
@@ -149,7 +175,7 @@ TEST_P(FaultInjectionTest, EveryFailureLeavesTheOldOrTheNewPair) {
       break;
     }
     ++faults;
-    const std::string what = std::string(GetParam().name) + " " + std::to_string(n) + " failed";
+    const std::string what = std::string(Kind().name) + " " + std::to_string(n) + " failed";
     const std::string state = PairState();
     if (run.packed) {
       EXPECT_EQ(state, "new") << what;
@@ -160,17 +186,28 @@ TEST_P(FaultInjectionTest, EveryFailureLeavesTheOldOrTheNewPair) {
     ExpectCompletePackAfterASecondRun(what);
   }
   EXPECT_GT(faults, 0);
-  std::cout << "[ crash    ] " << GetParam().name << ": " << faults << " injected failures\n";
+  std::cout << "[ crash    ] " << std::get<1>(GetParam()).name << " table, " << Kind().name << ": " << faults
+            << " injected failures\n";
   RecordProperty("injected_failures", faults);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, FaultInjectionTest,
-    ::testing::Values(FaultKind{"write", {platform::FileOp::kWrite}}, FaultKind{"flush", {platform::FileOp::kFlush}},
-                      FaultKind{"rename", {platform::FileOp::kRename}}, FaultKind{"operation", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(::testing::Values(FaultKind{"write", {platform::FileOp::kWrite}},
+                                         FaultKind{"flush", {platform::FileOp::kFlush}},
+                                         FaultKind{"rename", {platform::FileOp::kRename}},
+                                         FaultKind{"operation", {}}),
+                       ::testing::ValuesIn(kTables)),
+    [](const auto& info) {
+      return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+    });
 
-TEST_F(CrashTest, KilledAtEveryFileOperation) {
+class KillTest : public CrashTest, public ::testing::WithParamInterface<CrashTable> {
+ protected:
+  void SetUp() override { Prepare(GetParam()); }
+};
+
+TEST_P(KillTest, KilledAtEveryFileOperation) {
   int crash_points = 0;
   int recovery_crash_points = 0;  // of them, in a run that finishes an interrupted commit
   for (int n = 1;; ++n) {
@@ -206,10 +243,13 @@ TEST_F(CrashTest, KilledAtEveryFileOperation) {
     ExpectCompletePackAfterASecondRun(what);
   }
   EXPECT_GT(crash_points, 0);
-  std::cout << "[ crash    ] killed: " << crash_points << " crash points, " << recovery_crash_points
+  std::cout << "[ crash    ] " << GetParam().name << " table, killed: " << crash_points << " crash points, " << recovery_crash_points
             << " of them in the run that recovers\n";
   RecordProperty("crash_points", crash_points);
   RecordProperty("recovery_crash_points", recovery_crash_points);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, KillTest, ::testing::ValuesIn(kTables),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -208,6 +208,7 @@ constexpr std::string_view kTimestampedNotes[] = {"Called back at ", "Caller ran
                                                   "Spoke with the office manager at ",
                                                   "Dealer phoned at "};
 
+// The values are built to fit their fields; this only makes sure of it.
 std::string Fit(std::string value, int width) {
   if (static_cast<int>(value.size()) > width) value.resize(static_cast<size_t>(width));
   while (!value.empty() && value.back() == ' ') value.pop_back();
