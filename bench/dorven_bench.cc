@@ -24,7 +24,7 @@
 #include "engine/records.h"
 #include "engine/table.h"
 #include "tools/d3init/call_generator.h"
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 #include "tools/d3init/data_directory.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // screen routines it works through, the BIOS tick count its clock reads, and every
 // operation of the program as a member function without arguments. Two CallLog objects
 // over two toolkits are two stations.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "callog/program_state.h"
 #include "callog/store/record_store.h"
 #include "callog/store/screen_routines.h"
+#include "platform/printer_port.h"
 #include "platform/tick_counter.h"
 #include "toolkit/dates.h"
 #include "toolkit/toolkit.h"
@@ -35,6 +37,24 @@ struct ParkedEntry {
   int FormField = 1;
   int32_t StartDay = -1;
   int32_t StartTime = -1;
+};
+
+// Find: the search text of each choice and the scan under way.
+struct FindState {
+  std::array<std::string, 5> SearchTexts;  // by choice: caller, company, equipment, software, problem
+  uint8_t Field = 0;         // the choice letter of the running scan
+  uint8_t StopKey = 0;       // ESC (27) once ESC ended the wait at a hit or interrupted the scan
+  bool ScanRunning = false;  // cleared when ENTER takes a hit
+};
+
+// Browse: where it stands, where the next browse starts, and the record on the form.
+// Positions are 32 bits wide, so a table of any size is browsed to its end.
+struct BrowseState {
+  int32_t Position = 1;        // the record to show
+  int32_t ResumePosition = 1;  // the position when browse was last left
+  bool FromFirst = true;       // the first browse of a run starts at record 1
+  int32_t Shown = 0;           // the record on the form; 0 before the first is drawn
+  uint16_t LastKey = 0;        // the key word of the last key taken; 0 before the first
 };
 
 class CallLog {
@@ -83,10 +103,20 @@ class CallLog {
   void ClearMemoText();
   int MemoBlockCount();
 
-  // Find, browse and the record report (find.cc, browse.cc, report.cc).
+  // Find (find.cc).
   void RunFind();
+  void FindByField(uint8_t letter);
+  void ScanForHits(std::string& text);  // MatchRecord upper-cases the text in place
+  void MatchRecord(std::string& text);
+
+  // Browse (browse.cc).
   void RunBrowse();
+  void BrowseLoop();
+
+  // The record report on the printer and in a text file (report.cc, export.cc).
   void PrintRecord();
+  void OfferExport();
+  void ExportRecord();
 
   Toolkit& Tk;
   ProgramState State;
@@ -106,6 +136,13 @@ class CallLog {
   int32_t EntryStartDay = -1;
   ParkedEntry Parked;
 
+  // Find and browse.
+  FindState Find;
+  BrowseState Browse;
+
+  // The printer, LPT1's stand-in, opened at start-up.
+  platform::PrinterPort Printer;
+
   // The memo.
   bool FreshMemo = false;        // the memo of this new call has never been in the editor
   bool MemoEdited = false;       // the editor ran: MemoEditBuffer holds the current memo
@@ -122,6 +159,8 @@ class CallLog {
   void ReadOptionAndEnvironment();
   void BindEditorKeys();
   std::string EnvironmentValue(std::string_view name) const;
+
+  void OpenPrinter();
 
   // Clock steps.
   void FollowTheDate();
@@ -145,10 +184,23 @@ class CallLog {
   int32_t EntrySeconds();
   void EndEntry();
 
+  // Browse steps.
+  int32_t BrowseRecordCount() const;
+  void BlankFormValues();
+  bool ShowBrowseRecord(int32_t rec_no);
+  bool ShowNearestShowable(int32_t from, int direction);
+  bool LandOn(int32_t target, int direction);
+  bool StepBy(int direction);
+  bool MoveByScanCode(uint8_t scan);
+
+  // Report steps.
+  void AppendMemoLines(std::string& report, bool from_editor);
+
   std::vector<std::string> parameters_;
   EnvironmentLookup environment_;
   bool save_request_ = false;  // one run of EditCall
   std::string ok_answer_;      // one run of EditCall; emptied when field 14 is entered
+  std::string match_value_;    // find: the upper-cased value of the record under test
 };
 
 // The memory check of the start: the heap can give the 4096-byte memo buffer.

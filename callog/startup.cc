@@ -14,6 +14,10 @@ constexpr size_t kNetDriveLength = 30;
 constexpr size_t kPathLength = 28;
 constexpr int kExitAfterEscape = 0;
 constexpr int kExitFilesNotOpened = 1;
+// The printer that stands in for LPT1, unless DORVEN_PRINTER names another file,
+// device or ("|" and a command line) a command that takes each report.
+constexpr std::string_view kPrinterVariable = "DORVEN_PRINTER";
+constexpr std::string_view kDefaultPrinter = "/dev/lp0";
 
 // Program commands of the line editor, each bound to one key.
 constexpr struct {
@@ -54,7 +58,16 @@ void CallLog::Initialise() {
   State.EditEscaped = false;
   State.CurrentRecNo = 0;
   Store.FormRecord.Clear();
+  Browse = BrowseState{};  // the first browse of the run starts at record 1
+  Find = FindState{};
+  OpenPrinter();
   BindEditorKeys();
+}
+
+// Opened for the whole run; a printer that is not ready now is tried again at each print.
+void CallLog::OpenPrinter() {
+  const std::string target = EnvironmentValue(kPrinterVariable);
+  Printer.Open(target.empty() ? std::string(kDefaultPrinter) : target);
 }
 
 void CallLog::ReadOptionAndEnvironment() {

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,27 +38,20 @@ struct ScratchFiles {
   std::string memo;
 };
 
-void RemoveScratch();
-
-// One directory per fuzzing process, in memory where the system has it.
+// One directory name per fuzzing process, in memory where the system has it. The
+// directory lives for one input only: libFuzzer ends the process without running
+// exit handlers, and nothing should be left behind.
 const ScratchFiles& Scratch() {
   static const ScratchFiles files = [] {
     const std::filesystem::path base =
         std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
     ScratchFiles made;
     made.dir = base / ("dorven_fuzz_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(made.dir);
     made.table = (made.dir / "D3.DBF").string();
     made.memo = (made.dir / "D3.DBT").string();
-    std::atexit(RemoveScratch);
     return made;
   }();
   return files;
-}
-
-void RemoveScratch() {
-  std::error_code ignored;
-  std::filesystem::remove_all(Scratch().dir, ignored);
 }
 
 void WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes) {
@@ -138,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> table_bytes = input.subspan(kPrefixBytes, split);
   const std::span<const uint8_t> memo_bytes = input.subspan(kPrefixBytes + split);
   const ScratchFiles& files = Scratch();
+  std::filesystem::create_directories(files.dir);
   WriteWholeFile(files.table, table_bytes);
   WriteWholeFile(files.memo, memo_bytes);
 
@@ -168,5 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)CloseTable(table);  // a failed close leaves the table open: close it for real
   }
   platform::SetFileFaultHook({});
+  std::error_code ignored;
+  std::filesystem::remove_all(files.dir, ignored);
   return 0;
 }

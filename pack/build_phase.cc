@@ -14,7 +14,7 @@
 #include "pack/memo_packer.h"
 #include "pack/pack_texts.h"
 #include "platform/files.h"
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 
 namespace {
 constexpr int kSingleUserMode = 0;  // nobody else knows the new memo file yet

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 
 struct CallRecord {
   std::array<std::string, kCallFieldCount> values;

@@ -24,7 +24,7 @@
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
 #include "toolkit/toolkit.h"
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 #include "tools/d3init/data_directory.h"
 
 namespace callog_test {

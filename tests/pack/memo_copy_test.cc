@@ -12,7 +12,7 @@
 
 #include "engine/memo.h"
 #include "tests/pack/pack_fixture.h"
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -17,7 +16,7 @@
 #include "pack/plain_console.h"
 #include "platform/clock.h"
 #include "toolkit/toolkit.h"
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -177,8 +176,12 @@ Snapshot TakeSnapshot(const std::string& directory) {
 }
 
 std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return "";
+  std::string bytes(static_cast<size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 void WriteFileBytes(const std::string& path, std::string_view bytes) {

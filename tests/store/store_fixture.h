@@ -28,7 +28,7 @@
 #include "platform/files.h"
 #include "platform/region_lock.h"
 #include "toolkit/toolkit.h"
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 
 namespace store_test {
 

@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/d3init/call_generator.h"
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 #include "tools/d3init/data_directory.h"
 #include "tools/d3init/options.h"
 

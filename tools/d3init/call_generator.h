@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 
 constexpr int kMaxGeneratedMemo = 4094;  // the longest memo text made (the engine keeps up to 4095)
 

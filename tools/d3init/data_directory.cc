@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "tools/d3init/call_generator.h"
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 
 namespace {
 

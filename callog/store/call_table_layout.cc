@@ -1,4 +1,4 @@
-#include "tools/d3init/call_table_layout.h"
+#include "callog/store/call_table_layout.h"
 
 #include <string>
 
