@@ -22,8 +22,12 @@ test-sanitize:
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Engine scan against plain preads, appends with and without flushes, find against
+# the same baseline, and d3pack against copying and syncing both files.
 bench: build
 	$(BUILD)/bench/dorven_bench
+	@if [ -x $(BUILD)/callog/find_bench ]; then $(BUILD)/callog/find_bench; fi
+	@if [ -x $(BUILD)/pack/pack_bench ]; then $(BUILD)/pack/pack_bench; fi
 
 # Feeds arbitrary table and memo bytes through the engine for a bounded time.
 fuzz:

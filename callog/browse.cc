@@ -151,7 +151,7 @@ bool CallLog::MoveByScanCode(uint8_t scan) {
       break;
     default: break;  // any other key: nothing
   }
-  if (State.NetworkMode && RefreshesAfter(scan)) Store.RefreshTable();
+  if (State.NetworkMode && RefreshesAfter(KeyScan(Browse.LastKey))) Store.RefreshTable();
   if (step) return StepBy(direction);
   if (direction != 0 && target != Browse.Shown) return LandOn(static_cast<int32_t>(target), direction);
   return true;

@@ -14,6 +14,7 @@
 #include "callog/program_state.h"
 #include "callog/store/record_store.h"
 #include "callog/store/screen_routines.h"
+#include "callog/store/station_lock.h"
 #include "platform/printer_port.h"
 #include "platform/tick_counter.h"
 #include "toolkit/dates.h"
@@ -67,7 +68,8 @@ class CallLog {
   // Start-up and the main menu loop (startup.cc, main_loop.cc).
   int Start();       // Initialise, then Run; gives the exit status
   void Initialise();
-  int Run();         // 0 after ESC at the main menu, 1 when the call files could not be opened
+  int Run();
+  bool HoldStation();  // false when the memo packer holds the call files         // 0 after ESC at the main menu, 1 when the call files could not be opened
   void MainLoop();
   void ChooseColourScheme();  // from the video mode, once, before the files are opened
 
@@ -123,6 +125,7 @@ class CallLog {
   ScreenRoutines Routines;
   RecordStore Store;
   platform::TickCounter Ticks;
+  StationLock Presence;  // the table's presence byte, held shared for the whole run
 
   // Record entry.
   int FormField = 1;          // the form field to edit next, 1..15 (15: the memo)

@@ -14,6 +14,7 @@ constexpr size_t kNetDriveLength = 30;
 constexpr size_t kPathLength = 28;
 constexpr int kExitAfterEscape = 0;
 constexpr int kExitFilesNotOpened = 1;
+constexpr std::string_view kFilesBeingPacked = "Files in use by the memo packer";
 // The printer that stands in for LPT1, unless DORVEN_PRINTER names another file,
 // device or ("|" and a command line) a command that takes each report.
 constexpr std::string_view kPrinterVariable = "DORVEN_PRINTER";
@@ -99,12 +100,23 @@ void CallLog::ChooseColourScheme() {
   State.BarAttrs[1] = State.HighAttr;
 }
 
+// Every station holds the presence byte of the table shared for its whole run, so the
+// memo packer, which must take it exclusively, never replaces the files under a station
+// at work; while a pack holds it, the program does not start. A table that cannot be
+// opened at all is left to OpenCallFiles to report.
+bool CallLog::HoldStation() {
+  if (Presence.HoldShared(State.DbfPath) || !Presence.HeldElsewhere()) return true;
+  LastDbStatus = Presence.Status();
+  Routines.ErrorBox(kFilesBeingPacked);
+  return false;
+}
+
 int CallLog::Run() {
   ChooseColourScheme();
   Tk.screen.SaveCursor();
   Tk.screen.SaveRect(1, 1, 80, 25, State.SavedScreen);
   int exit_status = kExitFilesNotOpened;
-  if (Store.OpenCallFiles()) {
+  if (HoldStation() && Store.OpenCallFiles()) {
     Store.StoreRecord.Clear();
     MainLoop();
     Store.CloseCallFiles();

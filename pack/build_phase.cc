@@ -6,6 +6,7 @@
 // and a memo at a time through the record store and appended memo by memo: that
 // costs several system calls per call, about seven times the cost of copying both
 // files and flushing the copies, where streaming stays within three times.
+#include "callog/store/call_table_layout.h"
 #include "callog/store/right_aligned.h"
 #include "engine/memo.h"
 #include "engine/records.h"
@@ -14,7 +15,6 @@
 #include "pack/memo_packer.h"
 #include "pack/pack_texts.h"
 #include "platform/files.h"
-#include "callog/store/call_table_layout.h"
 
 namespace {
 constexpr int kSingleUserMode = 0;  // nobody else knows the new memo file yet

@@ -25,8 +25,9 @@ DbStatus MemoCopier::Start(MemoHandle& source, MemoHandle& target) {
 }
 
 DbStatus MemoCopier::Copy(int32_t block, std::string& block_text) {
+  if (Settings.MaxMemoSize < 3) return kNoMemory;  // as the engine's memo read
   if (block < 1 || BlockOffset(block) >= source_size_) return kDamagedMemo;
-  const size_t limit = static_cast<size_t>(std::max(Settings.MaxMemoSize, 1));
+  const size_t limit = static_cast<size_t>(Settings.MaxMemoSize);
   const int64_t offset = BlockOffset(block);
   std::span<const uint8_t> bytes;
   DbStatus status = Fetch(offset, static_cast<size_t>(std::min<int64_t>(limit, source_size_ - offset)), bytes);

@@ -1,10 +1,12 @@
 #pragma once
 // d3pack, the batch memo packer. In one pass it builds a new table and a new memo
 // file beside the old pair: every record not marked deleted, in order and with all
-// its bytes, its MEMOFLD naming its own copy of its memo. Renames then put the new
+// its bytes, its MEMOFLD naming its own copy of its memo; both old files are read
+// and both new ones written in large sequential chunks. Renames then put the new
 // pair in place, so a failure or a crash at any point leaves either the old pair or
-// the new one in use, never a table with another pair's memo file; the next start
-// finishes or undoes an interrupted commit before it packs.
+// the new one in use, never a table with the other pair's memo file; the next start
+// finishes or undoes an interrupted commit before it packs. A station lock keeps the
+// pack and the dorven stations apart.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>

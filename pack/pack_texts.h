@@ -30,11 +30,11 @@ constexpr std::string_view kCloseOutTrouble = " Trouble on the Close Out! ";
 constexpr std::string_view kRecoveryTrouble = " Trouble Recovering the Last Pack! ";
 constexpr std::string_view kInUseByStation = "the call files are in use by another station";
 
-// The record store's own messages, which d3pack repeats as plain lines.
+// The record store's messages: those of its open and close, which d3pack repeats as
+// plain lines, and two that d3pack shows for the same failures in its own pass.
 constexpr std::string_view kOpenProblem = "Problem Opening DBF's";
 constexpr std::string_view kCloseProblem = "Problem Closing DBF's.";
 constexpr std::string_view kRecordReadProblem = " - Can`t Get the Record!";
-constexpr std::string_view kMemoReadProblem = " - Can`t Get the Memo Field! ";
 constexpr std::string_view kValuesGetProblem = " Values Not Got from Buffer!";
 
 // The error box's title line.

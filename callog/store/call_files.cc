@@ -13,6 +13,7 @@ bool RecordStore::OpenCallFiles() {
   Settings.MaxMemoSize = kMemoBufferSize;
   ctx_.tk.screen.WriteAt(" Please Wait - Opening Files ", 5, 25, ctx_.BoxAttr);
   LastDbStatus = OpenTable(ctx_.DbfPath, kSharedOpenMode, CallTable);
+  field_places_found_ = false;
   if (LastDbStatus == kOk) LastDbStatus = OpenMemoFile(ctx_.DbtPath, kSharedOpenMode, CallMemoFile);
   if (LastDbStatus != kOk) {
     // The caller ends the program; a table that opened before the memo file failed
@@ -52,6 +53,7 @@ bool RecordStore::SecureAndReopen(std::string_view memo_message, std::string_vie
   if (status == kOk) status = OpenMemoFile(ctx_.DbtPath, kSharedOpenMode, CallMemoFile);
   if (status == kOk) status = CloseTable(CallTable);
   if (status == kOk) status = OpenTable(ctx_.DbfPath, kSharedOpenMode, CallTable);
+  field_places_found_ = false;
   LastDbStatus = status;
   return true;
 }

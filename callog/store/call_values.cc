@@ -20,14 +20,36 @@ void RecordStore::PutCallValues() {
   if (put_failed_) screen_.ErrorBox(" Values Not Put into Buffer!");
 }
 
+// The places GetFieldText would find by name for each field.
+void RecordStore::FindFieldPlaces() {
+  for (int field = 0; field < kCallFieldCount; ++field) {
+    FieldPlace& place = field_places_[field];
+    char field_type = 0;
+    uint8_t decimals = 0;
+    int field_number = 0;
+    place.status = FindField(*CallTable, kCallFields[field].Name, field_type, place.length, decimals, place.offset,
+                             field_number);
+  }
+  field_places_found_ = true;
+}
+
+// As GetFieldText by each field's name, with the names looked up once per open table.
 void RecordStore::GetCallValues() {
   if (!TableOpenOrReport(" Values Not Got from Buffer!")) return;
+  if (!field_places_found_) FindFieldPlaces();
   DbStatus first_failure = kOk;
   for (int field = 0; field < kCallFieldCount; ++field) {
-    char field_type = 0;
-    // Each value comes back at the field's full width, trailing blanks included.
-    const DbStatus status = GetFieldText(*CallTable, kCallFields[field].Name, field_type, WorkBuffer,
-                                         StoreRecord.values[field]);
+    const FieldPlace& place = field_places_[field];
+    std::string& value = StoreRecord.values[field];
+    DbStatus status = place.status;
+    if (status == kOk && size_t{place.offset} + place.length > WorkBuffer.size()) status = kBufferTooSmall;
+    // Each value comes back at the field's full width, trailing blanks included; a
+    // field that cannot be got comes back empty.
+    if (status == kOk) {
+      value.assign(WorkBuffer.begin() + place.offset, WorkBuffer.begin() + place.offset + place.length);
+    } else {
+      value.clear();
+    }
     if (first_failure == kOk) first_failure = status;
   }
   LastDbStatus = first_failure;

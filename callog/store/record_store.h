@@ -4,6 +4,7 @@
 // re-saves revised ones, refusing to overwrite a record another station changed.
 // In network mode it takes the region locks and refreshes the headers. Every
 // operation works on the state below and reports failure in the error box.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -66,6 +67,18 @@ class RecordStore {
   // flush is a failed store (its box shown, false); a failed reopen is only left in
   // LastDbStatus.
   bool SecureAndReopen(std::string_view memo_message, std::string_view table_message);
+
+  // Where each call field lies in the records of the open table. GetCallValues runs for
+  // every record find examines, so the fields are looked up by name once per opened
+  // table rather than twenty times a record; every record of a table has one layout.
+  struct FieldPlace {
+    DbStatus status = 0;  // of the lookup: 515 when the table lacks the field
+    uint16_t offset = 0;
+    uint8_t length = 0;
+  };
+  void FindFieldPlaces();
+  std::array<FieldPlace, kCallFieldCount> field_places_{};
+  bool field_places_found_ = false;  // cleared whenever CallTable is opened
 
   bool put_failed_ = false;  // the last PutCallValues failed: the store that follows does not run
   StoreContext& ctx_;

@@ -53,13 +53,14 @@ inline void WriteBytes(const std::string& path, std::string_view bytes) {
   out << bytes;
 }
 
-// The printer of the test stations: an empty file in the data directory.
+// The printer of the test stations: an empty file in the data directory, unless the
+// environment names another.
 inline std::string PrinterFile(const DataDir& dir) { return dir.path() + "printer.txt"; }
 
 inline std::map<std::string, std::string> WithPrinter(const DataDir& dir,
                                                       std::map<std::string, std::string> environment = {}) {
   WriteBytes(PrinterFile(dir), "");
-  environment["DORVEN_PRINTER"] = PrinterFile(dir);
+  environment.try_emplace("DORVEN_PRINTER", PrinterFile(dir));
   return environment;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "callog/program_options.h"
+#include "callog/store/station_lock.h"
 #include "callog_fixture.h"
 #include "platform/heap.h"
 
@@ -110,6 +111,38 @@ TEST(WaysOut, ErrorBoxShowsTheOpenFailure) {
   EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  2.");
   EXPECT_EQ(screen.RowText(17).substr(20, 21), "Problem Opening DBF's");
+}
+
+TEST(WaysOut, NoStartWhileTheMemoPackerHoldsTheFiles) {
+  DataDir dir;
+  StationLock pack;
+  ASSERT_TRUE(pack.TryExclusive(dir.Dbf()));
+  Station starting(dir.path(), Day(1994, 3, 7), At(9, 0));
+  EXPECT_EQ(starting.log.Start(), 1);
+  EXPECT_FALSE(starting.log.Store.CallTable);  // the call files were never opened
+
+  Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
+  station.log.Initialise();
+  EXPECT_FALSE(station.log.HoldStation());
+  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error # 33.");
+  EXPECT_EQ(screen.RowText(17).substr(20, 31), "Files in use by the memo packer");
+}
+
+TEST(WaysOut, ARunningStationKeepsThePackerOut) {
+  DataDir dir;
+  Station first(dir.path(), Day(1994, 3, 7), At(9, 0));
+  Station second(dir.path(), Day(1994, 3, 7), At(9, 0));
+  first.log.Initialise();
+  second.log.Initialise();
+  ASSERT_TRUE(first.log.HoldStation());
+  ASSERT_TRUE(second.log.HoldStation());  // stations share the byte
+  StationLock pack;
+  EXPECT_FALSE(pack.TryExclusive(dir.Dbf()));
+  EXPECT_TRUE(pack.HeldElsewhere());
+  first.log.Presence.Release();
+  second.log.Presence.Release();
+  EXPECT_TRUE(pack.TryExclusive(dir.Dbf()));
 }
 
 }  // namespace

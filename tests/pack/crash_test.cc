@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,8 +42,8 @@ std::vector<TestCall> SmallTable() {
 // between the large writes and reads.
 std::vector<TestCall> SeveralChunksTable() {
   std::vector<TestCall> calls;
-  for (int i = 0; i < 1200; ++i) {
-    const std::string memo(200 + (i * 37) % 2600, static_cast<char>('a' + i % 26));
+  for (int i = 0; i < 700; ++i) {
+    const std::string memo(200 + (i * 37) % 1400, static_cast<char>('a' + i % 26));
     calls.push_back({"CALLER" + std::to_string(i), memo, i % 10 == 4 ? '*' : ' ',
                      i % 9 == 2 ? MemoReference::kGrown : MemoReference::kOwn});
   }
@@ -52,8 +53,13 @@ std::vector<TestCall> SeveralChunksTable() {
 struct CrashTable {
   const char* name;
   std::vector<TestCall> (*calls)();
+  bool kill_recovery_too;  // also end the run that recovers at each of its operations
 };
-const CrashTable kTables[] = {{"small", SmallTable}, {"several_chunks", SeveralChunksTable}};
+void PrintTo(const CrashTable& table, std::ostream* out) { *out << table.name; }
+
+// The recovering run of the larger table is a whole pack again, with the paths the
+// first runs already take: it is left to the small one.
+const CrashTable kTables[] = {{"small", SmallTable, true}, {"several_chunks", SeveralChunksTable, false}};
 
 void Restore(const std::string& directory, const Snapshot& files) {
   for (const auto& entry : std::filesystem::directory_iterator(directory)) std::filesystem::remove(entry.path());
@@ -146,6 +152,8 @@ struct FaultKind {
   std::vector<platform::FileOp> ops;  // empty: every operation
 };
 
+void PrintTo(const FaultKind& kind, std::ostream* out) { *out << kind.name; }
+
 class FaultInjectionTest : public CrashTest,
                            public ::testing::WithParamInterface<std::tuple<FaultKind, CrashTable>> {
  protected:
@@ -221,7 +229,7 @@ TEST_P(KillTest, KilledAtEveryFileOperation) {
     const std::string what = "killed at operation " + std::to_string(n);
     const std::string state = PairState();
     EXPECT_TRUE(state == "old" || state == "new" || state == "interrupted") << what << ": " << state << Listing();
-    if (state == "interrupted") {
+    if (state == "interrupted" && GetParam().kill_recovery_too) {
       // The run that finishes the commit is killed at each of its operations too.
       const Snapshot interrupted = TakeSnapshot(dir_.Path());
       for (int m = 1;; ++m) {

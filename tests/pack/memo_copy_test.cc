@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "callog/store/call_table_layout.h"
 #include "engine/memo.h"
 #include "tests/pack/pack_fixture.h"
-#include "callog/store/call_table_layout.h"
 
 namespace {
 

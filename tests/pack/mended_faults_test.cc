@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,10 +45,18 @@ TEST_F(MendedFaultsTest, RecordNeitherLiveNorDeletedKeepsItsBytesAndItsOwnMemo) 
 
 // A reference that names no memo is kept as it is, no memo is made for it, and the
 // next record still gets its own memo, not the one read before.
-class ReferenceNamingNoMemoTest : public MendedFaultsTest, public ::testing::WithParamInterface<MemoReference> {};
+struct NoMemoCase {
+  const char* name;
+  MemoReference reference;
+};
+
+void PrintTo(const NoMemoCase& state, std::ostream* out) { *out << state.name; }
+
+class ReferenceNamingNoMemoTest : public MendedFaultsTest, public ::testing::WithParamInterface<NoMemoCase> {};
 
 TEST_P(ReferenceNamingNoMemoTest, IsKeptUnchanged) {
-  WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "", ' ', GetParam()}, {"CLARK", "memo of Clark"}});
+  WriteCallFiles(dir_.Path(),
+                 {{"ADAMS", "memo of Adams"}, {"BAKER", "", ' ', GetParam().reference}, {"CLARK", "memo of Clark"}});
   const std::string baker_reference = ReadStoredCalls(dir_.Path())[1].memo_reference;
   ASSERT_TRUE(RunPacker(dir_.Path()).packed);
   const std::vector<StoredCall> calls = ReadStoredCalls(dir_.Path());
@@ -57,8 +66,10 @@ TEST_P(ReferenceNamingNoMemoTest, IsKeptUnchanged) {
   EXPECT_EQ(calls[2].memo_reference, "         2");
 }
 
-INSTANTIATE_TEST_SUITE_P(BlankOrText, ReferenceNamingNoMemoTest,
-                         ::testing::Values(MemoReference::kBlank, MemoReference::kNotANumber));
+INSTANTIATE_TEST_SUITE_P(References, ReferenceNamingNoMemoTest,
+                         ::testing::Values(NoMemoCase{"Blank", MemoReference::kBlank},
+                                           NoMemoCase{"NotANumber", MemoReference::kNotANumber}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct UnreadableMemoCase {
   const char* name;
@@ -66,6 +77,8 @@ struct UnreadableMemoCase {
   const char* code;
   std::string_view text;
 };
+
+void PrintTo(const UnreadableMemoCase& state, std::ostream* out) { *out << state.name; }
 
 class UnreadableMemoTest : public MendedFaultsTest, public ::testing::WithParamInterface<UnreadableMemoCase> {};
 
@@ -101,6 +114,18 @@ TEST_F(MendedFaultsTest, MissingMemoFileFailsWithItsBoxAndTouchesNothing) {
   const PackRun run = RunPacker(dir_.Path());
   EXPECT_FALSE(run.packed);
   EXPECT_EQ(run.lines, StartLines() + BoxLines(" Error #  2.", kOpenProblem));
+  EXPECT_EQ(TakeSnapshot(dir_.Path()), before);
+}
+
+TEST_F(MendedFaultsTest, TableShorterThanItsRecordCountStopsThePack) {
+  WriteCallFiles(dir_.Path(), {{"ADAMS", "a"}, {"BAKER", "b"}, {"CLARK", "c"}});
+  std::string table = FileBytes(dir_.File("D3.DBF"));
+  table.resize(table.size() - 100);  // the last record is cut short
+  WriteFileBytes(dir_.File("D3.DBF"), table);
+  const Snapshot before = TakeSnapshot(dir_.Path());
+  const PackRun run = RunPacker(dir_.Path());
+  EXPECT_FALSE(run.packed);
+  EXPECT_EQ(run.lines, PassLines("") + BoxLines(" Error #100.", kRecordReadProblem));
   EXPECT_EQ(TakeSnapshot(dir_.Path()), before);
 }
 
@@ -165,6 +190,8 @@ struct InterruptedCommitCase {
   bool new_memo_renamed;   // Temp.DBT has become D3.DBT
   std::string_view line;   // what the run says, or empty
 };
+
+void PrintTo(const InterruptedCommitCase& state, std::ostream* out) { *out << state.name; }
 
 class InterruptedCommitTest : public MendedFaultsTest, public ::testing::WithParamInterface<InterruptedCommitCase> {};
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "callog/store/call_table_layout.h"
 #include "engine/memo.h"
 #include "engine/records.h"
 #include "engine/table.h"
@@ -16,7 +17,6 @@
 #include "pack/plain_console.h"
 #include "platform/clock.h"
 #include "toolkit/toolkit.h"
-#include "callog/store/call_table_layout.h"
 
 namespace fs = std::filesystem;
 

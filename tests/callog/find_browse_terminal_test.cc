@@ -1,0 +1,180 @@
+// Find, browse and the report through a real terminal: dorven in tmux on a d3init
+// directory, a call typed and saved, found again by a piece of its caller's name,
+// written to a text file with f and Y and printed with o to a DORVEN_PRINTER file,
+// then browsed to with End and written and printed again. Both files are compared
+// with the bytes the layout gives for the call as stored.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "find_browse_fixture.h"
+
+namespace callog_test {
+namespace {
+
+const std::string kDorven = DORVEN_BINARY_DIR "/dorven";
+const std::string kD3init = DORVEN_BINARY_DIR "/d3init";
+
+// A tmux server of its own (private socket), killed at the end whatever happened.
+class Tmux {
+ public:
+  explicit Tmux(std::string work) : work_(std::move(work)) {
+    socket_ = "dorven-find-e2e-" + std::to_string(std::random_device{}());
+  }
+  ~Tmux() { Run("kill-server"); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  int Run(const std::string& arguments) const {
+    return std::system(("tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
+  }
+  void Keys(const std::string& keys) const { Run("send-keys " + keys); }
+  void Text(const std::string& text) const { Run("send-keys -l '" + text + "'"); }
+  std::string Screen() const {
+    const std::string capture = work_ + "screen.txt";
+    (void)std::system(("tmux -L " + socket_ + " capture-pane -p > " + capture + " 2>/dev/null").c_str());
+    return ReadBytes(capture);
+  }
+  bool WaitFor(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15)) const {
+    const auto give_up = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < give_up) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  bool WaitForText(const std::string& text) const {
+    return WaitFor([&] { return Screen().find(text) != std::string::npos; });
+  }
+
+ private:
+  std::string work_;
+  std::string socket_;
+};
+
+std::string Pad(std::string_view value, size_t width) {
+  std::string padded(value);
+  padded.resize(width, ' ');
+  return padded;
+}
+
+// The report of `call` (values as stored, at their widths), written out by hand.
+std::string ExpectedReport(const CallRecord& call, const std::string& rec_no_text, std::string_view origin,
+                           bool paper, const std::vector<std::string>& memo_lines) {
+  auto v = [&call](CallFieldIndex field) { return call[field]; };
+  std::string report = "Record Number: " + rec_no_text + "\r\n" + "Start: " + v(kStartDateField) + "   " +
+                       v(kStartTimeField) + "  Stop: " + v(kStopDateField) + "   " + v(kStopTimeField) +
+                       "  ET: " + v(kElapseTimeField) + "\r\n" + "Caller: " + v(kCallerField) +
+                       "  Company: " + v(kCompanyField) + "  By: " + std::string(origin) + "\r\n" +
+                       "Address: " + v(kAddressField) + "\r\n" + "City: " + v(kCityField) + "  State: " +
+                       v(kStateField) + "  Country: " + v(kCountryField) + "  Zip: " + v(kZipField) + "\r\n" +
+                       "Phone/Fax: " + v(kPhoneField) + "  Serial No: " + v(kSerialNoField) + "\r\n" +
+                       "Equipment: " + v(kHardwareField) + "\r\n" + "Software: " + v(kSoftwareField) + "\r\n" +
+                       "Problem: " + v(kProblemField) + "  Ok? " + (v(kClosedField) == "T" ? "YES" : "NO ") + "\r\n";
+  if (paper) {
+    for (int i = 0; i < 40; ++i) report += i == 0 ? "-" : " -";
+  } else {
+    report += std::string(76, '-');
+  }
+  report += "\r\n";
+  for (const std::string& line : memo_lines) report += line + "\r\n";
+  if (paper) report += "\r\n\r\n";
+  return report;
+}
+
+TEST(FindBrowseTerminal, CallFoundBrowsedExportedAndPrinted) {
+  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  DataDir dir(/*make_files=*/false);
+  ASSERT_EQ(std::system((kD3init + " --calls 5 " + dir.path() + " >/dev/null").c_str()), 0);
+  const std::string printer = PrinterFile(dir);
+  WriteBytes(printer, "");
+  {
+    std::ofstream script(dir.path() + "run.sh");
+    script << "cd " << dir.path() << " || exit 9\n"
+           << "unset NETDRIVE\n"
+           << "export NETNAME=E2E\n"
+           << "export DORVEN_PRINTER=" << printer << "\n"
+           << kDorven << "\n"
+           << "echo $? > " << dir.path() << "status\n";
+  }
+  Tmux tmux(dir.path());
+  ASSERT_EQ(tmux.Run("new-session -d -x 80 -y 25 'sh " + dir.path() + "run.sh' \\; set-option remain-on-exit on"), 0);
+  ASSERT_TRUE(tmux.WaitForText("Browse <OFF>")) << tmux.Screen();
+
+  // A call typed and stored: record 6.
+  tmux.Keys("t");
+  ASSERT_TRUE(tmux.WaitForText("Timer <ON >")) << tmux.Screen();
+  tmux.Text("Zed Findme");
+  tmux.Keys("Enter");
+  tmux.Text("Terminal Co");
+  tmux.Keys("C-p");
+  ASSERT_TRUE(tmux.WaitForText("Press <ESCAPE> to transfer back")) << tmux.Screen();
+  tmux.Text("first memo line");
+  tmux.Keys("Enter");
+  tmux.Text("second");
+  tmux.Keys("C-j");  // Ctrl-Enter in the memo editor stores the call
+  ASSERT_TRUE(tmux.WaitForText("Log Record added. TIMER IS NOW TOGGLED OFF!")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText("Browse <OFF>")) << tmux.Screen();
+
+  // Found again by a piece of the caller's name, written to a text file and printed.
+  const std::string text_file = dir.path() + "E2E-006.TXT";
+  tmux.Keys("f");
+  ASSERT_TRUE(tmux.WaitForText("Choose (C)aller")) << tmux.Screen();
+  tmux.Keys("c");
+  ASSERT_TRUE(tmux.WaitForText("Enter a NAME:")) << tmux.Screen();
+  tmux.Text("findme");
+  tmux.Keys("Enter");
+  ASSERT_TRUE(tmux.WaitForText("press <ANY KEY> for more, or <ENTER> for edit")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("ReadRec#   6"), std::string::npos) << tmux.Screen();
+  tmux.Keys("f");
+  ASSERT_TRUE(tmux.WaitForText("Produce a text file from the current record?")) << tmux.Screen();
+  tmux.Keys("y");
+  ASSERT_TRUE(tmux.WaitFor([&] { return !ReadBytes(text_file).empty(); })) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText("press <ANY KEY> for more")) << tmux.Screen();
+  tmux.Keys("o");
+  ASSERT_TRUE(tmux.WaitFor([&] { return !ReadBytes(printer).empty(); })) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText("press <ANY KEY> for more")) << tmux.Screen();
+  tmux.Keys("Escape");  // ends the scan
+  ASSERT_TRUE(tmux.WaitForText("Find <OFF>")) << tmux.Screen();
+  const std::string from_find = ReadBytes(text_file);
+  const size_t printed_from_find = ReadBytes(printer).size();
+
+  // Browsed to with End, written again (replacing the file) and printed again.
+  std::filesystem::remove(text_file);
+  tmux.Keys("b");
+  ASSERT_TRUE(tmux.WaitForText("BROWSE FUNCTION")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText("ReadRec#   1")) << tmux.Screen();
+  tmux.Keys("End");
+  ASSERT_TRUE(tmux.WaitForText("ReadRec#   6")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("Caller: Zed Findme"), std::string::npos) << tmux.Screen();
+  tmux.Keys("F");
+  ASSERT_TRUE(tmux.WaitForText("Produce a text file from the current record?")) << tmux.Screen();
+  tmux.Keys("Y");
+  ASSERT_TRUE(tmux.WaitFor([&] { return !ReadBytes(text_file).empty(); })) << tmux.Screen();
+  tmux.Keys("O");
+  ASSERT_TRUE(tmux.WaitFor([&] { return ReadBytes(printer).size() > printed_from_find; })) << tmux.Screen();
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitForText("Browse <OFF>")) << tmux.Screen();
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitFor([&] { return !ReadBytes(dir.path() + "status").empty(); })) << tmux.Screen();
+  EXPECT_EQ(ReadBytes(dir.path() + "status"), "0\n");
+
+  const std::vector<StoredCall> calls = ReadCalls(dir);
+  ASSERT_EQ(calls.size(), 6u);
+  const CallRecord& call = calls[5].values;
+  EXPECT_EQ(calls[5].Trimmed(kCallerField), "Zed Findme");
+  EXPECT_EQ(ReadMemoText(dir, call[kMemoField]), "first memo line\r\nsecond");
+  const std::vector<std::string> memo = {"first memo line", "second"};
+  // Find shows By trimmed, browse at its width.
+  EXPECT_EQ(from_find, ExpectedReport(call, "   6", "E2E", false, memo));
+  EXPECT_EQ(ReadBytes(text_file), ExpectedReport(call, "   6", Pad("E2E", 7), false, memo));
+  EXPECT_EQ(ReadBytes(printer), ExpectedReport(call, "   6", "E2E", true, memo) +
+                                    ExpectedReport(call, "   6", Pad("E2E", 7), true, memo));
+}
+
+}  // namespace
+}  // namespace callog_test

@@ -1,0 +1,337 @@
+// Find: the choice prompt, the scan from the newest record down, what matches, the
+// keys at a hit and during the scan, and the hand-over into record entry.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "find_browse_fixture.h"
+
+namespace callog_test {
+namespace {
+
+class Find : public ::testing::Test {
+ protected:
+  Find() : station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir)) {}
+
+  // Opens the station; RunFind is then called as the main menu does on F.
+  void Open() { station.Open(); }
+  // The choice letter, the search text and ENTER.
+  void Search(std::string_view letter, std::string_view text) {
+    station.Type(letter);
+    station.Type(text);
+    station.Key(kKeyEnter);
+  }
+  // Keys waiting while the scan runs are taken by its poll before each record; a clock
+  // step holds the keys after it back until the program waits for a key (at a hit, or
+  // at "Finished...").
+  void WhenItWaits(std::string_view keys) {
+    station.Wait(std::chrono::milliseconds(1));
+    station.Type(keys);
+  }
+  void WhenItWaits(uint16_t key) {
+    station.Wait(std::chrono::milliseconds(1));
+    station.Key(key);
+  }
+  // At a hit: print it, then go on to the next older one.
+  void PrintAndGoOn() { WhenItWaits("o "); }
+
+  DataDir dir;
+  Station station;
+};
+
+TEST_F(Find, HitsComeNewestFirstAndDeletedRecordsNeverShow) {
+  StoreNumberedCalls(dir, 12, {11});
+  Open();
+  Search("c", "caller 1");  // CALLER 1, 10, 11 (deleted) and 12
+  for (int i = 0; i < 3; ++i) PrintAndGoOn();
+  WhenItWaits("k");  // "Finished, press a key to continue..."
+  station.log.RunFind();
+  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{12, 10, 1}));
+  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_FALSE(station.log.State.FindMode);
+  EXPECT_EQ(station.log.State.CurrentRecNo, 0);  // the scan ran to its end
+}
+
+TEST_F(Find, DeletedRecordIsPassedOverEvenWhenItMatches) {
+  StoreNumberedCalls(dir, 3, {2});
+  Open();
+  Search("o", "company");
+  for (int i = 0; i < 2; ++i) PrintAndGoOn();
+  WhenItWaits("k");
+  station.log.RunFind();
+  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{3, 1}));
+  EXPECT_TRUE(station.console.ScriptDone());
+}
+
+// One stored call, one search: ENTER at a hit asks for entry, so EditRequest tells
+// whether the record matched (without a hit the ENTER answers "Finished...").
+struct MatchCase {
+  std::string name;
+  CallFieldIndex field;
+  std::string value;
+  std::string letter;
+  std::string text;
+  bool hit;
+};
+
+class FindMatches : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(FindMatches, AsTheUpperCasedValueCutTo61Characters) {
+  const MatchCase& c = GetParam();
+  DataDir dir;
+  CallRecord call = SampleCall();
+  call[c.field] = c.value;
+  ASSERT_EQ(AddStoredCall(dir, call, "memo"), 1);
+  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  station.Open();
+  station.Type(c.letter);
+  station.Type(c.text);
+  station.Key(kKeyEnter);
+  station.Wait(std::chrono::milliseconds(1));  // not taken by the scan's poll
+  station.Key(kKeyEnter);
+  station.log.RunFind();
+  EXPECT_EQ(station.log.State.EditRequest, c.hit);
+  EXPECT_EQ(station.log.State.FindMode, c.hit);
+}
+
+const std::string k61 = std::string(55, 'x') + "ABCDEF";  // the 56th to the 61st character
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FindMatches,
+    ::testing::Values(
+        MatchCase{"SmithFindsSmithson", kCallerField, "J. SMITHSON", "c", "smith", true},
+        MatchCase{"AcmeFindsTheCompany", kCompanyField, "Acme Inc", "O", "acme", true},
+        MatchCase{"TextNotInTheField", kCallerField, "J. SMITHSON", "c", "jones", false},
+        MatchCase{"OtherFieldIsNotSearched", kCompanyField, "Acme Inc", "c", "acme", false},
+        MatchCase{"SoftwareWithinItsFirst61", kSoftwareField, k61 + "GHIJ", "s", "cdef", true},
+        MatchCase{"SoftwarePastThe61st", kSoftwareField, k61 + "GHIJ", "s", "fg", false},
+        MatchCase{"EquipmentPastThe61st", kHardwareField, k61 + "GHIJ", "e", "ghij", false},
+        MatchCase{"TrailingBlanksOfTheFieldCount", kProblemField, "Printer jams", "p", "jams   ", true},
+        MatchCase{"AccentedSmallLetterMatchesItsCapital", kCallerField, "M\x9A" "LLER", "c", "m\x81ller", true},
+        MatchCase{"BlanksInsideMustMatch", kCallerField, "J. SMITHSON", "c", "j.smith", false}),
+    [](const ::testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
+
+TEST_F(Find, EscAtAHitEndsTheScanWithoutFinished) {
+  StoreNumberedCalls(dir, 3);
+  Open();
+  Search("c", "caller");
+  WhenItWaits(kKeyEsc);  // at the hit on record 3
+  WhenItWaits("q");      // would answer "Finished..." if it were shown
+  station.log.RunFind();
+  EXPECT_FALSE(station.console.ScriptDone());
+  EXPECT_FALSE(station.log.State.FindMode);
+  EXPECT_FALSE(station.log.State.EditRequest);
+  EXPECT_EQ(station.log.State.CurrentRecNo, 3);
+}
+
+TEST_F(Find, EscTypedDuringTheScanStopsItBetweenTwoRecords) {
+  StoreNumberedCalls(dir, 5);
+  Open();
+  Search("c", "nobody");
+  station.Key(kKeyEsc);  // waiting when the scan polls before record 5
+  WhenItWaits("q");
+  station.log.RunFind();
+  EXPECT_FALSE(station.console.ScriptDone());  // no "Finished..."
+  EXPECT_EQ(station.log.State.CurrentRecNo, 5);
+  EXPECT_FALSE(station.log.State.FindMode);
+}
+
+// Keys typed while the scan runs are thrown away at the poll before a record, and that
+// record is still examined. A clock step holds the later keys back until a hit waits.
+TEST_F(Find, KeysTypedDuringTheScanMissNoRecord) {
+  StoreNumberedCalls(dir, 12);
+  ChangeStoredField(dir, 12, kProblemField, "lost key");
+  ChangeStoredField(dir, 11, kProblemField, "lost key");
+  ChangeStoredField(dir, 1, kProblemField, "lost key");
+  Open();
+  Search("p", "LOST");
+  station.Type("x");  // taken by the poll before record 12
+  station.Wait(std::chrono::milliseconds(1));
+  PrintAndGoOn();     // the hit on record 12
+  station.Type("y");  // taken by the poll before record 11
+  station.Wait(std::chrono::milliseconds(1));
+  PrintAndGoOn();     // the hit on record 11
+  station.Type("zz");  // taken before records 10 and 9
+  station.Wait(std::chrono::milliseconds(1));
+  PrintAndGoOn();  // the hit on record 1
+  WhenItWaits("k");  // "Finished..."
+  station.log.RunFind();
+  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{12, 11, 1}));
+  EXPECT_TRUE(station.console.ScriptDone());
+}
+
+// The counters go to screen memory for every record; the terminal is drawn at most
+// about 20 times a second of the scan, never once a record (the fake clock stands still).
+TEST_F(Find, ScanDoesNotDrawTheTerminalForEveryRecord) {
+  StoreNumberedCalls(dir, 300);
+  Open();
+  Search("c", "nobody");
+  WhenItWaits("k");
+  const int presents_before = station.console.PresentCount();
+  station.log.RunFind();
+  EXPECT_LT(station.console.PresentCount() - presents_before, 20);
+  EXPECT_EQ(MemoryRow(station, 1).substr(2, 13), "TotalRec# 300");
+  EXPECT_EQ(MemoryRow(station, 1).substr(66, 12), "ReadRec#   1");
+}
+
+TEST_F(Find, PrintAndExportCanBeUsedSeveralTimesAtOneHit) {
+  StoreNumberedCalls(dir, 2);
+  Open();
+  Search("c", "caller 2");
+  WhenItWaits("ofyOFn ");  // " ": more; record 1 is no hit
+  WhenItWaits("k");
+  station.log.RunFind();
+  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{2, 2}));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() + "DORV-002.TXT"));
+  EXPECT_TRUE(station.console.ScriptDone());
+}
+
+TEST_F(Find, EnterAtAHitHandsItToRecordEntry) {
+  StoreNumberedCalls(dir, 3);
+  Open();
+  station.log.FormField = 9;
+  Search("c", "caller 2");
+  WhenItWaits(kKeyEnter);
+  station.log.RunFind();
+  const CallLog& log = station.log;
+  EXPECT_TRUE(log.State.EditRequest);
+  EXPECT_TRUE(log.State.EditExisting);
+  EXPECT_TRUE(log.State.FindMode);  // entry knows from it that the call is a stored one
+  EXPECT_EQ(log.FormField, 1);
+  EXPECT_EQ(log.State.CurrentRecNo, 2);
+  EXPECT_EQ(TrimRight(log.Store.FormRecord[kCallerField]), "CALLER 2");
+  EXPECT_EQ(log.Store.FormRecord[kOriginField], "ANNE");  // trimmed when the hit was shown
+  EXPECT_EQ(log.Store.LoadedBuffer[0], ' ');
+  EXPECT_TRUE(station.console.ScriptDone());
+}
+
+TEST_F(Find, EnterAtAHitThroughTheMainLoopOpensTheRevision) {
+  StoreNumberedCalls(dir, 3);
+  Open();
+  station.Type("F");
+  Search("c", "caller 2");
+  WhenItWaits(kKeyEnter);  // the revision opens in the caller field
+  station.Type(" JR");
+  station.Key(kKeyCtrlEnter);
+  station.Type("R");
+  station.Key(kKeyEsc);
+  station.log.MainLoop();
+  station.Close();
+  const std::vector<StoredCall> calls = ReadCalls(dir);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1].Trimmed(kCallerField), "CALLER 2 JR");
+  EXPECT_EQ(calls[0].Trimmed(kCallerField), "CALLER 1");
+  EXPECT_EQ(calls[2].Trimmed(kCallerField), "CALLER 3");
+}
+
+TEST_F(Find, EnterAtAHitInEscapeModeIsRefused) {
+  StoreNumberedCalls(dir, 3);
+  Open();
+  station.log.State.EscapeMode = true;
+  Search("c", "caller 2");
+  WhenItWaits(kKeyEnter);
+  station.log.RunFind();
+  EXPECT_FALSE(station.log.State.EditRequest);
+  EXPECT_FALSE(station.log.State.EditExisting);
+  EXPECT_EQ(MemoryRow(station, 6).substr(12, 59), "ERROR! You can't choose a find in ESCAPE mode. returning...");
+  EXPECT_TRUE(station.console.ScriptDone());
+}
+
+TEST_F(Find, ChoicePromptWaitsForOneOfTheTenLettersOrEsc) {
+  StoreNumberedCalls(dir, 1);
+  Open();
+  station.Type("x");
+  station.Key(kKeyF1);
+  station.Key(kKeyEsc);
+  station.log.RunFind();
+  EXPECT_FALSE(station.log.State.FindMode);
+  EXPECT_TRUE(station.console.ScriptDone());
+  // What the prompt showed while it waited.
+  const std::string row22 = station.Row(22);
+  const std::string row23 = station.Row(23);
+  EXPECT_EQ(row22.substr(30, 15), "\xF9" "FIND FUNCTION" "\xF9");
+  EXPECT_EQ(row23.substr(2, 66), "Choose (C)aller, C(O)mpany, (E)quipment, (S)oftware, or (P)roblem:");
+  const platform::ScreenMemory& screen = station.console.Presented();
+  EXPECT_EQ(screen.At(22, 31).attr, 0x76);
+  EXPECT_EQ(screen.At(23, 3).attr, station.log.State.NormalAttr);
+  for (int column : {10, 21, 31, 44, 59}) {
+    EXPECT_EQ(screen.At(23, column).attr, station.log.State.HighAttr) << column;
+    EXPECT_EQ(screen.At(23, column + 2).attr, station.log.State.HighAttr) << column;
+  }
+  EXPECT_EQ(station.console.PresentedCursor().column, 70);
+  EXPECT_EQ(station.log.State.BoxAttr, station.log.State.Scheme.BoxAttr);
+}
+
+// The dialogue ends without a scan: the key after it is not taken by "Finished...".
+TEST_F(Find, EmptyTextOrEscInTheTextEndsWithoutAScan) {
+  StoreNumberedCalls(dir, 2);
+  for (bool escape : {false, true}) {
+    Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+    station.Open();
+    station.Type("c");
+    if (escape) station.Type("caller");
+    station.Key(escape ? kKeyEsc : kKeyEnter);
+    station.Type("q");
+    station.log.RunFind();
+    EXPECT_FALSE(station.log.State.FindMode) << escape;
+    EXPECT_FALSE(station.console.ScriptDone()) << escape;
+    EXPECT_EQ(station.log.State.CurrentRecNo, 0) << escape;
+    station.Close();
+  }
+}
+
+TEST_F(Find, SearchTextIsCutTo25Characters) {
+  StoreNumberedCalls(dir, 1);
+  Open();
+  Search("c", std::string(30, 'a'));
+  WhenItWaits("k");
+  station.log.RunFind();
+  EXPECT_EQ(station.log.Find.SearchTexts[0], std::string(25, 'A'));  // upper-cased by the scan
+}
+
+TEST_F(Find, EmptyTableShowsFinishedAtOnce) {
+  Open();
+  Search("c", "anyone");
+  WhenItWaits("k");
+  station.log.RunFind();
+  EXPECT_EQ(station.Row(23).substr(2, 36), "Finished, press a key to continue...");
+  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_FALSE(station.log.State.FindMode);
+}
+
+}  // namespace
+}  // namespace callog_test
+
+namespace callog_test {
+namespace {
+
+// The scan looks the fields up by name once per opened table: a table opened later,
+// even one with its fields in another order, is read with its own layout.
+TEST(FindFieldLayout, IsLookedUpAgainForEveryOpenedTable) {
+  DataDir first;
+  StoreNumberedCalls(first, 1);
+  DataDir reordered;
+  std::filesystem::remove(reordered.Dbf());
+  TableLayout layout = CallTableLayout(94, 3, 7);
+  std::reverse(layout.Fields.begin(), layout.Fields.end());
+  ASSERT_EQ(CreateTable(reordered.Dbf(), layout), kOk);
+  ASSERT_EQ(AddStoredCall(reordered, NumberedCall(9), "m"), 1);
+
+  Station station(first.path(), Day(1994, 3, 8), At(11, 0, 5));
+  station.Open();
+  station.log.State.CurrentRecNo = 1;
+  station.log.Store.LoadCall();
+  EXPECT_EQ(TrimRight(station.log.Store.StoreRecord[kCallerField]), "CALLER 1");
+  station.Close();
+  station.log.State.DbfPath = reordered.Dbf();
+  station.log.State.DbtPath = reordered.Dbt();
+  ASSERT_TRUE(station.log.Store.OpenCallFiles());
+  station.log.Store.LoadCall();
+  EXPECT_EQ(TrimRight(station.log.Store.StoreRecord[kCallerField]), "CALLER 9");
+  EXPECT_EQ(TrimRight(station.log.Store.StoreRecord[kCompanyField]), "COMPANY 9");
+  EXPECT_EQ(station.log.Store.StoreRecord[kCountryField], "US    ");
+  station.Close();
+}
+
+}  // namespace
+}  // namespace callog_test

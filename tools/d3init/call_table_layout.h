@@ -1,2 +1,0 @@
-#pragma once
-#include "callog/store/call_table_layout.h"
