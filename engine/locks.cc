@@ -1,11 +1,11 @@
 // The lock primitive over the platform's region locks, and the table's header lock.
 #include "engine/locks.h"
+#include "engine/share_mode.h"
 
 #include "platform/region_lock.h"
 
 namespace {
 
-constexpr uint8_t kSharedModes = 32 | 64;
 
 }  // namespace
 

@@ -5,25 +5,12 @@
 #include "engine/file_steps.h"
 #include "engine/locks.h"
 #include "engine/memo.h"
+#include "engine/share_mode.h"
 #include "platform/heap.h"
 
 namespace {
 
 constexpr size_t kFreshMemoFileSize = kMemoBlockSize + 1;  // block 0, then one end byte
-constexpr uint8_t kSharedModes = 32 | 64;
-
-uint8_t ShareModeFor(int open_mode) {
-  switch (open_mode) {
-    case 1:
-      return 32;
-    case 2:
-      return 64;
-    default:
-      return 1;
-  }
-}
-
-bool IsShared(int open_mode) { return open_mode == 1 || open_mode == 2; }
 
 // Reads block 0 and takes NextBlock from it.
 DbStatus ReadBlockZero(MemoHandle& memo) {

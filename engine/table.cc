@@ -8,6 +8,7 @@
 #include "engine/locks.h"
 #include "engine/memo.h"
 #include "engine/record_window.h"
+#include "engine/share_mode.h"
 #include "platform/heap.h"
 
 namespace {
@@ -18,19 +19,6 @@ constexpr uint8_t kVersionTable = 0x03;
 std::span<const uint8_t, 4> CountBytes(const std::array<uint8_t, kHeaderSize>& header) {
   return std::span<const uint8_t, kHeaderSize>(header).subspan<kRecordCountOffset, 4>();
 }
-
-uint8_t ShareModeFor(int open_mode) {
-  switch (open_mode) {
-    case 1:
-      return 32;
-    case 2:
-      return 64;
-    default:
-      return 1;  // single user: no locks apply
-  }
-}
-
-bool IsShared(int open_mode) { return open_mode == 1 || open_mode == 2; }
 
 // What the header says must be possible in the file it heads.
 DbStatus CheckHeader(TableHandle& table) {
