@@ -24,6 +24,8 @@
 namespace platform {
 namespace {
 
+constexpr int64_t kKeyPollIntervalMicros = 1000;
+
 // What a signal handler needs to give the terminal back: the terminal modes found
 // at start and the bytes that leave the alternate screen, prepared beforehand
 // because a handler may only write() and tcsetattr().
@@ -269,7 +271,13 @@ void TerminalConsole::ReadInput(int timeout_ms) {
 bool TerminalConsole::KeyReady() {
   if (g_resized) RedrawAfterResize();
   if (keys_.empty()) {
-    ReadInput(0);
+    // A long scan asks before every record; a system call each time would cost more
+    // than the record. A key typed meanwhile waits at most a millisecond.
+    const int64_t now = clock_.MonotonicMicros();
+    if (now - last_key_poll_micros_ >= kKeyPollIntervalMicros) {
+      last_key_poll_micros_ = now;
+      ReadInput(0);
+    }
     DecodeReady();
   }
   return !keys_.empty();

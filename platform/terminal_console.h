@@ -61,6 +61,7 @@ class TerminalConsole final : public Console {
   Clock& clock_;
   TerminalKeyDecoder decoder_;
   std::deque<uint16_t> keys_;
+  int64_t last_key_poll_micros_ = 0;  // KeyReady asks the terminal at most once a millisecond
   ColourDepth colours_ = ColourDepth::kNone;
   bool taken_ = false;
   bool key_reports_ = false;  // the extended key reports were asked for
