@@ -38,10 +38,7 @@ void RecordStore::AppendCall() {
   }
   if (status == kOk) {
     failure = kNotAppendedToDbf;
-    StoreRecord[kMemoField] = FormRecord[kMemoField];
-    char field_type = 0;
-    status = PutFieldText(*CallTable, kCallFields[kMemoField].Name, field_type, WorkBuffer,
-                          StoreRecord[kMemoField]);
+    status = PutMemoReference();
     if (status == kOk) status = InsertRecord(*CallTable, AppendAtEnd, WorkBuffer);
   }
   const DbStatus release_status = ReleaseBothLocks(held);

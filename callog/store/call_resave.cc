@@ -55,12 +55,7 @@ void RecordStore::ResaveCall() {
   std::string_view failure = kNotResavedToDbt;
   if (status == kOk) {
     failure = kNotResavedToDbf;
-    if (MemoGrew) {
-      StoreRecord[kMemoField] = FormRecord[kMemoField];
-      char field_type = 0;
-      status = PutFieldText(*CallTable, kCallFields[kMemoField].Name, field_type, WorkBuffer,
-                            StoreRecord[kMemoField]);
-    }
+    if (MemoGrew) status = PutMemoReference();
     if (status == kOk) status = WriteRecord(*CallTable, ctx_.CurrentRecNo, WorkBuffer);
   }
   const DbStatus release_status = ReleaseBothLocks(held);

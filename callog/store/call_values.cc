@@ -20,6 +20,14 @@ void RecordStore::PutCallValues() {
   if (put_failed_) screen_.ErrorBox(" Values Not Put into Buffer!");
 }
 
+// Once a store has written the memo: its block number, now on the form, into StoreRecord
+// and the table record.
+DbStatus RecordStore::PutMemoReference() {
+  StoreRecord[kMemoField] = FormRecord[kMemoField];
+  char field_type = 0;
+  return PutFieldText(*CallTable, kCallFields[kMemoField].Name, field_type, WorkBuffer, StoreRecord[kMemoField]);
+}
+
 // The places GetFieldText would find by name for each field.
 void RecordStore::FindFieldPlaces() {
   for (int field = 0; field < kCallFieldCount; ++field) {

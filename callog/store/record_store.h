@@ -62,6 +62,7 @@ class RecordStore {
   // Memo lock first (its answer ignored), then the header lock, whose answer is returned.
   DbStatus ReleaseBothLocks(HeldLocks& held);
   bool RefreshHeaders();  // RefreshTable, answering whether it succeeded
+  DbStatus PutMemoReference();  // FormRecord's memo block into StoreRecord and WorkBuffer
   void ShowCounters();
   // After a successful store: flush both files, then close and reopen them. A failed
   // flush is a failed store (its box shown, false); a failed reopen is only left in

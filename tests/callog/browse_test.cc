@@ -356,11 +356,7 @@ TEST(BrowseParkedRevision, ResumedAfterBrowsingRewritesItsOwnCallWithItsOwnMemo)
       station.Key(kKeyUp);
       station.Key(kKeyEsc);
       station.Type("T");  // resumes
-      station.Key(kKeyCtrlEnter);
-      station.Type("R");
-      station.Key(kKeyEsc);
-      station.log.MainLoop();
-      station.Close();
+      station.SaveAndEnd("R");
 
       const std::string label = std::string(from_find ? "find" : "browse") + (memo_edited ? ", memo edited" : "");
       const std::vector<StoredCall> calls = ReadCalls(dir);

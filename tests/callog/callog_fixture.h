@@ -109,6 +109,16 @@ struct Station {
   void Enters(int count) {
     for (int i = 0; i < count; ++i) Key(kKeyEnter);
   }
+  // Ctrl-Enter saves the call on the form (a revision then takes `answer`, R or N, to the
+  // rewrite question), ESC at the main menu ends the run; the keys are then played
+  // through the main loop and the call files closed.
+  void SaveAndEnd(std::string_view answer = "") {
+    Key(kKeyCtrlEnter);
+    Type(answer);
+    Key(kKeyEsc);
+    log.MainLoop();
+    Close();
+  }
 
   std::string Row(int row) const { return console.Presented().RowText(row); }
   // The characters of a row from `column` (1-based), `length` of them.

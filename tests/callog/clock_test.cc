@@ -51,22 +51,29 @@ TEST(TimeLine, ShowsTheTwelveHourClockAndNoCall) {
                 "00:00" + std::string(7, ' ') + "00:00" + std::string(9, ' ') + "01:05:09");
 }
 
-TEST(TimeLine, ATimedCallShowsItsStartOnTheTwelveHourClock) {
+// Row 2 after a call timed from `start` for `length` on 03/07/94: T starts it, the first
+// ESC parks it, the second ends the program.
+std::string TimeLineOfATimedCall(platform::DosTime start, std::chrono::microseconds length) {
   DataDir dir;
-  Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{0, 30, 5, 0});
+  Station station(dir.path(), Day(1994, 3, 7), start);
   station.Open();
   station.Type("t");
-  station.Wait(seconds(70));
-  station.Key(kKeyEsc);  // parks the call
-  station.Key(kKeyEsc);  // ends the program
+  station.Wait(length);
+  station.Key(kKeyEsc);
+  station.Key(kKeyEsc);
   station.log.MainLoop();
-  const std::string row = station.toolkit.screen.Memory().RowText(2);
+  std::string row = station.toolkit.screen.Memory().RowText(2);
+  station.Close();
+  return row;
+}
+
+TEST(TimeLine, ATimedCallShowsItsStartOnTheTwelveHourClock) {
+  const std::string row = TimeLineOfATimedCall(platform::DosTime{0, 30, 5, 0}, seconds(70));
   EXPECT_EQ(row.substr(9, 8), "03/07/94");
   EXPECT_EQ(row.substr(20, 5), "12:30");
   EXPECT_EQ(row.substr(33, 8), "03/07/94");
   EXPECT_EQ(row.substr(44, 5), "12:31");
   EXPECT_EQ(row.substr(56, 5), "00:01");
-  station.Close();
 }
 
 TEST(CallTimer, CountsAcrossMidnight) {
@@ -80,22 +87,14 @@ TEST(CallTimer, CountsAcrossMidnight) {
 }
 
 TEST(CallTimer, TheTimeLineFollowsTheDatePastMidnight) {
-  DataDir dir;
-  Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{23, 50, 5, 0});
-  station.Open();
-  station.Type("t");
-  station.Wait(minutes(20) + std::chrono::milliseconds(500));
-  station.Key(kKeyEsc);
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  const std::string row = station.toolkit.screen.Memory().RowText(2);
+  const std::string row =
+      TimeLineOfATimedCall(platform::DosTime{23, 50, 5, 0}, minutes(20) + std::chrono::milliseconds(500));
   EXPECT_EQ(row.substr(9, 8), "03/07/94");
   EXPECT_EQ(row.substr(20, 5), "11:50");
   EXPECT_EQ(row.substr(33, 8), "03/08/94");
   EXPECT_EQ(row.substr(44, 5), "12:10");
   EXPECT_EQ(row.substr(56, 5), "00:20");
   EXPECT_EQ(row.substr(70, 8), "12:10:05");
-  station.Close();
 }
 
 TEST(KeyWait, DoesNotTouchTheScreenWhileTheStoreIsBusy) {

@@ -48,6 +48,13 @@ inline std::string ReadBytes(const std::string& path) {
   return bytes.str();
 }
 
+// `value` with blanks after it to `width`, as a report shows a field at its width.
+inline std::string Pad(std::string_view value, size_t width) {
+  std::string padded(value);
+  padded.resize(width, ' ');
+  return padded;
+}
+
 inline void WriteBytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;

@@ -5,62 +5,12 @@
 // with the bytes the layout gives for the call as stored.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
-#include <random>
-#include <thread>
+#include <filesystem>
 
-#include "find_browse_fixture.h"
+#include "tmux_session.h"
 
 namespace callog_test {
 namespace {
-
-const std::string kDorven = DORVEN_BINARY_DIR "/dorven";
-const std::string kD3init = DORVEN_BINARY_DIR "/d3init";
-
-// A tmux server of its own (private socket), killed at the end whatever happened.
-class Tmux {
- public:
-  explicit Tmux(std::string work) : work_(std::move(work)) {
-    socket_ = "dorven-find-e2e-" + std::to_string(std::random_device{}());
-  }
-  ~Tmux() { Run("kill-server"); }
-  Tmux(const Tmux&) = delete;
-  Tmux& operator=(const Tmux&) = delete;
-
-  int Run(const std::string& arguments) const {
-    return std::system(("tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1").c_str());
-  }
-  void Keys(const std::string& keys) const { Run("send-keys " + keys); }
-  void Text(const std::string& text) const { Run("send-keys -l '" + text + "'"); }
-  std::string Screen() const {
-    const std::string capture = work_ + "screen.txt";
-    (void)std::system(("tmux -L " + socket_ + " capture-pane -p > " + capture + " 2>/dev/null").c_str());
-    return ReadBytes(capture);
-  }
-  bool WaitFor(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15)) const {
-    const auto give_up = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < give_up) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-  }
-  bool WaitForText(const std::string& text) const {
-    return WaitFor([&] { return Screen().find(text) != std::string::npos; });
-  }
-
- private:
-  std::string work_;
-  std::string socket_;
-};
-
-std::string Pad(std::string_view value, size_t width) {
-  std::string padded(value);
-  padded.resize(width, ' ');
-  return padded;
-}
 
 // The report of `call` (values as stored, at their widths), written out by hand.
 std::string ExpectedReport(const CallRecord& call, const std::string& rec_no_text, std::string_view origin,
@@ -87,22 +37,13 @@ std::string ExpectedReport(const CallRecord& call, const std::string& rec_no_tex
 }
 
 TEST(FindBrowseTerminal, CallFoundBrowsedExportedAndPrinted) {
-  if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   DataDir dir(/*make_files=*/false);
   ASSERT_EQ(std::system((kD3init + " --calls 5 " + dir.path() + " >/dev/null").c_str()), 0);
   const std::string printer = PrinterFile(dir);
   WriteBytes(printer, "");
-  {
-    std::ofstream script(dir.path() + "run.sh");
-    script << "cd " << dir.path() << " || exit 9\n"
-           << "unset NETDRIVE\n"
-           << "export NETNAME=E2E\n"
-           << "export DORVEN_PRINTER=" << printer << "\n"
-           << kDorven << "\n"
-           << "echo $? > " << dir.path() << "status\n";
-  }
-  Tmux tmux(dir.path());
-  ASSERT_EQ(tmux.Run("new-session -d -x 80 -y 25 'sh " + dir.path() + "run.sh' \\; set-option remain-on-exit on"), 0);
+  TmuxSession tmux(dir.path(), "dorven-find-e2e-", TmuxSession::Capture::kVisible);
+  ASSERT_EQ(tmux.StartDorven("export NETNAME=E2E\nexport DORVEN_PRINTER=" + printer + "\n"), 0);
   ASSERT_TRUE(tmux.WaitForText("Browse <OFF>")) << tmux.Screen();
 
   // A call typed and stored: record 6.
@@ -160,8 +101,8 @@ TEST(FindBrowseTerminal, CallFoundBrowsedExportedAndPrinted) {
   tmux.Keys("Escape");
   ASSERT_TRUE(tmux.WaitForText("Browse <OFF>")) << tmux.Screen();
   tmux.Keys("Escape");
-  ASSERT_TRUE(tmux.WaitFor([&] { return !ReadBytes(dir.path() + "status").empty(); })) << tmux.Screen();
-  EXPECT_EQ(ReadBytes(dir.path() + "status"), "0\n");
+  ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
+  EXPECT_EQ(tmux.ExitStatus(), "0\n");
 
   const std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 6u);

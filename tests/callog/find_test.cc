@@ -212,11 +212,7 @@ TEST_F(Find, EnterAtAHitThroughTheMainLoopOpensTheRevision) {
   Search("c", "caller 2");
   WhenItWaits(kKeyEnter);  // the revision opens in the caller field
   station.Type(" JR");
-  station.Key(kKeyCtrlEnter);
-  station.Type("R");
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  station.Close();
+  station.SaveAndEnd("R");
   const std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "CALLER 2 JR");

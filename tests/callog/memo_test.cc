@@ -216,11 +216,7 @@ TEST_P(MemoGrowth, DecidesWhereTheRevisedMemoGoes) {
   station.Type(std::string(c.added_characters, 'z'));
   typed += std::string(c.added_characters, 'z');
   station.Key(kKeyEsc);
-  station.Key(kKeyCtrlEnter);
-  station.Type("R");
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  station.Close();
+  station.SaveAndEnd("R");
 
   const std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);

@@ -61,11 +61,7 @@ TEST_F(RecordEntry, RevisionAnsweredRewriteAddsItsTimeAndKeepsTheStart) {
   Revise(station);
   station.Type(" JR");
   station.Wait(minutes(10));
-  station.Key(kKeyCtrlEnter);
-  station.Type("r");
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  station.Close();
+  station.SaveAndEnd("r");
 
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
@@ -88,12 +84,7 @@ TEST_F(RecordEntry, RevisionAnsweredNewAppendsACallWithItsOwnMemo) {
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   Revise(station);
   station.Wait(minutes(10));
-  station.Key(kKeyCtrlEnter);
-  station.Type("x");  // not an answer: asked again
-  station.Type("N");
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  station.Close();
+  station.SaveAndEnd("xN");  // x is not an answer: asked again
 
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 2u);
@@ -117,11 +108,7 @@ TEST_F(RecordEntry, RevisionElapsedTimeIsTakenModuloADay) {
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   Revise(station);
   station.Wait(minutes(20));
-  station.Key(kKeyCtrlEnter);
-  station.Type("R");
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  station.Close();
+  station.SaveAndEnd("R");
   EXPECT_EQ(ReadCalls(dir)[0].values[kElapseTimeField], "00:10");
 }
 
@@ -149,11 +136,7 @@ TEST_F(RecordEntry, RevisionAcrossMidnightAddsItsTwentyMinutes) {
   Station station(dir.path(), Day(1994, 3, 8), At(23, 50, 5));
   Revise(station);
   station.Wait(minutes(20));
-  station.Key(kKeyCtrlEnter);
-  station.Type("R");
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  station.Close();
+  station.SaveAndEnd("R");
   const StoredCall call = ReadCalls(dir)[0];
   EXPECT_EQ(call.values[kStopDateField], "03/09/94");
   EXPECT_EQ(call.values[kStopTimeField], "00:10");
@@ -266,10 +249,7 @@ TEST_F(RecordEntry, ParkedInTheProblemFieldAndResumedThere) {
   station.Type("t");
   station.Type(" daily");
   station.Wait(minutes(5));
-  station.Key(kKeyCtrlEnter);
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  station.Close();
+  station.SaveAndEnd();
 
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
@@ -363,10 +343,7 @@ TEST_F(RecordEntry, NewCallAfterARevisionDoesNotTakeItsMemo) {
   station.Type("y");    // aborted
   station.Type("T");
   station.Type("Next caller");
-  station.Key(kKeyCtrlEnter);
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  station.Close();
+  station.SaveAndEnd();
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "Next caller");
@@ -411,11 +388,7 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
 
   station.Wait(minutes(4));
   station.Type("t");
-  station.Key(kKeyCtrlEnter);
-  station.Type("N");
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  station.Close();
+  station.SaveAndEnd("N");
   EXPECT_FALSE(station.log.State.EscapeMode);
   EXPECT_FALSE(station.log.State.TimerMode);
   calls = ReadCalls(dir);

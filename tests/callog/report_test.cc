@@ -12,12 +12,6 @@
 namespace callog_test {
 namespace {
 
-std::string Pad(std::string_view value, size_t width) {
-  std::string padded(value);
-  padded.resize(width, ' ');
-  return padded;
-}
-
 const std::string kTextRule = std::string(76, '-') + "\r\n";
 const std::string kPaperRule =
     "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";

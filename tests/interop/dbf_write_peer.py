@@ -10,23 +10,10 @@ value in the form interop_test.cc builds from the engine (see dbfread_dump.py):
 """
 import sys
 
-try:
-    import dbf
-except ImportError:
-    sys.stderr.write("python3-dbf is not installed for /usr/bin/python3\n")
-    sys.exit(3)
+sys.dont_write_bytecode = True  # nothing cached beside the sources
+from peer_lines import escape, import_peer, run  # noqa: E402  (beside this script)
 
-
-def escape(data):
-    out = []
-    for byte in data:
-        if byte == 0x5C:
-            out.append("\\\\")
-        elif 32 <= byte < 127:
-            out.append(chr(byte))
-        else:
-            out.append("\\x%02x" % byte)
-    return "".join(out)
+dbf = import_peer("dbf")
 
 
 def lines(count, width):
@@ -64,7 +51,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.stderr.write(__doc__)
-        sys.exit(2)
-    main(sys.argv[1])
+    run(main, __doc__)

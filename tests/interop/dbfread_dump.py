@@ -11,23 +11,10 @@ Exits 3 when dbfread is missing, so the test can say so.
 """
 import sys
 
-try:
-    import dbfread
-except ImportError:
-    sys.stderr.write("python3-dbfread is not installed for /usr/bin/python3\n")
-    sys.exit(3)
+sys.dont_write_bytecode = True  # nothing cached beside the sources
+from peer_lines import escape, import_peer, run  # noqa: E402  (beside this script)
 
-
-def escape(data):
-    out = []
-    for byte in data:
-        if byte == 0x5C:
-            out.append("\\\\")
-        elif 32 <= byte < 127:
-            out.append(chr(byte))
-        else:
-            out.append("\\x%02x" % byte)
-    return "".join(out)
+dbfread = import_peer("dbfread")
 
 
 def as_bytes(value):
@@ -61,7 +48,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
-        sys.stderr.write(__doc__)
-        sys.exit(2)
-    main(sys.argv[1])
+    run(main, __doc__)

@@ -20,8 +20,7 @@ class CallStoreTest : public ::testing::TestWithParam<bool> {
     return opened;
   }
   void Append(const std::string& caller, std::string_view memo) {
-    station->PrepareCall(caller, memo);
-    station->store.AppendCall();
+    station->AppendNewCall(caller, memo);
     ASSERT_FALSE(station->store.StoreFailed);
   }
   TempDir dir;
@@ -31,8 +30,7 @@ class CallStoreTest : public ::testing::TestWithParam<bool> {
 TEST_P(CallStoreTest, AppendOnFortyOneRecordsGivesRecordFortyTwoWithItsMemo) {
   AddPlainRecords(dir, 41);
   station = Open();
-  station->PrepareCall("SMITH", "Printer jams");
-  station->store.AppendCall();
+  station->AppendNewCall("SMITH", "Printer jams");
   EXPECT_FALSE(station->store.StoreFailed);
   EXPECT_EQ(LastDbStatus, kOk);
   EXPECT_EQ(station->console.beeps, 0);
@@ -69,10 +67,8 @@ TEST_P(CallStoreTest, ResaveRewritesTheMemoInPlaceOrAppendsAGrownOne) {
     MakeCallFiles(fresh);
     Station writer(fresh, GetParam());
     ASSERT_TRUE(writer.store.OpenCallFiles());
-    writer.PrepareCall("FIRST", "one");
-    writer.store.AppendCall();
-    writer.PrepareCall("SMITH", "Printer jams");
-    writer.store.AppendCall();
+    writer.AppendNewCall("FIRST", "one");
+    writer.AppendNewCall("SMITH", "Printer jams");
     ASSERT_EQ(NextBlockOnDisk(fresh), 3);
 
     writer.LoadForRevision(2);
@@ -136,8 +132,7 @@ TEST_P(CallStoreTest, ChangedRecordIsRefused) {
     MakeCallFiles(fresh);
     Station reviser(fresh, GetParam());
     ASSERT_TRUE(reviser.store.OpenCallFiles());
-    reviser.PrepareCall("SMITH", "Printer jams");
-    reviser.store.AppendCall();
+    reviser.AppendNewCall("SMITH", "Printer jams");
     reviser.LoadForRevision(1);
     Station other(fresh, GetParam());
     ASSERT_TRUE(other.store.OpenCallFiles());
@@ -245,8 +240,7 @@ TEST_P(CallStoreTest, FailedWriteLeavesTheOldOrTheNewCalls) {
       Station writer(fresh, GetParam());
       ASSERT_TRUE(writer.store.OpenCallFiles());
       for (const char* caller : {"FIRST", "SECOND"}) {
-        writer.PrepareCall(caller, std::string("memo of ") + caller);
-        writer.store.AppendCall();
+        writer.AppendNewCall(caller, std::string("memo of ") + caller);
       }
       writer.PrepareCall("THIRD", "memo of THIRD");
       int writes = 0;
@@ -311,8 +305,7 @@ TEST_P(CallStoreTest, FailedReopenLeavesAHandleThatFailsSafely) {
         {"RefreshTable", [](Station& s) { s.store.RefreshTable(); }, " - Can`t Refresh the Database! "},
         {"AppendCall",
          [](Station& s) {
-           s.PrepareCall("JONES", "memo");
-           s.store.AppendCall();
+           s.AppendNewCall("JONES", "memo");
          },
          " Values Not Appended to DBT! "},
         {"ResaveCall",
@@ -354,8 +347,7 @@ TEST(NetworkStoreTest, RefreshFailureStopsTheStore) {
   MakeCallFiles(dir);
   Station station(dir, true);
   ASSERT_TRUE(station.store.OpenCallFiles());
-  station.PrepareCall("SMITH", "Printer jams");
-  station.store.AppendCall();
+  station.AppendNewCall("SMITH", "Printer jams");
   station.LoadForRevision(1);
   for (bool resave : {false, true}) {
     SCOPED_TRACE(resave ? "resave" : "append");

@@ -127,8 +127,7 @@ TEST(LoadMemoTest, ReadsTheMemoNamedOnTheForm) {
     MakeCallFiles(dir);
     Station station(dir, network_mode);
     ASSERT_TRUE(station.store.OpenCallFiles());
-    station.PrepareCall("SMITH", "Printer jams\r\nafter the first page");
-    station.store.AppendCall();
+    station.AppendNewCall("SMITH", "Printer jams\r\nafter the first page");
     ASSERT_FALSE(station.store.StoreFailed);
 
     station.ctx.MemoText.fill('z');
@@ -154,8 +153,7 @@ TEST(LoadMemoTest, LockFailureStopsWithoutAMessage) {
   MakeCallFiles(dir);
   Station station(dir, true);
   ASSERT_TRUE(station.store.OpenCallFiles());
-  station.PrepareCall("SMITH", "Printer jams");
-  station.store.AppendCall();
+  station.AppendNewCall("SMITH", "Printer jams");
   station.store.FormRecord[kMemoField] = "         1";
   station.ctx.MemoText.fill('z');
   ASSERT_EQ(LockMemoFile(*station.store.CallMemoFile, LockTry), kOk);
@@ -172,8 +170,7 @@ TEST(StoreBusyTest, SetWhileAnOperationShowsItsBox) {
   MakeCallFiles(dir);
   Station station(dir, true);
   ASSERT_TRUE(station.store.OpenCallFiles());
-  station.PrepareCall("SMITH", "Printer jams");
-  station.store.AppendCall();
+  station.AppendNewCall("SMITH", "Printer jams");
   const struct {
     std::string_view name;
     void (*fail)(Station&);

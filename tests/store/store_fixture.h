@@ -170,6 +170,11 @@ struct Station {
     PutMemoText(ctx.MemoText, memo);
     store.PutCallValues();
   }
+  // A new call stored as record entry stores it: prepared, then appended.
+  void AppendNewCall(const std::string& caller, std::string_view memo) {
+    PrepareCall(caller, memo);
+    store.AppendCall();
+  }
   // Loads record `rec_no` as find does: into StoreRecord, FormRecord and MemoText.
   void LoadForRevision(int32_t rec_no) {
     ctx.CurrentRecNo = rec_no;

@@ -51,8 +51,7 @@ void ExpectEveryCallWithItsOwnMemo(const TempDir& dir, const std::vector<std::st
 void AppendCalls(Station& station, std::string_view name, int first, int count) {
   for (int i = first; i < first + count; ++i) {
     const std::string caller = CallerName(name, i);
-    station.PrepareCall(caller, MemoFor(caller, i));
-    station.store.AppendCall();
+    station.AppendNewCall(caller, MemoFor(caller, i));
     ASSERT_FALSE(station.store.StoreFailed) << caller << ": " << station.BoxMessage();
   }
 }
@@ -96,8 +95,7 @@ TEST(TwoStationsTest, SecondRevisionOfOneCallIsRefused) {
   Station first(dir, true), second(dir, true);
   ASSERT_TRUE(first.store.OpenCallFiles());
   ASSERT_TRUE(second.store.OpenCallFiles());
-  first.PrepareCall("SMITH", "Printer jams");
-  first.store.AppendCall();
+  first.AppendNewCall("SMITH", "Printer jams");
   ASSERT_FALSE(first.store.StoreFailed);
 
   first.LoadForRevision(1);
@@ -126,8 +124,7 @@ int AppendInChild(const TempDir& dir, const std::string& name, int count, platfo
   if (!station.store.OpenCallFiles()) return 101;
   for (int i = 0; i < count; ++i) {
     const std::string caller = CallerName(name, i);
-    station.PrepareCall(caller, MemoFor(caller, i));
-    station.store.AppendCall();
+    station.AppendNewCall(caller, MemoFor(caller, i));
     if (station.store.StoreFailed) return 1 + i;
   }
   station.store.CloseCallFiles();
