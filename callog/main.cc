@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "callog/call_log.h"
+#include "callog/program.h"
 #include "callog/screen_texts.h"
 #include "platform/clock.h"
 #include "platform/terminal_console.h"
@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   Toolkit toolkit(*console, clock);
-  CallLog call_log(toolkit, std::vector<std::string>(argv + 1, argv + argc), ProcessEnvironment);
-  const int exit_status = call_log.Start();
+  Program program(toolkit, std::vector<std::string>(argv + 1, argv + argc), ProcessEnvironment);
+  const int exit_status = program.Start();
   console->Restore();
   return exit_status;
 }

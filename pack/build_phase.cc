@@ -7,7 +7,6 @@
 // costs several system calls per call, about seven times the cost of copying both
 // files and flushing the copies, where streaming stays within three times.
 #include "callog/store/call_table_layout.h"
-#include "callog/store/right_aligned.h"
 #include "engine/memo.h"
 #include "engine/records.h"
 #include "engine/status.h"
@@ -21,9 +20,6 @@ constexpr int kSingleUserMode = 0;  // nobody else knows the new memo file yet
 constexpr uint8_t kLiveMark = ' ';
 constexpr uint8_t kDeletedMark = '*';
 constexpr std::string_view kMemoFieldName = kCallFields[kMemoField].Name;
-constexpr int kTotalColumn = 3;  // the counters, on row 1
-constexpr int kReadColumn = 67;
-constexpr size_t kCounterWidth = 4;
 }  // namespace
 
 bool MemoPacker::BuildNewFiles() {
@@ -32,11 +28,11 @@ bool MemoPacker::BuildNewFiles() {
   FailureText = kNewMemoTrouble;
   LastDbStatus = CreateMemoFile(PathOf(kNewMemoName));
   if (LastDbStatus == kOk) LastDbStatus = OpenMemoFile(PathOf(kNewMemoName), kSingleUserMode, NewMemoFile);
-  if (LastDbStatus == kOk) LastDbStatus = memo_copier_.Start(*store_.CallMemoFile, *NewMemoFile);
+  if (LastDbStatus == kOk) LastDbStatus = memo_copier_.Start(*store_.MemoFile(), *NewMemoFile);
   if (LastDbStatus != kOk) return Fail();
 
   FailureText = kNewTableTrouble;
-  LastDbStatus = new_table_.Start(PathOf(kNewTableName), *store_.CallTable);
+  LastDbStatus = new_table_.Start(PathOf(kNewTableName), *store_.Table());
   if (LastDbStatus != kOk) return Fail();
   // Held from now on, so that the byte is still ours once Temp.DBF is D3.DBF.
   if (!new_table_lock_.TryExclusive(PathOf(kNewTableName))) {
@@ -45,8 +41,8 @@ bool MemoPacker::BuildNewFiles() {
   }
 
   WriteLine(kProgressLine);
-  old_records_.Start(*store_.CallTable);
-  for (PassCounter = 1; PassCounter <= store_.CallTable->RecordCount; ++PassCounter) {
+  old_records_.Start(*store_.Table());
+  for (PassCounter = 1; PassCounter <= store_.Table()->RecordCount; ++PassCounter) {
     if (!CopyRecord()) return false;
     WriteText(kRecordDot);  // for every record examined, the ones left out too
     (void)tk_.keyboard.KeyReady();  // lets a terminal show the progress, a few times a second
@@ -63,7 +59,7 @@ bool MemoPacker::CheckCallTable() {
     uint8_t decimals = 0;
     uint16_t offset = 0;
     int number = 0;
-    LastDbStatus = FindField(*store_.CallTable, field.Name, field_type, length, decimals, offset, number);
+    LastDbStatus = FindField(*store_.Table(), field.Name, field_type, length, decimals, offset, number);
     if (LastDbStatus != kOk) {
       ErrorBox(kValuesGetProblem);
       return false;
@@ -73,12 +69,12 @@ bool MemoPacker::CheckCallTable() {
 }
 
 bool MemoPacker::CopyRecord() {
-  ctx_.CurrentRecNo = PassCounter;
   FailureText = kRecordReadProblem;
   LastDbStatus = old_records_.Next(kept_record_);
   if (LastDbStatus != kOk) return Fail();
   if (kept_record_[0] == kDeletedMark) return true;
-  if (kept_record_[0] == kLiveMark) ShowCounters();
+  // As the record store's reader shows a live record it loads.
+  if (kept_record_[0] == kLiveMark) screen_.ShowRecordCounters(store_.Table()->HeaderRecordCount(), PassCounter);
 
   // Every other record keeps its own bytes, also one whose deletion byte is neither
   // a blank nor "*"; only MEMOFLD changes, to name its own copy of its memo.
@@ -93,7 +89,7 @@ bool MemoPacker::CopyRecord() {
 bool MemoPacker::CopyOwnMemo() {
   char field_type = 0;
   std::string reference;
-  LastDbStatus = GetFieldText(*store_.CallTable, kMemoFieldName, field_type, kept_record_, reference);
+  LastDbStatus = GetFieldText(*store_.Table(), kMemoFieldName, field_type, kept_record_, reference);
   if (LastDbStatus != kOk) return Fail();
   int32_t block = 0;
   // A blank reference, or one that is no number, names no memo: it stays as it is.
@@ -107,22 +103,9 @@ bool MemoPacker::CopyOwnMemo() {
   if (LastDbStatus != kOk) return Fail();
 
   FailureText = kBufferPutTrouble;
-  LastDbStatus = PutFieldText(*store_.CallTable, kMemoFieldName, field_type, kept_record_, copy_reference);
+  LastDbStatus = PutFieldText(*store_.Table(), kMemoFieldName, field_type, kept_record_, copy_reference);
   if (LastDbStatus != kOk) return Fail();
   return true;
-}
-
-void MemoPacker::ShowCounters() {
-  // As the record store shows a live record it loads: through standard output on the
-  // top border, the cursor put back.
-  Screen& screen = tk_.screen;
-  const int column = screen.CursorColumn();
-  const int row = screen.CursorRow();
-  screen.MoveCursor(kTotalColumn, 1);
-  screen.Write("TotalRec#" + RightAligned(store_.CallTable->HeaderRecordCount(), kCounterWidth));
-  screen.MoveCursor(kReadColumn, 1);
-  screen.Write("ReadRec#" + RightAligned(ctx_.CurrentRecNo, kCounterWidth));
-  screen.MoveCursor(column, row);
 }
 
 bool MemoPacker::FinishNewFiles() {

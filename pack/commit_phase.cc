@@ -1,13 +1,14 @@
 // The close-out and the commit: the new pair takes the place of the old one by
 // renames alone. D3.DBT is missing from the first rename to the last, so a station
 // (or the next start) never finds D3.DBF beside a memo file of the other pair.
+#include "callog/store/call_files_screen.h"
 #include "engine/status.h"
 #include "pack/memo_packer.h"
 #include "pack/pack_texts.h"
 
 bool MemoPacker::CloseOut() {
   // The old pair was only read; closing it writes nothing.
-  store_.CloseCallFiles();
+  LastDbStatus = CloseCallFilesShown(store_, screen_);
   if (LastDbStatus == kOk) return true;
   EchoBox(kCloseProblem);
   return false;

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <ostream>
 
+#include "callog/store/call_files_screen.h"
+#include "callog/store/memo_buffer.h"
 #include "engine/settings.h"
 #include "engine/status.h"
 #include "pack/pack_texts.h"
@@ -18,19 +20,16 @@ constexpr std::chrono::milliseconds kKeyPoll{100};
 }  // namespace
 
 MemoPacker::MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines)
-    : tk_(toolkit), directory_(std::move(directory)), plain_lines_(plain_lines), ctx_(toolkit),
-      screen_(ctx_), store_(ctx_, screen_) {
-  ctx_.DbfPath = PathOf(kTableName);
-  ctx_.DbtPath = PathOf(kMemoName);
-}
+    : tk_(toolkit),
+      directory_(std::move(directory)),
+      plain_lines_(plain_lines),
+      screen_(toolkit, scheme_),
+      store_(CallFiles{PathOf(kTableName), PathOf(kMemoName), false}) {}
 
 bool MemoPacker::Run() {
   Settings.MaxMemoSize = kMemoBufferSize;
   if (!EnoughMemory()) return false;
   ShowTitle();
-  ctx_.NetworkMode = false;
-  store_.FormRecord.Clear();
-  ctx_.StoreBusy = false;
 
   const bool packed = TakeStationLock() && RecoverInterruptedPack() && PackMemos();
 
@@ -43,12 +42,12 @@ bool MemoPacker::Run() {
 }
 
 bool MemoPacker::PackMemos() {
-  if (!store_.OpenCallFiles()) {
+  LastDbStatus = OpenCallFilesShown(store_, screen_);
+  if (LastDbStatus != kOk) {
     EchoBox(kOpenProblem);
     return false;
   }
-  tk_.screen.WriteAt(std::string(kNoteWidth, ' '), kNoteRow, kNoteColumn, ctx_.NormalAttr);
-  store_.StoreRecord.Clear();
+  tk_.screen.WriteAt(std::string(kNoteWidth, ' '), kNoteRow, kNoteColumn, scheme_.NormalAttr);
   tk_.screen.CursorOff();
 
   if (!BuildNewFiles() || !CloseOut()) {
@@ -77,7 +76,7 @@ bool MemoPacker::EnoughMemory() {
 
 void MemoPacker::ShowTitle() {
   tk_.screen.ClearWindow();
-  ctx_.ApplyScheme(ColourSchemeFor(tk_.screen.VideoMode()));
+  scheme_ = ColourSchemeFor(tk_.screen.VideoMode());
   tk_.screen.MoveCursor(1, kTitleRow);
   WriteLine(kTitle);
 }
@@ -92,7 +91,7 @@ bool MemoPacker::TakeStationLock() {
 }
 
 void MemoPacker::CloseWhatIsOpen() {
-  if (!store_.CallTable && !store_.CallMemoFile) return;
-  store_.CloseCallFiles();
+  if (!store_.Table() && !store_.MemoFile()) return;
+  LastDbStatus = CloseCallFilesShown(store_, screen_);
   if (LastDbStatus != kOk) EchoBox(kCloseProblem);
 }

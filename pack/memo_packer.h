@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "callog/store/record_store.h"
+#include "callog/store/call_store.h"
+#include "callog/store/colour_scheme.h"
 #include "callog/store/screen_routines.h"
 #include "callog/store/station_lock.h"
-#include "callog/store/store_context.h"
 #include "engine/memo.h"
 #include "engine/records.h"
 #include "pack/memo_copier.h"
@@ -61,7 +61,6 @@ class MemoPacker {
   bool CheckCallTable();
   bool CopyRecord();
   bool CopyOwnMemo();
-  void ShowCounters();
   bool FinishNewFiles();
   void AbandonNewFiles();
 
@@ -91,9 +90,9 @@ class MemoPacker {
   std::ostream* plain_lines_;
   bool plain_mid_line_ = false;  // the dots have started a line that has not ended
 
-  StoreContext ctx_;
+  ColourScheme scheme_;
   ScreenRoutines screen_;
-  RecordStore store_;
+  CallStore store_;  // D3.DBF and D3.DBT, opened single-station (no locks, no refresh)
 
   std::unique_ptr<MemoHandle> NewMemoFile;  // Temp.DBT while it is built, open mode 0
   RecordReader old_records_;                // D3.DBF's records, in order

@@ -27,7 +27,7 @@ void MemoPacker::WriteText(std::string_view text) {
 }
 
 void MemoPacker::ErrorBox(std::string_view text) {
-  screen_.ErrorBox(text);
+  screen_.ErrorBox(LastDbStatus, text);
   EchoBox(text);
 }
 

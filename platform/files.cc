@@ -77,6 +77,8 @@ void File::Adopt(int fd, const std::string& path) {
   position_ = 0;
 }
 
+IoStatus AskFileFaultHook(FileOp op, const std::string& path) { return AskHook(op, path); }
+
 void SetFileFaultHook(FileFaultHook hook) {
   fault_hook_set = static_cast<bool>(hook);
   fault_hook = std::move(hook);

@@ -71,8 +71,10 @@ IoStatus DosErrorFromErrno(int error_number);
 // Test seam: every file operation asks the hook first; a non-zero answer fails the
 // operation with that status before it touches the file. Tests use it to fail the
 // n-th write, flush or rename, or to end the process at the n-th operation.
-enum class FileOp { kOpen, kCreate, kClose, kSeek, kRead, kWrite, kTruncate, kFlush, kRename, kDelete };
+enum class FileOp { kOpen, kCreate, kClose, kSeek, kRead, kWrite, kTruncate, kFlush, kRename, kDelete, kLock, kUnlock };
 using FileFaultHook = std::function<IoStatus(FileOp op, const std::string& path)>;
 void SetFileFaultHook(FileFaultHook hook);  // an empty hook removes it
+// What the hook answers for `op` on `path` (0 without a hook): for the region locks.
+IoStatus AskFileFaultHook(FileOp op, const std::string& path);
 
 }  // namespace platform

@@ -14,6 +14,8 @@ constexpr IoStatus kNotOpen = 103;
 
 IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wait) {
   if (!file.IsOpen()) return kNotOpen;
+  const FileOp op = type == F_UNLCK ? FileOp::kUnlock : FileOp::kLock;
+  if (IoStatus fault = AskFileFaultHook(op, file.Path())) return fault;
   struct flock region {};
   region.l_type = type;
   region.l_whence = SEEK_SET;

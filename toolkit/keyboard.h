@@ -25,6 +25,7 @@ class Keyboard {
   // WaitKey until a program installs its own.
   using KeyWaitHook = std::function<uint16_t()>;
   void SetKeyWaitHook(KeyWaitHook hook) { hook_ = std::move(hook); }
+  const KeyWaitHook& CurrentKeyWaitHook() const { return hook_; }
   uint16_t NextKey() { return hook_ ? hook_() : WaitKey(); }
 
   // The insert flag that the editors keep and the program can read (bit 7 of the

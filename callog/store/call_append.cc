@@ -1,62 +1,45 @@
 // Storing a new call: its memo appended to the memo file, then its record to the table.
-#include "callog/store/record_store.h"
-
 #include <span>
 
-#include "callog/store/store_busy.h"
-#include "engine/status.h"
+#include "callog/store/call_store.h"
+#include "callog/store/region_locks.h"
 
 namespace {
 constexpr std::string_view kNotAppendedToDbt = " Values Not Appended to DBT! ";
 constexpr std::string_view kNotAppendedToDbf = " Values Not Appended to DBF! ";
 }  // namespace
 
-void RecordStore::AppendCall() {
-  StoreFailed = false;
-  if (put_failed_) {  // its box was shown; a record with values missing is not stored
-    StoreFailed = true;
-    return;
-  }
-  StoreBusyScope busy(ctx_.StoreBusy);
-  if (!MemoOpenOrReport(kNotAppendedToDbt) || !TableOpenOrReport(kNotAppendedToDbf) ||
-      (ctx_.NetworkMode && !RefreshHeaders())) {
-    StoreFailed = true;
-    return;
-  }
+StoreOutcome CallStore::Append(const CallEntry& entry) {
+  const StoreSteps steps{kNotAppendedToDbt, kNotAppendedToDbf};
+  RecordBuffer record;
+  if (auto failure = Prepare(entry, steps, record)) return StoreOutcome::Failed(*failure);
 
-  // Both locks from the header re-read through the last write: no other station can
-  // append at the same NextBlock or the same record number meanwhile.
-  HeldLocks held;
-  DbStatus status = kOk;
-  std::string_view failure = kNotAppendedToDbt;
-  if (ctx_.NetworkMode) {
-    status = TakeBothLocks(held);
-    if (status == kOk) status = RefreshTableHeader(*CallTable);
+  MemoBuffer memo = entry.memo;  // the engine ends the text in the buffer it writes
+  std::string block_text;
+  StepFailure failure{kOk, steps.memo};
+  bool written = false;
+  {
+    // Both locks from the header re-read through the last write: no other station can
+    // append at the same NextBlock or the same record number meanwhile.
+    RegionLocks locks(memo_.get(), table_.get());
+    if (files_.network) {
+      failure.status = locks.TakeBoth();
+      if (failure.status == kOk) failure.status = RefreshTableHeader(*table_);
+    }
+    if (failure.status == kOk) failure.status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text);
+    if (failure.status == kOk) {
+      failure.text = steps.table;  // a memo already written stays, unreferenced
+      failure.status = codec_.EncodeMemoReference(block_text, record);
+      if (failure.status == kOk) failure.status = InsertRecord(*table_, AppendAtEnd, record);
+      written = failure.status == kOk;
+    }
+    const DbStatus release_status = locks.Release();
+    if (failure.status == kOk) failure.status = release_status;
   }
-  if (status == kOk) {
-    status = AppendMemo(*CallMemoFile, std::span<uint8_t>(ctx_.MemoText), FormRecord[kMemoField]);
-  }
-  if (status == kOk) {
-    failure = kNotAppendedToDbf;
-    status = PutMemoReference();
-    if (status == kOk) status = InsertRecord(*CallTable, AppendAtEnd, WorkBuffer);
-  }
-  const DbStatus release_status = ReleaseBothLocks(held);
-  if (status == kOk && release_status != kOk) {
-    status = release_status;
-    failure = kNotAppendedToDbf;
-  }
-  LastDbStatus = status;
-  // After success the number of the record just appended, also when the table could
-  // not be reopened afterwards.
-  int32_t record_count = CallTable->HeaderRecordCount();
-  if (status != kOk) {
-    screen_.ErrorBox(failure);  // a memo already written stays, unreferenced
-    StoreFailed = true;
-  } else if (!SecureAndReopen(kNotAppendedToDbt, kNotAppendedToDbf)) {
-    StoreFailed = true;
-  } else if (CallTable) {
-    record_count = CallTable->HeaderRecordCount();
-  }
-  ctx_.CurrentRecNo = record_count;
+  const int32_t rec_no = table_->HeaderRecordCount();
+  std::optional<WrittenRecord> written_record;
+  if (written) written_record = WrittenRecord{rec_no, record, block_text};
+  if (failure.status != kOk) return StoreOutcome::Failed(failure, std::move(written_record));
+  if (auto unsecured = SecureAndReopen(steps)) return StoreOutcome::Failed(*unsecured, std::move(written_record));
+  return StoreOutcome::Stored(rec_no);
 }

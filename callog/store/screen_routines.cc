@@ -11,6 +11,9 @@ constexpr int kMessageRow = 6;
 constexpr int kMessageColumn = 13;
 constexpr int kLowerSeparatorRow = 22;
 constexpr int kMessageLineRow = 23;
+constexpr int kTotalColumn = 3;  // of the counters on row 1, the top border
+constexpr int kReadColumn = 67;
+constexpr int kCounterWidth = 4;
 
 // ╞, 78 ═, ╡ in code page 437: joins the single vertical border.
 const std::string kLowerSeparator = "\xC6" + std::string(78, '\xCD') + "\xB5";
@@ -21,59 +24,69 @@ std::string CutTo(std::string_view text, size_t width) {
 }  // namespace
 
 void ScreenRoutines::ClearMessageRow() {
-  Screen& screen = ctx_.tk.screen;
-  screen.WriteAt(kLowerSeparator, kLowerSeparatorRow, 1, ctx_.NormalAttr);
-  screen.WriteAt(std::string(76, ' '), kMessageLineRow, 3, ctx_.NormalAttr);
+  Screen& screen = tk_.screen;
+  screen.WriteAt(kLowerSeparator, kLowerSeparatorRow, 1, scheme_.NormalAttr);
+  screen.WriteAt(std::string(76, ' '), kMessageLineRow, 3, scheme_.NormalAttr);
 }
 
 void ScreenRoutines::ClearBody() {
-  BlankLine = std::string(78, ' ');
-  Screen& screen = ctx_.tk.screen;
-  for (int row = 3; row <= 9; ++row) screen.WriteAt(BlankLine, row, 2, ctx_.NormalAttr);
-  for (int row = 11; row <= 22; ++row) screen.WriteAt(BlankLine, row, 2, ctx_.NormalAttr);
+  Screen& screen = tk_.screen;
+  for (int row = 3; row <= 9; ++row) screen.WriteAt(kBlankLine, row, 2, scheme_.NormalAttr);
+  for (int row = 11; row <= 22; ++row) screen.WriteAt(kBlankLine, row, 2, scheme_.NormalAttr);
   ClearMessageRow();  // puts row 22's separator back
 }
 
 void ScreenRoutines::ShowMessage(std::string_view text) {
   const std::string message = CutTo(text, kScreenWidth);
-  ctx_.tk.screen.CursorOff();
+  tk_.screen.CursorOff();
   ClearBody();
-  ctx_.tk.screen.WriteAt(message, kMessageRow, kMessageColumn, ctx_.HighAttr);
+  tk_.screen.WriteAt(message, kMessageRow, kMessageColumn, scheme_.HighAttr);
 }
 
 void ScreenRoutines::ShowReturning(std::string_view text) {
   ShowMessage(std::string(text) + ". returning...");
-  ctx_.tk.sound.Pause(1000);
+  tk_.sound.Pause(1000);
 }
 
 void ScreenRoutines::ShowToggledOff(std::string_view text) {
   const std::string message = CutTo(text, kScreenWidth);
-  ctx_.tk.screen.CursorOff();
+  tk_.screen.CursorOff();
   ClearBody();
-  ctx_.tk.screen.WriteAt(message + ". TIMER IS NOW TOGGLED OFF! ", kMessageRow, kMessageColumn, ctx_.HighAttr);
-  ctx_.tk.sound.Pause(2000);
+  tk_.screen.WriteAt(message + ". TIMER IS NOW TOGGLED OFF! ", kMessageRow, kMessageColumn, scheme_.HighAttr);
+  tk_.sound.Pause(2000);
 }
 
-void ScreenRoutines::ErrorBox(std::string_view text) {
-  Screen& screen = ctx_.tk.screen;
-  screen.WriteAt(" ERROR WITH DBF FILES ", 13, 21, ctx_.BoxAttr);
+void ScreenRoutines::ErrorBox(DbStatus status, std::string_view text) {
+  Screen& screen = tk_.screen;
+  screen.WriteAt(" ERROR WITH DBF FILES ", 13, 21, scheme_.BoxAttr);
   screen.Console().Beep();
-  const std::string code = " Error #" + RightAligned(LastDbStatus, 3) + ".";
-  screen.WriteAt(CutTo(code, 20), 15, 27, ctx_.BoxAttr);
-  screen.WriteAt(text, 17, 21, ctx_.BoxAttr);
-  ctx_.tk.sound.Pause(3000);  // the box stays until the caller redraws
+  const std::string code = " Error #" + RightAligned(status, 3) + ".";
+  screen.WriteAt(CutTo(code, 20), 15, 27, scheme_.BoxAttr);
+  screen.WriteAt(text, 17, 21, scheme_.BoxAttr);
+  tk_.sound.Pause(3000);  // the box stays until the caller redraws
+}
+
+void ScreenRoutines::ShowRecordCounters(int32_t total, int32_t read) {
+  Screen& screen = tk_.screen;
+  const int column = screen.CursorColumn();
+  const int row = screen.CursorRow();
+  screen.MoveCursor(kTotalColumn, 1);
+  screen.Write("TotalRec#" + RightAligned(total, kCounterWidth));
+  screen.MoveCursor(kReadColumn, 1);
+  screen.Write("ReadRec#" + RightAligned(read, kCounterWidth));
+  screen.MoveCursor(column, row);
 }
 
 void ScreenRoutines::BumpTone() {
-  ctx_.tk.sound.PlayTone(45);
-  ctx_.tk.sound.Pause(45);
-  ctx_.tk.sound.StopTone();
+  tk_.sound.PlayTone(45);
+  tk_.sound.Pause(45);
+  tk_.sound.StopTone();
 }
 
 void ScreenRoutines::SweepTone() {
   for (int hertz = 50; hertz < 700; hertz += 40) {  // 50, 90, ... 690: seventeen tones
-    ctx_.tk.sound.PlayTone(hertz);
-    ctx_.tk.sound.Pause(50);
-    ctx_.tk.sound.StopTone();
+    tk_.sound.PlayTone(hertz);
+    tk_.sound.Pause(50);
+    tk_.sound.StopTone();
   }
 }

@@ -1,26 +1,39 @@
 #pragma once
 // The screen routines both programs show: clearing the body and the message row,
-// messages on row 6, the database error box, and the two tones.
+// messages on row 6, the database error box, the record counters, and the two tones.
+#include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "callog/store/store_context.h"
+#include "callog/store/colour_scheme.h"
+#include "engine/status.h"
+#include "toolkit/toolkit.h"
 
 class ScreenRoutines {
  public:
-  explicit ScreenRoutines(StoreContext& ctx) : ctx_(ctx) {}
+  // `scheme` is read at every call: the program chooses it once the screen is known.
+  ScreenRoutines(Toolkit& toolkit, const ColourScheme& scheme) : tk_(toolkit), scheme_(scheme) {}
 
   void ClearMessageRow();   // lower separator on row 22, 76 blanks on row 23
   void ClearBody();         // rows 3-9 and 11-22 blanked, then ClearMessageRow
   void ShowMessage(std::string_view text);
   void ShowReturning(std::string_view text);    // + ". returning...", one second
   void ShowToggledOff(std::string_view text);   // + ". TIMER IS NOW TOGGLED OFF! ", two seconds
-  // " ERROR WITH DBF FILES ", the bell, " Error #" + LastDbStatus, the text; three seconds.
-  void ErrorBox(std::string_view text);
+  // " ERROR WITH DBF FILES ", the bell, " Error #" + `status`, the text; three seconds.
+  void ErrorBox(DbStatus status, std::string_view text);
+  // On the top border, through standard output (at the cursor, in the current text
+  // attribute, the cursor put back): "TotalRec#" and "ReadRec#", each number
+  // right-aligned in 4 columns (a wider one takes the room it needs).
+  void ShowRecordCounters(int32_t total, int32_t read);
   void BumpTone();
   void SweepTone();
 
-  std::string BlankLine = std::string(78, ' ');
+  Screen& screen() { return tk_.screen; }
+  const ColourScheme& scheme() const { return scheme_; }
+
+  static inline const std::string kBlankLine = std::string(78, ' ');
 
  private:
-  StoreContext& ctx_;
+  Toolkit& tk_;
+  const ColourScheme& scheme_;
 };

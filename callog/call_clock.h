@@ -1,0 +1,57 @@
+#pragma once
+// The clock and the call timer of row 2: the time of day from the BIOS tick count, the
+// date that follows the clock past midnight, and the key wait that keeps them running.
+// What row 2 and the menu markers show is the caller's: the screen waiting for a key
+// passes its face.
+#include <cstdint>
+
+#include "callog/store/colour_scheme.h"
+#include "platform/tick_counter.h"
+#include "toolkit/dates.h"
+#include "toolkit/toolkit.h"
+
+struct ClockFace {
+  enum TimeLine {
+    kClockOnly,    // find and browse show a stored call's times; a parked entry hides its own
+    kNoCallTimed,  // the placeholders of no timed call
+    kTimedCall,    // an entry: its start, now, and the time since it began
+  };
+  TimeLine time_line = kClockOnly;
+  int32_t start_day = -1;   // kTimedCall
+  int32_t start_time = -1;
+  bool menu_markers = false;  // the main menu bar is on row 24: its markers follow
+  bool timer_on = false;      // the menu's timer marker: an entry is parked
+
+  static ClockFace Menu(bool parked);
+  static ClockFace Timed(int32_t start_day, int32_t start_time);
+};
+
+class CallClock {
+ public:
+  CallClock(Toolkit& toolkit, const ColourScheme& scheme);
+
+  // Sets the tick count from the time of day.
+  void SyncTickCount();
+  HourMinSec ReadTickClock();
+  // Today and the seconds of day, read now (nothing drawn).
+  void Read();
+  int32_t Today() const { return today_; }
+  int32_t Now() const { return now_; }
+  platform::TickCounter& Ticks() { return ticks_; }
+
+  // Reads the clock and draws it as `face` says.
+  void Show(const ClockFace& face);
+  // Sleeps while no key is ready (never spins), redrawing the clock each time the
+  // seconds change; then takes the key.
+  uint16_t WaitKey(const ClockFace& face);
+
+ private:
+  void FollowTheDate();
+  int MillisToNextSecond();
+
+  Toolkit& tk_;
+  const ColourScheme& scheme_;
+  platform::TickCounter ticks_;
+  int32_t today_ = -1;
+  int32_t now_ = -1;
+};

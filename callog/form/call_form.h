@@ -1,0 +1,82 @@
+#pragma once
+// The record form: its labels, and the fourteen fields in the order entry visits them,
+// each with its prompt, place and the call value it edits.
+#include <array>
+#include <string_view>
+
+#include "callog/store/call_record.h"
+#include "callog/store/colour_scheme.h"
+#include "callog/store/memo_buffer.h"
+#include "toolkit/screen.h"
+
+struct FormLabel {
+  std::string_view text;
+  int row;
+  int column;
+};
+
+inline constexpr std::array<FormLabel, 14> kFormLabels = {{
+    {"Caller: ", 3, 3},    {"Company: ", 3, 37}, {"By:        ", 3, 68}, {"Address: ", 4, 3},
+    {"City: ", 5, 3},      {"State: ", 5, 29},   {"Country: ", 5, 47},   {"Zip: ", 5, 64},
+    {"Phone/Fax: ", 6, 3}, {"Serial No: ", 6, 49}, {"Equipment: ", 7, 3}, {"Software: ", 8, 3},
+    {"Problem: ", 9, 3},   {"Ok? ", 9, 72},
+}};
+
+struct FormFieldPlace {
+  std::string_view prompt;
+  int row;
+  int column;  // of the prompt; the value starts right after it
+  CallFieldIndex value;
+  int length;  // EditLine's maximum length
+  int ValueColumn() const { return column + static_cast<int>(prompt.size()); }
+};
+
+constexpr int kCallerFormField = 1;
+constexpr int kOkFormField = 14;
+constexpr int kMemoFormField = 15;
+
+// Form fields 1 to 13 edit a call value; 14 is the Ok? answer, shown from ClosedFlag.
+inline constexpr std::array<FormFieldPlace, 13> kFormFields = {{
+    {"Caller: ", 3, 3, kCallerField, 24},      {"Company: ", 3, 37, kCompanyField, 20},
+    {"By: ", 3, 68, kOriginField, 7},          {"Address: ", 4, 3, kAddressField, 67},
+    {"City: ", 5, 3, kCityField, 18},          {"State: ", 5, 29, kStateField, 9},
+    {"Country: ", 5, 47, kCountryField, 6},    {"Zip: ", 5, 64, kZipField, 10},
+    {"Phone/Fax: ", 6, 3, kPhoneField, 33},    {"Serial No: ", 6, 49, kSerialNoField, 19},
+    {"Equipment: ", 7, 3, kHardwareField, 65}, {"Software: ", 8, 3, kSoftwareField, 66},
+    {"Problem: ", 9, 3, kProblemField, 58},
+}};
+inline constexpr FormFieldPlace kOkField = {"Ok? ", 9, 72, kClosedField, 1};
+constexpr int kClosedShownRow = 9;
+constexpr int kClosedShownColumn = 76;
+
+constexpr std::string_view ClosedText(bool closed) { return closed ? "YES" : "NO "; }
+
+// The call values that come to the form without their trailing blanks (COUNTRY keeps
+// them; ORIGIN is trimmed when a stored call is shown).
+void TrimFormFields(CallRecord& values);
+// "T" in CLOSED marks a closed call.
+bool IsClosedCall(const CallRecord& values);
+
+// Draws the form and a call on it.
+class CallFormView {
+ public:
+  CallFormView(Screen& screen, const ColourScheme& scheme) : screen_(screen), scheme_(scheme) {}
+
+  void DrawLabels();
+  // The values at their places in NormalAttr and "YES" or "NO " after "Ok?"; with
+  // `time_line` (a stored call shown by find or browse) first its dates and times on row 2.
+  void ShowValues(const CallRecord& values, bool closed, bool time_line);
+  // Browse: the value areas blanked before another record is drawn.
+  void BlankValues();
+  // The memo window, rows 11-21, blanked first, then one memo line a row.
+  void ShowMemo(const MemoBuffer& memo);
+  // The editor's text one row lower, rows 12-21, not blanked first (entry shows it on
+  // a cleared body).
+  void ShowEditedMemo(const MemoBuffer& memo);
+
+ private:
+  void WriteMemoLines(const MemoBuffer& memo, int first_row, int rows);
+
+  Screen& screen_;
+  const ColourScheme& scheme_;
+};

@@ -1,0 +1,146 @@
+#include "callog/program.h"
+
+#include <utility>
+
+#include "callog/editor_commands.h"
+#include "callog/store/call_files_screen.h"
+#include "platform/heap.h"
+#include "toolkit/key_codes.h"
+
+namespace {
+
+constexpr int kExitAfterEscape = 0;
+constexpr int kExitFilesNotOpened = 1;
+constexpr std::string_view kFilesBeingPacked = "Files in use by the memo packer";
+// The printer that stands in for LPT1, unless DORVEN_PRINTER names another file,
+// device or ("|" and a command line) a command that takes each report.
+constexpr std::string_view kPrinterVariable = "DORVEN_PRINTER";
+constexpr std::string_view kDefaultPrinter = "/dev/lp0";
+
+// Program commands of the line editor, each bound to one key.
+constexpr struct {
+  uint8_t command;
+  uint16_t key;
+} kEditorKeys[] = {
+    {kCommandUp, kKeyUp},          {kCommandDown, kKeyDown},   {kCommandHome, kKeyHome},
+    {kCommandEnd, kKeyEnd},        {kCommandSave, kKeyCtrlEnter}, {kCommandAbort, kKeyCtrlT},
+    {kCommandMemo, kKeyCtrlP},     {kCommandPrint, kKeyCtrlO},
+};
+
+}  // namespace
+
+bool HeapHoldsMemoBuffer() { return platform::LargestFreeBlock() >= kMemoBufferSize; }
+
+Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment)
+    : tk_(toolkit),
+      settings_(ReadProgramSettings(parameters, std::move(environment))),
+      routines_(toolkit, scheme_),
+      store_(settings_.files),
+      clock_(toolkit, scheme_),
+      form_(toolkit.screen, scheme_),
+      report_(toolkit, routines_, settings_, printer_, store_),
+      memo_(toolkit, scheme_),
+      entry_({toolkit, routines_, clock_, scheme_, settings_, store_, report_, memo_, form_}),
+      find_({toolkit, routines_, clock_, scheme_, store_, report_, form_}),
+      browse_({toolkit, routines_, clock_, scheme_, store_, report_, form_}),
+      menu_(toolkit, routines_, clock_, scheme_) {
+  // Existing files are always opened for shared reading and writing here (the platform's
+  // files deny nothing), so several stations can work on one table and memo file.
+  clock_.SyncTickCount();
+  // Opened for the whole run; a printer that is not ready now is tried again at each print.
+  const std::string printer = settings_.Environment(kPrinterVariable);
+  printer_.Open(printer.empty() ? std::string(kDefaultPrinter) : printer);
+  BindEditorKeys();
+}
+
+void Program::BindEditorKeys() {
+  // Outside any screen the editors' keys come with the menu's clock.
+  tk_.keyboard.SetKeyWaitHook([this] { return clock_.WaitKey(ClockFace::Menu(parked_.has_value())); });
+  for (const auto& binding : kEditorKeys) {
+    (void)tk_.bindings.BindEditKey(binding.command, 1, binding.key, 0);
+  }
+}
+
+void Program::ChooseColourScheme() { scheme_ = ColourSchemeFor(tk_.screen.VideoMode()); }
+
+// Every station holds the presence byte of the table shared for its whole run, so the
+// memo packer, which must take it exclusively, never replaces the files under a station
+// at work; while a pack holds it, the program does not start. A table that cannot be
+// opened at all is left to OpenCallFiles to report.
+bool Program::HoldStation() {
+  if (presence_.HoldShared(settings_.files.table_path) || !presence_.HeldElsewhere()) return true;
+  routines_.ErrorBox(presence_.Status(), kFilesBeingPacked);
+  return false;
+}
+
+bool Program::OpenCallFiles() { return OpenCallFilesShown(store_, routines_) == kOk; }
+
+void Program::CloseCallFiles() { (void)CloseCallFilesShown(store_, routines_); }
+
+int Program::Start() {
+  ChooseColourScheme();
+  tk_.screen.SaveCursor();
+  tk_.screen.SaveRect(1, 1, 80, 25, saved_screen_);
+  int exit_status = kExitFilesNotOpened;
+  if (HoldStation() && OpenCallFiles()) {
+    MainLoop();
+    CloseCallFiles();
+    exit_status = kExitAfterEscape;
+  }
+  // Also after a failed open: the operator gets back the screen the program found.
+  tk_.screen.RestoreCursor();
+  tk_.screen.RestoreRect(1, 1, 80, 25, saved_screen_);
+  tk_.screen.Present();
+  return exit_status;
+}
+
+// ESC ends the program in every state, also while an entry is parked: the parked call
+// is then not stored.
+void Program::MainLoop() {
+  menu_.DrawWholeScreen();
+  bool redraw = true;
+  for (;;) {
+    const MenuCommand command = menu_.Choose(parked_.has_value(), redraw);
+    redraw = true;
+    switch (command) {
+      case MenuCommand::kFind: RunFind(); break;
+      case MenuCommand::kTimer: RunEntry(); break;
+      case MenuCommand::kBrowse: RunBrowse(); break;
+      case MenuCommand::kNone: redraw = false; break;
+      case MenuCommand::kQuit: return;
+    }
+  }
+}
+
+void Program::RunFind() {
+  FindResult result = find_.Run(parked_.has_value());
+  if (result.last_rec_no) last_rec_no_ = *result.last_rec_no;
+  if (result.chosen) Revise(*result.chosen);
+}
+
+void Program::RunBrowse() {
+  BrowseResult result = browse_.Run(parked_.has_value());
+  if (result.last_rec_no != 0) last_rec_no_ = result.last_rec_no;
+  if (result.chosen) Revise(*result.chosen);
+}
+
+void Program::Revise(const FoundCall& found) {
+  routines_.ClearBody();
+  last_rec_no_ = found.call.rec_no;
+  TakeEntryResult(entry_.Revise(found));
+}
+
+void Program::RunEntry() {
+  if (parked_) {
+    CallEntry entry = std::move(*parked_);
+    parked_.reset();
+    TakeEntryResult(entry_.Resume(std::move(entry)));
+  } else {
+    TakeEntryResult(entry_.NewCall(last_rec_no_));
+  }
+}
+
+void Program::TakeEntryResult(EntryResult result) {
+  if (result.end == EntryResult::kStored) last_rec_no_ = result.rec_no;
+  parked_ = std::move(result.parked);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// dorven, the call log of one station: it owns the console's toolkit, the record
+// store, the station lock, the printer and the clock, and the loop that hands control
+// and values between the screens: the main menu, record entry (with the memo editor),
+// find, browse and the report. A call found or browsed goes to entry as a value; an
+// entry that is parked comes back as one and waits here for T. Two Program objects
+// over two toolkits are two stations.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "callog/call_clock.h"
+#include "callog/form/call_form.h"
+#include "callog/program_settings.h"
+#include "callog/screens/browse_screen.h"
+#include "callog/screens/entry_screen.h"
+#include "callog/screens/find_screen.h"
+#include "callog/screens/memo_screen.h"
+#include "callog/screens/menu_screen.h"
+#include "callog/screens/report.h"
+#include "callog/store/call_store.h"
+#include "callog/store/colour_scheme.h"
+#include "callog/store/screen_routines.h"
+#include "callog/store/station_lock.h"
+#include "platform/printer_port.h"
+#include "toolkit/toolkit.h"
+
+class Program {
+ public:
+  // `parameters` are the command-line parameters after the program name.
+  Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment);
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The whole run: 0 after ESC at the main menu, 1 when the call files could not be
+  // opened (or the memo packer holds them). The screen found at the start comes back.
+  int Start();
+
+  // The steps of the run.
+  void ChooseColourScheme();  // from the video mode, once, before the files are opened
+  bool HoldStation();         // false when the memo packer holds the call files
+  bool OpenCallFiles();
+  void MainLoop();
+  void CloseCallFiles();
+
+  // What a station's tests look at.
+  const std::optional<CallEntry>& Parked() const { return parked_; }
+  const ProgramSettings& Settings() const { return settings_; }
+  const ColourScheme& Scheme() const { return scheme_; }
+  CallStore& Store() { return store_; }
+  CallClock& Clock() { return clock_; }
+  StationLock& Presence() { return presence_; }
+  EntryScreen& Entry() { return entry_; }
+  FindScreen& Find() { return find_; }
+  BrowseScreen& Browse() { return browse_; }
+
+ private:
+  void BindEditorKeys();
+  void RunFind();
+  void RunEntry();
+  void RunBrowse();
+  void Revise(const FoundCall& found);
+  void TakeEntryResult(EntryResult result);
+
+  Toolkit& tk_;
+  ProgramSettings settings_;
+  ColourScheme scheme_;
+  ScreenRoutines routines_;
+  CallStore store_;
+  StationLock presence_;  // the table's presence byte, held shared for the whole run
+  platform::PrinterPort printer_;  // LPT1's stand-in, opened at start-up
+  CallClock clock_;
+  CallFormView form_;
+  Report report_;
+  MemoScreen memo_;
+  EntryScreen entry_;
+  FindScreen find_;
+  BrowseScreen browse_;
+  MenuScreen menu_;
+
+  std::optional<CallEntry> parked_;  // an entry left with ESC, until T resumes it
+  int32_t last_rec_no_ = 0;          // the record shown or stored last: a new call's report shows it
+  std::vector<uint8_t> saved_screen_;  // the 80 x 25 cells found at the start, 2 bytes a cell
+};
+
+// The memory check of the start: the heap can give the 4096-byte memo buffer.
+bool HeapHoldsMemoBuffer();

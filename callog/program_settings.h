@@ -1,0 +1,28 @@
+#pragma once
+// What dorven reads once at start-up: the option, the paths of the call files behind
+// NETDRIVE, and the environment lookup that the entry and the text files ask again.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "callog/program_options.h"
+#include "callog/store/call_store.h"
+
+// Looks up an environment variable (NETDRIVE, NETNAME); none when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+struct ProgramSettings {
+  ProgramOptions options;
+  std::string net_drive;  // put unchanged in front of the file names
+  CallFiles files;
+  EnvironmentLookup environment;
+
+  // The variable's value, empty when it is not set.
+  std::string Environment(std::string_view name) const;
+};
+
+// `parameters` are the command-line parameters after the program name: the first
+// one is the option.
+ProgramSettings ReadProgramSettings(const std::vector<std::string>& parameters, EnvironmentLookup environment);

@@ -1,0 +1,64 @@
+#pragma once
+// Record entry: a new call, a revision of a stored one, or the resumption of a parked
+// entry, from its beginning through the form's fields and the memo to its end: stored,
+// aborted, or parked until T. The entry travels as one value; a store that fails or is
+// refused parks it with every value typed.
+#include <cstdint>
+#include <optional>
+
+#include "callog/call_clock.h"
+#include "callog/form/call_form.h"
+#include "callog/program_settings.h"
+#include "callog/screens/found_call.h"
+#include "callog/screens/memo_screen.h"
+#include "callog/screens/report.h"
+#include "callog/store/call_entry.h"
+#include "callog/store/call_store.h"
+#include "callog/store/screen_routines.h"
+#include "toolkit/toolkit.h"
+
+struct EntryResult {
+  enum End { kStored, kAborted, kParked };
+  End end = kAborted;
+  int32_t rec_no = 0;               // kStored: the record stored
+  std::optional<CallEntry> parked;  // kParked: the entry, whole
+};
+
+class EntryScreen {
+ public:
+  struct Parts {
+    Toolkit& toolkit;
+    ScreenRoutines& routines;
+    CallClock& clock;
+    const ColourScheme& scheme;
+    const ProgramSettings& settings;
+    CallStore& store;
+    Report& report;
+    MemoScreen& memo;
+    CallFormView& form;
+  };
+  explicit EntryScreen(Parts parts) : p_(parts) {}
+
+  // A new call: its report shows `report_rec_no` as its record number.
+  EntryResult NewCall(int32_t report_rec_no);
+  EntryResult Revise(const FoundCall& found);
+  EntryResult Resume(CallEntry parked);
+
+ private:
+  enum class FieldEnd { kGoOn, kSave, kAbort, kPark };
+  enum class StoreChoice { kRewrite, kNew, kAbort };
+
+  EntryResult Run(CallEntry entry);
+  FieldEnd EditField(CallEntry& entry);
+  FieldEnd EditOkField(CallEntry& entry);
+  FieldEnd AfterField(CallEntry& entry, uint8_t command, bool escaped);
+  bool AbortConfirmed();
+  void PrintEntry(const CallEntry& entry);
+  EntryResult Park(CallEntry entry);
+  EntryResult Save(CallEntry entry);
+  StoreChoice AskRewriteOrNew(CallEntry& entry);
+  ClockFace Face(const CallEntry& entry) const;
+  int32_t EntrySeconds(const CallEntry& entry) const;
+
+  Parts p_;
+};

@@ -1,0 +1,67 @@
+#include "callog/screens/memo_screen.h"
+
+#include <algorithm>
+
+#include "callog/editor_commands.h"
+#include "callog/screen_texts.h"
+#include "toolkit/key_codes.h"
+
+namespace {
+
+constexpr uint8_t kEndOfText = 26;
+
+MemoSettings EditorSettings(const ColourScheme& scheme) {
+  MemoSettings settings;
+  settings.x1 = 3;
+  settings.y1 = 11;
+  settings.x2 = 78;
+  settings.y2 = 21;
+  settings.text_attr = scheme.NormalAttr;
+  settings.control_attr = scheme.BoxAttr;
+  settings.insert = true;
+  settings.auto_indent = true;
+  settings.word_wrap = true;
+  settings.tab_size = 8;
+  settings.help_index = 0;
+  settings.line_length = 76;
+  settings.line_limit = 100;
+  settings.buffer_size = kMemoBufferSize;
+  return settings;
+}
+
+// The text and one byte 26, for the editor.
+void CopyMemoToEditor(const MemoBuffer& memo, MemoBuffer& editor) {
+  const int length = MemoTextLength(memo, kMaxMemoText);
+  std::copy_n(memo.begin(), length, editor.begin());
+  editor[length] = kEndOfText;
+}
+
+// The text and two bytes 26, as the memo file takes it.
+void CopyEditorToMemo(const MemoBuffer& editor, MemoBuffer& memo) {
+  const int length = MemoTextLength(editor, kMaxMemoText);
+  std::copy_n(editor.begin(), length, memo.begin());
+  memo[length] = kEndOfText;
+  memo[length + 1] = kEndOfText;
+}
+
+}  // namespace
+
+bool MemoScreen::Edit(CallEntry& entry) {
+  EntryMemo& state = entry.memo_state;
+  tk_.screen.WriteAt(kMemoHint, kHintRow, kHintColumn, scheme_.HighAttr);
+  if (state.fresh) {
+    // No byte 26 anywhere: the editor starts with an empty memo.
+    state.edit_buffer.fill(' ');
+    state.fresh = false;
+  } else {
+    CopyMemoToEditor(entry.memo, state.edit_buffer);
+  }
+  (void)tk_.bindings.BindMemoKey(kMemoSaveCommand, 1, kKeyCtrlEnter, 0);
+  tk_.memo_editor.SetupMemo(EditorSettings(scheme_), state.edit_buffer);
+  const bool save = tk_.memo_editor.RunMemo() == kMemoSaveCommand;
+  CopyEditorToMemo(state.edit_buffer, entry.memo);
+  state.edited = true;
+  tk_.sound.Pause(250);
+  tk_.screen.WriteAt(kFormHint, kHintRow, kHintColumn, scheme_.HighAttr);
+  return save;
+}

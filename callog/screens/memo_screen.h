@@ -1,0 +1,19 @@
+#pragma once
+// The memo editor in the memo window, for the call under entry: the entry's memo goes
+// into the editor's buffer and, whichever key leaves it, back again.
+#include "callog/store/call_entry.h"
+#include "callog/store/colour_scheme.h"
+#include "toolkit/toolkit.h"
+
+class MemoScreen {
+ public:
+  MemoScreen(Toolkit& toolkit, const ColourScheme& scheme) : tk_(toolkit), scheme_(scheme) {}
+
+  // Runs the editor on `entry`'s memo until ESC or Ctrl-Enter; true for Ctrl-Enter
+  // (store the call). The changes are kept either way.
+  bool Edit(CallEntry& entry);
+
+ private:
+  Toolkit& tk_;
+  const ColourScheme& scheme_;
+};

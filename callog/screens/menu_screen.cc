@@ -1,0 +1,67 @@
+#include "callog/screens/menu_screen.h"
+
+#include <string>
+
+#include "callog/screen_texts.h"
+#include "callog/screens/function_bar.h"
+#include "toolkit/key_codes.h"
+#include "toolkit/strings.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr uint8_t kEscChar = 27;
+
+// The menu's keys, in either case.
+constexpr struct {
+  uint8_t letter;
+  MenuCommand command;
+} kMenuKeys[] = {{'F', MenuCommand::kFind}, {'T', MenuCommand::kTimer}, {'B', MenuCommand::kBrowse}};
+
+const std::string kTimeLineTemplate =
+    "Start: ../../.. \x07 ..:..  Stop: ../../.. \x07 ..:..   ET: ..:..   Time:";
+
+std::string MemoSeparator() {
+  return "\xC6"s + std::string(27, '\xCD') + "< MEMO FIELD >" + std::string(37, '\xCD') + "\xB5";
+}
+
+MenuCommand CommandOf(uint16_t key) {
+  const uint8_t ch = KeyChar(key);
+  if (ch == kEscChar) return MenuCommand::kQuit;
+  if (ch == 0) return MenuCommand::kNone;  // function and cursor keys
+  for (const auto& entry : kMenuKeys) {
+    if (UpCaseChar(ch) == entry.letter) return entry.command;
+  }
+  return MenuCommand::kNone;
+}
+
+}  // namespace
+
+void MenuScreen::DrawWholeScreen() {
+  Screen& screen = tk_.screen;
+  clock_.SyncTickCount();
+  screen.CursorOff();
+  screen.SetTextAttr(scheme_.NormalAttr);
+  screen.SetWindow(1, 1, 80, 25);
+  screen.ClearWindow();
+  screen.DrawFrame(1, 1, 80, 25, scheme_.NormalAttr, scheme_.BoxAttr, kProgramTitle);
+  screen.WriteAt(kTimeLineTemplate, 2, 3, scheme_.HighAttr);
+  screen.WriteAt(MemoSeparator(), 10, 1, scheme_.NormalAttr);
+  routines_.ClearMessageRow();
+  DrawFunctionBar(screen, scheme_, ActiveScreen::kMenu, false);
+}
+
+MenuCommand MenuScreen::Choose(bool parked, bool redraw) {
+  Screen& screen = tk_.screen;
+  clock_.Read();  // today, following the clock past midnight
+  DrawFunctionBar(screen, scheme_, ActiveScreen::kMenu, parked);
+  if (redraw) {
+    routines_.ClearBody();
+    if (parked) {
+      screen.WriteAt("You have ESCAPED from a record edit.", 5, 21, scheme_.HighAttr);
+      screen.WriteAt("You must press <T> to resume.", 6, 24, scheme_.HighAttr);
+    }
+  }
+  return CommandOf(clock_.WaitKey(ClockFace::Menu(parked)));
+}

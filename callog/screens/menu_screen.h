@@ -1,0 +1,31 @@
+#pragma once
+// The main menu: the whole screen drawn once, then one key at a time: F finds, T opens
+// a new call or resumes the parked one, B browses, ESC ends the program.
+#include <cstdint>
+
+#include "callog/call_clock.h"
+#include "callog/store/colour_scheme.h"
+#include "callog/store/screen_routines.h"
+#include "toolkit/toolkit.h"
+
+enum class MenuCommand { kNone, kFind, kTimer, kBrowse, kQuit };
+
+class MenuScreen {
+ public:
+  MenuScreen(Toolkit& toolkit, ScreenRoutines& routines, CallClock& clock, const ColourScheme& scheme)
+      : tk_(toolkit), routines_(routines), clock_(clock), scheme_(scheme) {}
+
+  // The frame with the title, the time line, the memo separator, the message row and
+  // the menu bar, on a cleared screen.
+  void DrawWholeScreen();
+  // The bar, the body (cleared when `redraw`, with the notice of a parked entry), and
+  // the command of the next key. Function and cursor keys and letters without a
+  // meaning here give kNone: the body then stays as it is.
+  MenuCommand Choose(bool parked, bool redraw);
+
+ private:
+  Toolkit& tk_;
+  ScreenRoutines& routines_;
+  CallClock& clock_;
+  const ColourScheme& scheme_;
+};

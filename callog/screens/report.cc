@@ -1,0 +1,89 @@
+#include "callog/screens/report.h"
+
+#include <span>
+#include <string>
+
+#include "callog/form/memo_lines.h"
+#include "callog/screens/export_file_name.h"
+#include "callog/screens/report_layout.h"
+#include "callog/screens/stored_call.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::string_view kEditorEnding = "\f\r\n";     // form feed and a line end
+constexpr std::string_view kMemoFileEnding = "\r\n\r\n";  // two empty lines
+constexpr std::string_view kExportQuestion = " Produce a text file from the current record?";
+constexpr std::string_view kNotCreated = " Text File Not Created! ";
+constexpr std::string_view kNotWritten = " Text File Not Written! ";
+
+// The piece of the memo window's top border that the question covers, from column 15.
+std::string CoveredBorder() { return std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'); }
+
+// Every memo line from the first, each ended by CR LF; the unfinished last line too,
+// so an empty memo gives one empty line.
+void AppendMemoLines(const MemoBuffer& memo, std::string& report) {
+  MemoLines lines(memo);
+  do {
+    report += lines.Next();
+    report += kReportLineEnd;
+  } while (!lines.Ended());
+}
+
+}  // namespace
+
+Report::Report(Toolkit& toolkit, ScreenRoutines& routines, const ProgramSettings& settings,
+               platform::PrinterPort& printer, CallStore& store)
+    : tk_(toolkit), routines_(routines), settings_(settings), printer_(printer), store_(store) {}
+
+bool Report::PrinterReady() {
+  if (!settings_.options.PrintEnabled) return false;  // nothing shown or sounded
+  routines_.SweepTone();
+  return printer_.Status() == platform::kPrinterReady;  // not ready: nothing printed, nothing said
+}
+
+void Report::SendToPrinter(const ReportedCall& call, const MemoBuffer& memo, PaperMemo source) {
+  std::string report = ReportHead(call.values, call.rec_no, call.closed, PaperRule());
+  AppendMemoLines(memo, report);
+  report += source == PaperMemo::kEditorBuffer ? kEditorEnding : kMemoFileEnding;
+  printer_.Print(report);  // write errors on the printer are ignored
+}
+
+void Report::Print(const ReportedCall& call, const MemoBuffer& memo, PaperMemo source) {
+  if (PrinterReady()) SendToPrinter(call, memo, source);
+}
+
+void Report::PrintStored(const ReportedCall& call) {
+  if (PrinterReady()) SendToPrinter(call, StoredMemo(call.values), PaperMemo::kStoredText);
+}
+
+MemoBuffer Report::StoredMemo(const CallRecord& values) { return LoadMemoForScreen(store_, routines_, values); }
+
+void Report::OfferExport(const ReportedCall& call) {
+  if (!settings_.options.TextFileEnabled) return;  // nothing shown
+  const ColourScheme& scheme = routines_.scheme();
+  if (AskKey(tk_.screen, tk_.keyboard, kExportQuestion, 10, 15, scheme.HighAttr, 'N')) {
+    routines_.SweepTone();
+    Export(call);
+  }
+  tk_.screen.WriteAt(CoveredBorder(), 10, 15, scheme.NormalAttr);
+}
+
+void Report::Export(const ReportedCall& call) {
+  // Read each time a file is written.
+  const std::string name =
+      ExportFileName(settings_.Environment("NETDRIVE"), settings_.Environment("NETNAME"), call.rec_no);
+  platform::File file;
+  const platform::IoStatus created = platform::CreateFile(name, file);  // replaces a file of that name
+  if (created != 0) {
+    routines_.ErrorBox(created, kNotCreated);
+    return;
+  }
+  std::string text = ReportHead(call.values, call.rec_no, call.closed, TextFileRule());
+  AppendMemoLines(StoredMemo(call.values), text);  // nothing follows the last memo line
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  platform::IoStatus status = platform::WriteAll(file, bytes);
+  const platform::IoStatus close_status = platform::CloseFile(file);
+  if (status == 0) status = close_status;
+  if (status != 0) routines_.ErrorBox(status, kNotWritten);
+}

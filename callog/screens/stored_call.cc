@@ -1,0 +1,20 @@
+#include "callog/screens/stored_call.h"
+
+namespace {
+void ShowFailure(ScreenRoutines& routines, const std::optional<StepFailure>& failure) {
+  if (failure && failure->ShowsBox()) routines.ErrorBox(failure->status, failure->text);
+}
+}  // namespace
+
+LoadedCall LoadForScreen(CallStore& store, ScreenRoutines& routines, int32_t rec_no) {
+  LoadedCall loaded = store.Load(rec_no);
+  if (loaded.read) routines.ShowRecordCounters(loaded.record_count, loaded.rec_no);
+  ShowFailure(routines, loaded.failure);
+  return loaded;
+}
+
+MemoBuffer LoadMemoForScreen(CallStore& store, ScreenRoutines& routines, const CallRecord& values) {
+  MemoBuffer memo{};
+  ShowFailure(routines, store.LoadMemo(values[kMemoField], memo));
+  return memo;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The record store: the call table D3.DBF and its memo file D3.DBT as a service. It
+// loads a record as a call, reads a memo, appends a new call and rewrites a revised
+// one, refusing to overwrite a record that another station changed since it was
+// loaded. In network mode it takes the region locks (held by a guard, released on
+// every path) and re-reads the headers other stations may have moved. It draws
+// nothing: each operation answers what happened and the caller shows it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "callog/store/call_codec.h"
+#include "callog/store/call_entry.h"
+#include "callog/store/memo_buffer.h"
+#include "callog/store/store_outcome.h"
+#include "engine/memo.h"
+#include "engine/table.h"
+
+struct CallFiles {
+  std::string table_path = "D3.DBF";
+  std::string memo_path = "D3.DBT";
+  bool network = false;  // shared with other stations: lock and refresh
+};
+
+class CallStore {
+ public:
+  explicit CallStore(CallFiles files) : files_(std::move(files)) {}
+
+  const CallFiles& Files() const { return files_; }
+
+  // Opens the table, then the memo file, both shared between stations. The first
+  // failure's status; a table opened before the memo file failed stays open.
+  DbStatus Open();
+  // Closes the memo file and the table, each still open; the table's failure when
+  // both fail.
+  DbStatus Close();
+
+  // Record `rec_no` as a call. In network mode under the header lock.
+  LoadedCall Load(int32_t rec_no);
+  // The memo that `block_text` names into `memo`. A blank reference is the empty
+  // memo; any failure leaves the empty memo or what was read of the text, never
+  // another call's memo. In network mode under the memo-file lock.
+  std::optional<StepFailure> LoadMemo(std::string_view block_text, MemoBuffer& memo);
+  // Network mode: re-reads NextBlock and the table header under both locks.
+  std::optional<StepFailure> Refresh();
+
+  // Appends the entry's memo, then its record.
+  StoreOutcome Append(const CallEntry& entry);
+  // Rewrites the record the entry's revision names, only while it still holds every
+  // byte it held when loaded. A memo that still fits its blocks is rewritten in place;
+  // a grown one (or one the record had no reference to) is appended anew.
+  StoreOutcome Rewrite(const CallEntry& entry);
+
+  // The record count known since the last open or refresh.
+  int32_t RecordCount() const { return table_ ? table_->RecordCount : 0; }
+  TableHandle* Table() { return table_.get(); }
+  MemoHandle* MemoFile() { return memo_.get(); }
+
+ private:
+  // The error box texts of a store's steps on the memo file and on the table.
+  struct StoreSteps {
+    std::string_view memo;
+    std::string_view table;
+  };
+  DbStatus OpenTableFile();
+  // What every store does first: the entry's values into `record`, both files open,
+  // and in network mode the headers refreshed.
+  std::optional<StepFailure> Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record);
+  // Both files open, else the failure of the step that needs them.
+  std::optional<StepFailure> CheckOpen(std::string_view memo_step, std::string_view table_step) const;
+  // After the records are written: both files to stable storage, then closed and
+  // reopened so the other stations see them (a failed reopen is not a failed store:
+  // the handle is then none and the next operation reports it).
+  std::optional<StepFailure> SecureAndReopen(StoreSteps steps);
+
+  CallFiles files_;
+  std::unique_ptr<TableHandle> table_;
+  std::unique_ptr<MemoHandle> memo_;
+  CallCodec codec_;
+};

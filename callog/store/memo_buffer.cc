@@ -1,0 +1,23 @@
+#include "callog/store/memo_buffer.h"
+
+#include <algorithm>
+
+#include "engine/memo.h"
+
+int MemoTextLength(const MemoBuffer& memo, int limit) {
+  auto end = std::find(memo.begin(), memo.begin() + limit, kMemoEnd);
+  return static_cast<int>(end - memo.begin());
+}
+
+MemoBuffer EmptyMemo() {
+  MemoBuffer memo{};
+  memo[0] = kMemoEnd;
+  memo[1] = kMemoEnd;
+  return memo;
+}
+
+int MemoBlockCount(const MemoBuffer& memo) { return MemoTextLength(memo) / kMemoBlockSize + 1; }
+
+bool IsBlankMemoReference(std::string_view block_text) {
+  return std::all_of(block_text.begin(), block_text.end(), [](char c) { return c == ' ' || c == '\0'; });
+}
