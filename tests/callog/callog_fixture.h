@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "callog/call_log.h"
+#include "callog/form/call_form.h"
+#include "callog/program.h"
 #include "engine/memo.h"
 #include "engine/records.h"
 #include "engine/table.h"
@@ -68,39 +69,42 @@ inline platform::DosTime At(int hour, int minute, int second = 0) {
   return platform::DosTime{static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), static_cast<uint8_t>(second), 0};
 }
 
-// One operator's PC: clock, console, toolkit and the program.
+inline std::map<std::string, std::string> WithNetdrive(std::map<std::string, std::string> environment,
+                                                       const std::string& netdrive) {
+  if (!netdrive.empty()) environment["NETDRIVE"] = netdrive;
+  return environment;
+}
+
+// One operator's PC: clock, console, toolkit and the program. The program reads its
+// option and NETDRIVE when it is made; NETNAME, DORVEN_PRINTER's printer aside, and
+// NETDRIVE again for the text files are read from `environment` when they are needed.
 struct Station {
   Station(const std::string& netdrive, platform::DosDate date, platform::DosTime time,
           std::map<std::string, std::string> extra_environment = {}, std::vector<std::string> parameters = {},
           bool colours = true)
-      : clock(date, time), console(clock, colours), toolkit(console, clock), environment(std::move(extra_environment)),
-        log(toolkit, std::move(parameters), [this](std::string_view name) -> std::optional<std::string> {
+      : clock(date, time), console(clock, colours), toolkit(console, clock),
+        environment(WithNetdrive(std::move(extra_environment), netdrive)),
+        program(toolkit, std::move(parameters), [this](std::string_view name) -> std::optional<std::string> {
           auto found = environment.find(std::string(name));
           if (found == environment.end()) return std::nullopt;
           return found->second;
-        }) {
-    if (!netdrive.empty()) environment["NETDRIVE"] = netdrive;
-  }
+        }) {}
 
-  // Start-up without the main loop: state set and the call files open.
-  void Open() {
-    log.Initialise();
-    ASSERT_TRUE(log.Store.OpenCallFiles());
-  }
-  void Close() { log.Store.CloseCallFiles(); }
+  // Start-up without the main loop: the call files open.
+  void Open() { ASSERT_TRUE(program.OpenCallFiles()); }
+  void Close() { program.CloseCallFiles(); }
 
-  // The state find leaves when ENTER takes record `rec_no` into entry.
-  void HandOver(int32_t rec_no) {
-    log.State.CurrentRecNo = rec_no;
-    log.Store.LoadCall();
-    ASSERT_EQ(log.Store.RecordState, 0);
-    log.Store.FormRecord = log.Store.StoreRecord;
-    log.ClosedFlag = log.Store.FormRecord[kClosedField] == "T";
-    log.FormField = 1;
-    log.State.FindMode = true;
-    log.State.EditRequest = true;
-    log.State.EditExisting = true;
+  // Record `rec_no` as find hands it to entry when ENTER takes it.
+  FoundCall Found(int32_t rec_no) {
+    FoundCall found{program.Store().Load(rec_no), false, false};
+    EXPECT_TRUE(found.call.Live()) << "record " << rec_no;
+    found.closed = IsClosedCall(found.call.values);
+    found.call.values[kOriginField] = TrimRight(found.call.values[kOriginField]);
+    return found;
   }
+  // Runs the revision of record `rec_no` as find hands it over, on the keys pushed so
+  // far; what it leaves parked stays with the program.
+  void Revise(int32_t rec_no) { program.Revise(Found(rec_no)); }
 
   // Script helpers.
   void Key(uint16_t key) { console.PushKey(key); }
@@ -116,7 +120,7 @@ struct Station {
     Key(kKeyCtrlEnter);
     Type(answer);
     Key(kKeyEsc);
-    log.MainLoop();
+    program.MainLoop();
     Close();
   }
 
@@ -128,7 +132,7 @@ struct Station {
   platform::ScriptedConsole console;
   Toolkit toolkit;
   std::map<std::string, std::string> environment;
-  CallLog log;
+  Program program;
 };
 
 // A stored call read back with the engine.

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "callog/store/record_store.h"
+#include "callog/store/call_store.h"
+#include "callog/store/colour_scheme.h"
 #include "callog/store/screen_routines.h"
-#include "callog/store/store_context.h"
 #include "engine/locks.h"
 #include "engine/memo.h"
 #include "engine/records.h"
@@ -133,13 +133,11 @@ inline void PutMemoText(MemoBuffer& buffer, std::string_view text) {
   buffer[text.size() + 1] = kMemoEnd;
 }
 
+// A station's record store with the screen routines its callers show outcomes with.
 struct Station {
-  explicit Station(const TempDir& dir, bool network_mode = false) {
-    ctx.DbfPath = dir.Dbf();
-    ctx.DbtPath = dir.Dbt();
-    ctx.NetworkMode = network_mode;
-    ctx.ApplyScheme(ColourSchemeFor(3));
-    tk.screen.SetTextAttr(ctx.NormalAttr);
+  explicit Station(const TempDir& dir, bool network_mode = false)
+      : store(CallFiles{dir.Dbf(), dir.Dbt(), network_mode}) {
+    tk.screen.SetTextAttr(scheme.NormalAttr);
   }
   std::string Text(int row, int column, size_t length) const {
     return tk.screen.Memory().RowText(row).substr(column - 1, length);
@@ -155,49 +153,46 @@ struct Station {
     std::string message;
     for (int column = 21; column <= 80; ++column) {
       const platform::Cell cell = tk.screen.Memory().At(17, column);
-      if (cell.attr != ctx.BoxAttr) break;
+      if (cell.attr != scheme.BoxAttr) break;
       message.push_back(static_cast<char>(cell.ch));
     }
     return message;
   }
-  // Fills StoreRecord and FormRecord with a new call and MemoText with its memo, and
-  // builds the table record, as record entry does before a store.
-  void PrepareCall(const std::string& caller, std::string_view memo) {
-    store.FormRecord.Clear();
-    store.FormRecord[kCallerField] = caller;
-    store.FormRecord[kProblemField] = "Problem of " + caller;
-    store.StoreRecord = store.FormRecord;
-    PutMemoText(ctx.MemoText, memo);
-    store.PutCallValues();
+  void Open() { ASSERT_EQ(store.Open(), kOk); }
+  // A new call as record entry hands it to the store.
+  static CallEntry NewCall(const std::string& caller, std::string_view memo) {
+    CallEntry entry;
+    entry.values[kCallerField] = caller;
+    entry.values[kProblemField] = "Problem of " + caller;
+    PutMemoText(entry.memo, memo);
+    return entry;
   }
-  // A new call stored as record entry stores it: prepared, then appended.
-  void AppendNewCall(const std::string& caller, std::string_view memo) {
-    PrepareCall(caller, memo);
-    store.AppendCall();
+  StoreOutcome AppendNewCall(const std::string& caller, std::string_view memo) {
+    return store.Append(NewCall(caller, memo));
   }
-  // Loads record `rec_no` as find does: into StoreRecord, FormRecord and MemoText.
-  void LoadForRevision(int32_t rec_no) {
-    ctx.CurrentRecNo = rec_no;
-    store.LoadCall();
-    store.FormRecord = store.StoreRecord;
-    store.LoadMemo();
+  // Record `rec_no` loaded as find hands it to entry: a revision of it, with its memo.
+  CallEntry LoadForRevision(int32_t rec_no) {
+    LoadedCall loaded = store.Load(rec_no);
+    EXPECT_TRUE(loaded.Live()) << "record " << rec_no;
+    CallEntry entry;
+    entry.values = loaded.values;
+    EXPECT_FALSE(store.LoadMemo(entry.values[kMemoField], entry.memo).has_value());
+    entry.revision = StoredIdentity{rec_no, loaded.bytes, MemoBlockCount(entry.memo), 0};
+    return entry;
   }
-  // A revision of the loaded call: new problem text and memo, then the re-save.
-  void Revise(const std::string& problem, std::string_view memo, bool memo_grew) {
-    store.FormRecord[kProblemField] = problem;
-    PutMemoText(ctx.MemoText, memo);
-    store.MemoGrew = memo_grew;
-    store.StoreRecord = store.FormRecord;
-    store.PutCallValues();
-    store.ResaveCall();
+  // The revision with a new problem text and memo, rewritten.
+  StoreOutcome Revise(CallEntry entry, const std::string& problem, std::string_view memo) {
+    entry.values[kProblemField] = problem;
+    PutMemoText(entry.memo, memo);
+    return store.Rewrite(entry);
   }
 
   TestConsole console;
   platform::FakeClock clock{platform::DosDate{1995, 3, 14}, platform::DosTime{9, 30, 0, 0}};
   Toolkit tk{console, clock};
-  StoreContext ctx{tk};
-  ScreenRoutines screen{ctx};
-  RecordStore store{ctx, screen};
+  ColourScheme scheme = ColourSchemeFor(3);
+  ScreenRoutines screen{tk, scheme};
+  CallStore store;
 };
 
 // One stored call as the files hold it, read straight through the engine.
@@ -259,12 +254,12 @@ inline int32_t NextBlockOnDisk(const TempDir& dir) {
 
 // Neither the station's handles nor its files hold a lock: another open of each file
 // can take both regions at once (without waiting, so a leaked lock fails, not hangs).
-inline void ExpectNoLocksHeld(const TempDir& dir, const Station& station) {
-  if (station.store.CallTable) {
-    EXPECT_EQ(station.store.CallTable->LockState, 0);
+inline void ExpectNoLocksHeld(const TempDir& dir, Station& station) {
+  if (TableHandle* table = station.store.Table()) {
+    EXPECT_EQ(table->LockState, 0);
   }
-  if (station.store.CallMemoFile) {
-    EXPECT_EQ(station.store.CallMemoFile->LockState, 0);
+  if (MemoHandle* memo = station.store.MemoFile()) {
+    EXPECT_EQ(memo->LockState, 0);
   }
   const struct {
     std::string path;
