@@ -40,9 +40,9 @@ Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, Environm
       form_(toolkit.screen, scheme_),
       report_(toolkit, routines_, settings_, printer_, store_),
       memo_(toolkit, scheme_),
-      entry_({toolkit, routines_, clock_, scheme_, settings_, store_, report_, memo_, form_}),
-      find_({toolkit, routines_, clock_, scheme_, store_, report_, form_}),
-      browse_({toolkit, routines_, clock_, scheme_, store_, report_, form_}),
+      entry_(Parts(), settings_, memo_),
+      find_(Parts()),
+      browse_(Parts()),
       menu_(toolkit, routines_, clock_, scheme_) {
   // Existing files are always opened for shared reading and writing here (the platform's
   // files deny nothing), so several stations can work on one table and memo file.
@@ -52,6 +52,8 @@ Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, Environm
   printer_.Open(printer.empty() ? std::string(kDefaultPrinter) : printer);
   BindEditorKeys();
 }
+
+ScreenParts Program::Parts() { return ScreenParts{tk_, routines_, clock_, scheme_, store_, report_, form_}; }
 
 void Program::BindEditorKeys() {
   // Outside any screen the editors' keys come with the menu's clock.

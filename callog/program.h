@@ -43,6 +43,12 @@ class Program {
   bool OpenCallFiles();
   void MainLoop();
   void CloseCallFiles();
+  // The commands of the main menu: F, T (a new call, or the parked one resumed), B.
+  void RunFind();
+  void RunEntry();
+  void RunBrowse();
+  // Record entry of a call that find or browse took: its end decides what is parked.
+  void Revise(const FoundCall& found);
 
   // What a station's tests look at.
   const std::optional<CallEntry>& Parked() const { return parked_; }
@@ -56,11 +62,8 @@ class Program {
   BrowseScreen& Browse() { return browse_; }
 
  private:
+  ScreenParts Parts();  // for the screens, once the members they name are made
   void BindEditorKeys();
-  void RunFind();
-  void RunEntry();
-  void RunBrowse();
-  void Revise(const FoundCall& found);
   void TakeEntryResult(EntryResult result);
 
   Toolkit& tk_;

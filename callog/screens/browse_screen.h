@@ -8,13 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "callog/call_clock.h"
-#include "callog/form/call_form.h"
 #include "callog/screens/found_call.h"
-#include "callog/screens/report.h"
-#include "callog/store/call_store.h"
-#include "callog/store/screen_routines.h"
-#include "toolkit/toolkit.h"
+#include "callog/screens/screen_parts.h"
 
 struct BrowseResult {
   std::optional<FoundCall> chosen;  // ENTER on the call shown, outside ESCAPE mode
@@ -23,16 +18,7 @@ struct BrowseResult {
 
 class BrowseScreen {
  public:
-  struct Parts {
-    Toolkit& toolkit;
-    ScreenRoutines& routines;
-    CallClock& clock;
-    const ColourScheme& scheme;
-    CallStore& store;
-    Report& report;
-    CallFormView& form;
-  };
-  explicit BrowseScreen(Parts parts) : p_(parts) {}
+  explicit BrowseScreen(ScreenParts parts) : p_(parts) {}
 
   // `parked`: an entry waits for T, so the call shown cannot be taken into entry.
   BrowseResult Run(bool parked);
@@ -50,7 +36,7 @@ class BrowseScreen {
   bool ShowNearestShowable(int32_t from, int direction);
   bool ShowRecord(int32_t rec_no);
 
-  Parts p_;
+  ScreenParts p_;
   // For the whole run of the program.
   int32_t resume_position_ = 1;
   bool from_first_ = true;

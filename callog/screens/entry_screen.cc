@@ -63,7 +63,7 @@ EntryResult EntryScreen::NewCall(int32_t report_rec_no) {
   values[kStartDateField] = DayToText("mm/dd/yy", entry.start_day);
   values[kStartTimeField] = TimeToText("hh:mm", entry.start_time);
   p_.clock.Show(Face(entry));
-  values[kOriginField] = p_.settings.Environment("NETNAME").substr(0, kOriginLength);
+  values[kOriginField] = settings_.Environment("NETNAME").substr(0, kOriginLength);
   entry.memo = EmptyMemo();
   entry.memo_state.fresh = true;
   entry.report_rec_no = report_rec_no;
@@ -128,7 +128,7 @@ EntryResult EntryScreen::Run(CallEntry entry) {
 EntryScreen::FieldEnd EntryScreen::EditField(CallEntry& entry) {
   if (entry.form_field == kOkFormField) return EditOkField(entry);
   if (entry.form_field < kCallerFormField || entry.form_field > kOkFormField) {
-    const bool save = p_.memo.Edit(entry);
+    const bool save = memo_.Edit(entry);
     entry.form_field = kCallerFormField;
     return save ? FieldEnd::kSave : FieldEnd::kGoOn;
   }
@@ -175,7 +175,7 @@ EntryScreen::FieldEnd EntryScreen::AfterField(CallEntry& entry, uint8_t command,
   }
   switch (*key) {
     case FieldKey::kSave: return FieldEnd::kSave;
-    case FieldKey::kMemo: return p_.memo.Edit(entry) ? FieldEnd::kSave : FieldEnd::kGoOn;
+    case FieldKey::kMemo: return memo_.Edit(entry) ? FieldEnd::kSave : FieldEnd::kGoOn;
     case FieldKey::kPrint: PrintEntry(entry); return FieldEnd::kGoOn;
     default: entry.form_field = MovedField(*key, entry.form_field); return FieldEnd::kGoOn;
   }

@@ -6,16 +6,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "callog/call_clock.h"
-#include "callog/form/call_form.h"
 #include "callog/program_settings.h"
 #include "callog/screens/found_call.h"
 #include "callog/screens/memo_screen.h"
-#include "callog/screens/report.h"
+#include "callog/screens/screen_parts.h"
 #include "callog/store/call_entry.h"
-#include "callog/store/call_store.h"
-#include "callog/store/screen_routines.h"
-#include "toolkit/toolkit.h"
 
 struct EntryResult {
   enum End { kStored, kAborted, kParked };
@@ -26,18 +21,8 @@ struct EntryResult {
 
 class EntryScreen {
  public:
-  struct Parts {
-    Toolkit& toolkit;
-    ScreenRoutines& routines;
-    CallClock& clock;
-    const ColourScheme& scheme;
-    const ProgramSettings& settings;
-    CallStore& store;
-    Report& report;
-    MemoScreen& memo;
-    CallFormView& form;
-  };
-  explicit EntryScreen(Parts parts) : p_(parts) {}
+  EntryScreen(ScreenParts parts, const ProgramSettings& settings, MemoScreen& memo)
+      : p_(parts), settings_(settings), memo_(memo) {}
 
   // A new call: its report shows `report_rec_no` as its record number.
   EntryResult NewCall(int32_t report_rec_no);
@@ -60,5 +45,7 @@ class EntryScreen {
   ClockFace Face(const CallEntry& entry) const;
   int32_t EntrySeconds(const CallEntry& entry) const;
 
-  Parts p_;
+  ScreenParts p_;
+  const ProgramSettings& settings_;
+  MemoScreen& memo_;
 };

@@ -6,13 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "callog/call_clock.h"
-#include "callog/form/call_form.h"
 #include "callog/screens/found_call.h"
-#include "callog/screens/report.h"
-#include "callog/store/call_store.h"
-#include "callog/store/screen_routines.h"
-#include "toolkit/toolkit.h"
+#include "callog/screens/screen_parts.h"
 
 struct FindResult {
   std::optional<FoundCall> chosen;  // ENTER at a hit, outside ESCAPE mode
@@ -22,16 +17,7 @@ struct FindResult {
 
 class FindScreen {
  public:
-  struct Parts {
-    Toolkit& toolkit;
-    ScreenRoutines& routines;
-    CallClock& clock;
-    const ColourScheme& scheme;
-    CallStore& store;
-    Report& report;
-    CallFormView& form;
-  };
-  explicit FindScreen(Parts parts) : p_(parts) {}
+  explicit FindScreen(ScreenParts parts) : p_(parts) {}
 
   // `parked`: an entry waits for T, so a hit cannot be taken into entry.
   FindResult Run(bool parked);
@@ -53,6 +39,6 @@ class FindScreen {
   HitEnd MatchRecord(Scan& scan);
   HitEnd AnswerHit(const FoundCall& hit);
 
-  Parts p_;
+  ScreenParts p_;
   std::string match_value_;  // the upper-cased value of the record under test, kept for its room
 };
