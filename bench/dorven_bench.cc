@@ -20,11 +20,13 @@
 #include <vector>
 
 #include "bench/pread_baseline.h"
-#include "engine/memo.h"
+#include "callog/store/call_table_layout.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
 #include "tools/d3init/call_generator.h"
-#include "callog/store/call_table_layout.h"
 #include "tools/d3init/data_directory.h"
 
 namespace {

@@ -12,7 +12,10 @@
 #include "callog/store/call_record.h"
 #include "callog/store/screen_routines.h"
 #include "callog/store/store_context.h"
-#include "engine/memo.h"
+#include "engine/field_directory.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
 

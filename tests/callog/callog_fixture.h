@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "callog/call_log.h"
-#include "engine/memo.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
+#include "engine/text.h"
 #include "platform/clock.h"
 #include "platform/scripted_console.h"
 #include "toolkit/key_codes.h"
