@@ -26,8 +26,8 @@
 #include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
-#include "tools/d3init/call_generator.h"
-#include "tools/d3init/data_directory.h"
+#include "samples/call_generator.h"
+#include "samples/data_directory.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "platform/key_words.h"
 #include "toolkit/strings.h"
 #include "callog/store/call_table_layout.h"
-#include "tools/d3init/data_directory.h"
+#include "samples/data_directory.h"
 
 namespace {
 

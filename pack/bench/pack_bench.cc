@@ -22,8 +22,8 @@
 #include "pack/memo_packer.h"
 #include "pack/plain_console.h"
 #include "platform/clock.h"
+#include "samples/data_directory.h"
 #include "toolkit/toolkit.h"
-#include "tools/d3init/data_directory.h"
 
 namespace fs = std::filesystem;
 

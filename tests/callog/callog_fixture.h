@@ -28,7 +28,7 @@
 #include "toolkit/strings.h"
 #include "toolkit/toolkit.h"
 #include "callog/store/call_table_layout.h"
-#include "tools/d3init/data_directory.h"
+#include "samples/data_directory.h"
 
 namespace callog_test {
 

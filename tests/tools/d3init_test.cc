@@ -19,9 +19,9 @@
 #include "engine/table.h"
 #include "engine/text.h"
 #include "platform/files.h"
+#include "samples/call_generator.h"
+#include "samples/data_directory.h"
 #include "tests/tools/tools_test_support.h"
-#include "tools/d3init/call_generator.h"
-#include "tools/d3init/data_directory.h"
 #include "tools/d3init/options.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/d3init/data_directory.h"
+#include "samples/data_directory.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 #include "engine/table_create.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "tools/d3init/call_generator.h"
+#include "samples/call_generator.h"
 
 namespace {
 
