@@ -1,4 +1,4 @@
-// Benchmark of find over a 100,000-call table made by d3init's library:
+// Benchmark of find over a 100,000-call table of sample calls:
 //   BM_FindNoHits/<field>    a find without hits through the program's own scan: the
 //                            keyboard poll, LoadCall with its counters written to screen
 //                            memory, the copy to the form and the match, for every record
@@ -9,26 +9,25 @@
 // scan (the terminal is drawn at most about 20 times a second, not per record).
 // Set DORVEN_BENCH_DIR to choose where the scratch table goes.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
+#include "bench/pread_baseline.h"
 #include "callog/call_log.h"
+#include "callog/store/call_table_layout.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/key_words.h"
-#include "toolkit/strings.h"
-#include "callog/store/call_table_layout.h"
 #include "samples/data_directory.h"
+#include "toolkit/strings.h"
 
 namespace {
 
@@ -64,13 +63,6 @@ class NullConsole final : public platform::Console {
   bool key_waiting_ = false;
 };
 
-std::filesystem::path ScratchRoot() {
-  const char* chosen = std::getenv("DORVEN_BENCH_DIR");
-  const std::filesystem::path base =
-      chosen != nullptr ? std::filesystem::path(chosen) : std::filesystem::temp_directory_path();
-  return base / ("find_bench_" + std::to_string(std::random_device{}()));
-}
-
 std::map<std::string, double> g_presents_per_scan;
 
 void FindNoHits(benchmark::State& state, const std::filesystem::path& dir, uint8_t letter, const std::string& name) {
@@ -102,40 +94,20 @@ void FindNoHits(benchmark::State& state, const std::filesystem::path& dir, uint8
   log.Store.CloseCallFiles();
 }
 
-uint32_t LittleEndian(const uint8_t* bytes, int count) {
-  uint32_t value = 0;
-  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
-  return value;
-}
-
-bool ReadAt(int fd, int64_t offset, uint8_t* out, size_t length) {
-  size_t done = 0;
-  while (done < length) {
-    const ssize_t got = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
-    if (got <= 0) return false;
-    done += static_cast<size_t>(got);
-  }
-  return true;
-}
-
 // The hand-written floor: positioned reads and the match on each of `fields`.
 void PreadBaseline(benchmark::State& state, const std::filesystem::path& dir, std::vector<CallFieldIndex> fields) {
-  const int fd = ::open((dir / kTableFileName).c_str(), O_RDONLY | O_CLOEXEC);
-  std::array<uint8_t, kHeaderSize> header{};
-  if (fd < 0 || !ReadAt(fd, 0, header.data(), header.size())) {
+  const PreadFile file((dir / kTableFileName).string());
+  PlainTableHeader header;
+  if (!ReadPlainTableHeader(file, header)) {
     state.SkipWithError("cannot read the table header");
-    if (fd >= 0) ::close(fd);
     return;
   }
-  const uint32_t header_length = LittleEndian(&header[kHeaderLengthOffset], 2);
-  const uint32_t record_length = LittleEndian(&header[kRecordLengthOffset], 2);
-  const auto record_count = static_cast<int32_t>(LittleEndian(&header[kRecordCountOffset], 4));
-  std::vector<uint8_t> record(record_length);
+  std::vector<uint8_t> record(header.RecordLength);
   std::string value;
   int hits = 0;
   for (auto _ : state) {
-    for (int32_t n = 1; n <= record_count; ++n) {
-      if (!ReadAt(fd, header_length + int64_t{n - 1} * record_length, record.data(), record.size())) {
+    for (int32_t n = 1; n <= header.RecordCount; ++n) {
+      if (!file.ReadAt(header.RecordOffset(n), record)) {
         state.SkipWithError("pread failed");
         break;
       }
@@ -149,29 +121,8 @@ void PreadBaseline(benchmark::State& state, const std::filesystem::path& dir, st
     }
     benchmark::DoNotOptimize(hits);
   }
-  state.SetItemsProcessed(state.iterations() * record_count);
-  ::close(fd);
+  state.SetItemsProcessed(state.iterations() * header.RecordCount);
 }
-
-// Prints as the console reporter does and keeps the real time per iteration of each run.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  CollectingReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      seconds_[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-  }
-  double Seconds(const std::string& name) const {
-    const auto found = seconds_.find(name);
-    return found == seconds_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 
@@ -179,16 +130,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  const std::filesystem::path root = ScratchRoot();
+  const std::filesystem::path root = ScratchDirectory("find_bench_");
   DataDirectoryOptions options;
   options.Calls = kScanCalls;
-  std::printf("making a %lld-call table in %s ...\n", static_cast<long long>(kScanCalls), root.c_str());
-  std::fflush(stdout);
-  const DataDirectoryResult made = MakeDataDirectory(root.string(), options);
-  if (!made.Ok()) {
-    std::fprintf(stderr, "find_bench: %s\n", made.Message.c_str());
-    return 1;
-  }
+  if (!MakeBenchTable(root, options, "find_bench")) return 1;
 
   const std::pair<const char*, uint8_t> finds[] = {{"BM_FindNoHits/CALLER", 'C'}, {"BM_FindNoHits/SOFTWARE", 'S'}};
   for (const auto& [name, letter] : finds) {
@@ -204,10 +149,10 @@ int main(int argc, char** argv) {
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const double five = reporter.Seconds("BM_PreadFiveFields");
-  const double one = reporter.Seconds("BM_PreadOneField");
+  const double five = reporter.SecondsPerIteration("BM_PreadFiveFields");
+  const double one = reporter.SecondsPerIteration("BM_PreadOneField");
   for (const auto& [name, letter] : finds) {
-    const double find = reporter.Seconds(name);
+    const double find = reporter.SecondsPerIteration(name);
     if (find <= 0 || five <= 0 || one <= 0) continue;
     std::printf("%s: %.2fx the five-field baseline (target %.1fx), %.2fx the one-field baseline; %.0f presents a scan\n",
                 name, find / five, kTargetRatio, find / one, g_presents_per_scan[name]);
