@@ -26,8 +26,8 @@ test-sanitize:
 # the same baseline, and d3pack against copying and syncing both files.
 bench: build
 	$(BUILD)/bench/dorven_bench
-	@if [ -x $(BUILD)/callog/find_bench ]; then $(BUILD)/callog/find_bench; fi
-	@if [ -x $(BUILD)/pack/pack_bench ]; then $(BUILD)/pack/pack_bench; fi
+	$(BUILD)/bench/find_bench
+	$(BUILD)/bench/pack_bench
 
 # Feeds arbitrary table and memo bytes through the engine for a bounded time.
 fuzz:

@@ -1,4 +1,4 @@
-// Benchmarks of the engine on a 100,000-call table made by d3init's library:
+// Benchmarks of the engine on a 100,000-call table of sample calls:
 //   BM_EngineSharedScan   every record read in shared mode, five text fields taken out
 //   BM_PreadBaseline      the same records and field slices with plain pread, no engine
 //   BM_AppendCall/...     a call with its ~600-byte memo appended, with and without a
@@ -9,23 +9,24 @@
 // flushed appends to mean anything).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/pread_baseline.h"
-#include "engine/memo.h"
+#include "callog/store/call_table_layout.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
-#include "tools/d3init/call_generator.h"
-#include "callog/store/call_table_layout.h"
-#include "tools/d3init/data_directory.h"
+#include "samples/call_generator.h"
+#include "samples/data_directory.h"
 
 namespace {
 
@@ -38,13 +39,6 @@ constexpr double kTargetScanRatio = 1.5;
 // The fields the call log's find searches: what a scan takes out of every record.
 constexpr std::array<CallFieldIndex, 5> kScanFields = {kCallerField, kCompanyField, kHardwareField, kSoftwareField,
                                                        kProblemField};
-
-std::filesystem::path ScratchRoot() {
-  const char* chosen = std::getenv("DORVEN_BENCH_DIR");
-  const std::filesystem::path base = chosen != nullptr ? std::filesystem::path(chosen)
-                                                       : std::filesystem::temp_directory_path();
-  return base / ("dorven_bench_" + std::to_string(std::random_device{}()));
-}
 
 void EngineSharedScan(benchmark::State& state, const std::string& table_path) {
   std::unique_ptr<TableHandle> table;
@@ -72,32 +66,23 @@ void EngineSharedScan(benchmark::State& state, const std::string& table_path) {
   (void)CloseTable(table);
 }
 
-uint32_t LittleEndian(const std::array<uint8_t, kHeaderSize>& header, int at, int bytes) {
-  uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | header[at + i];
-  return value;
-}
-
 void PreadBaseline(benchmark::State& state, const std::string& table_path) {
   const PreadFile file(table_path);
-  std::array<uint8_t, kHeaderSize> header{};
-  if (!file.IsOpen() || !file.ReadAt(0, header)) {
+  PlainTableHeader header;
+  if (!ReadPlainTableHeader(file, header)) {
     state.SkipWithError("cannot read the table header");
     return;
   }
-  const uint32_t header_length = LittleEndian(header, kHeaderLengthOffset, 2);
-  const uint32_t record_length = LittleEndian(header, kRecordLengthOffset, 2);
-  const auto record_count = static_cast<int32_t>(LittleEndian(header, kRecordCountOffset, 4));
   std::array<int, kScanFields.size()> offsets{}, widths{};  // computed once, as a hand-written reader would
   for (size_t k = 0; k < kScanFields.size(); ++k) {
     offsets[k] = CallFieldOffset(kScanFields[k]);
     widths[k] = kCallFields[kScanFields[k]].Width;
   }
-  std::vector<uint8_t> record(record_length);
+  std::vector<uint8_t> record(header.RecordLength);
   std::array<std::string, kScanFields.size()> values;
   for (auto _ : state) {
-    for (int32_t n = 1; n <= record_count; ++n) {
-      if (!file.ReadAt(header_length + int64_t{n - 1} * record_length, record)) {
+    for (int32_t n = 1; n <= header.RecordCount; ++n) {
+      if (!file.ReadAt(header.RecordOffset(n), record)) {
         state.SkipWithError("pread failed");
         break;
       }
@@ -107,7 +92,7 @@ void PreadBaseline(benchmark::State& state, const std::string& table_path) {
       benchmark::DoNotOptimize(values);
     }
   }
-  state.SetItemsProcessed(state.iterations() * record_count);
+  state.SetItemsProcessed(state.iterations() * header.RecordCount);
 }
 
 // A call as the call log appends it: the memo first, its BlockText into MEMOFLD, then
@@ -158,45 +143,18 @@ void AppendCall(benchmark::State& state, const std::filesystem::path& root, bool
   std::filesystem::remove_all(dir, ignored);
 }
 
-// Prints as the console reporter does and keeps the real time per iteration of each run.
-class CollectingReporter : public benchmark::ConsoleReporter {
- public:
-  CollectingReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes in logs
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      seconds_per_iteration_[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-  }
-  // Seconds per iteration of the benchmark registered as `name`, or 0 when it did not run.
-  double SecondsPerIteration(const std::string& name) const {
-    const auto found = seconds_per_iteration_.find(name);
-    return found == seconds_per_iteration_.end() ? 0.0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> seconds_per_iteration_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  const std::filesystem::path root = ScratchRoot();
+  const std::filesystem::path root = ScratchDirectory("dorven_bench_");
   const std::filesystem::path scan_dir = root / "scan";
   DataDirectoryOptions options;
   options.Calls = kScanCalls;
   options.DeletedPercent = 5;
-  std::printf("making a %lld-call table in %s ...\n", static_cast<long long>(kScanCalls), scan_dir.c_str());
-  std::fflush(stdout);
-  const DataDirectoryResult made = MakeDataDirectory(scan_dir.string(), options);
-  if (!made.Ok()) {
-    std::fprintf(stderr, "dorven_bench: %s\n", made.Message.c_str());
-    return 1;
-  }
+  if (!MakeBenchTable(scan_dir, options, "dorven_bench")) return 1;
   const std::string table_path = (scan_dir / kTableFileName).string();
 
   benchmark::RegisterBenchmark("BM_EngineSharedScan", EngineSharedScan, table_path)

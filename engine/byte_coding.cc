@@ -1,5 +1,5 @@
 // Signed 32-bit little-endian values, as the table header and memo block 0 hold them.
-#include "engine/memo.h"
+#include "engine/byte_coding.h"
 
 int32_t LongFromBytes(std::span<const uint8_t, 4> bytes) {
   uint32_t value = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |

@@ -1,5 +1,6 @@
 #pragma once
-// Little-endian 16-bit values in file bytes (the 32-bit ones are in memo.h).
+// Little-endian values in file bytes: 16-bit words, and the signed 32-bit values the
+// table header and memo block 0 hold.
 #include <cstdint>
 #include <span>
 
@@ -11,3 +12,6 @@ inline void WordToBytes(uint16_t value, std::span<uint8_t, 2> bytes) {
   bytes[0] = static_cast<uint8_t>(value & 0xFF);
   bytes[1] = static_cast<uint8_t>(value >> 8);
 }
+
+int32_t LongFromBytes(std::span<const uint8_t, 4> bytes);
+void LongToBytes(int32_t value, std::span<uint8_t, 4> bytes);

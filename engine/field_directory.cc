@@ -1,10 +1,14 @@
 // The field directory: read once at open, checked against the header, and indexed
 // by a hash table over the names so that every later field access is a lookup.
+#include "engine/field_directory.h"
+
 #include <array>
 #include <cstdlib>
 
+#include "engine/field_hash.h"
 #include "engine/file_steps.h"
 #include "engine/table.h"
+#include "engine/text.h"
 #include "platform/heap.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The eight field-name hash methods. The open tries all of them and keeps the one
 // with the fewest collisions for the table's own names.
-#include <array>
+#include "engine/field_hash.h"
 
-#include "engine/table.h"
+#include <array>
 
 namespace {
 

@@ -1,7 +1,12 @@
 // Field values by name: always the field's full width of text, never converted.
+#include "engine/field_values.h"
+
 #include <algorithm>
 
+#include "engine/field_directory.h"
 #include "engine/records.h"
+#include "engine/table.h"
+#include "engine/text.h"
 
 namespace {
 

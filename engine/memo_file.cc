@@ -1,10 +1,12 @@
 // The memo file itself: create, open, close, block 0 (NextBlock), refresh, lock, flush.
+#include "engine/memo_file.h"
+
 #include <array>
 #include <vector>
 
+#include "engine/byte_coding.h"
 #include "engine/file_steps.h"
 #include "engine/locks.h"
-#include "engine/memo.h"
 #include "engine/share_mode.h"
 #include "platform/heap.h"
 

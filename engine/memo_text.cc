@@ -1,8 +1,12 @@
 // Memo texts: read from a memo's first block, appended at NextBlock, rewritten in place.
+#include "engine/memo_text.h"
+
 #include <algorithm>
 
 #include "engine/file_steps.h"
-#include "engine/memo.h"
+#include "engine/memo_file.h"
+#include "engine/settings.h"
+#include "engine/text.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 #include "engine/file_steps.h"
-#include "engine/records.h"
+#include "engine/settings.h"
+#include "engine/table.h"
 #include "platform/heap.h"
 
 namespace {

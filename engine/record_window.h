@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/status.h"
 #include "engine/table.h"
 
 // The DOS file limit: records that would end beyond it belong to a damaged header.
@@ -36,3 +37,10 @@ inline std::span<uint8_t> WindowRecord(TableHandle& table, int32_t rec_no) {
   size_t start = static_cast<size_t>(rec_no - table.WindowFirst) * length;
   return std::span<uint8_t>(table.Buffer).subspan(start, length);
 }
+
+// Sizes the window from the settings at open (a step of OpenTable).
+[[nodiscard]] DbStatus SetupWindow(TableHandle& table);
+[[nodiscard]] DbStatus FlushWindow(TableHandle& table, int32_t first);
+[[nodiscard]] DbStatus FillWindow(TableHandle& table, int32_t first);
+[[nodiscard]] DbStatus LoadWindowAt(TableHandle& table, int32_t rec_no);
+[[nodiscard]] DbStatus LoadWindowAround(TableHandle& table, int32_t rec_no);

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/byte_coding.h"
 #include "engine/file_steps.h"
-#include "engine/memo.h"
 #include "engine/record_window.h"
+#include "engine/settings.h"
+#include "engine/table.h"
 #include "platform/heap.h"
 
 namespace {

@@ -1,10 +1,9 @@
 #pragma once
-// Records of an open table by number, and field values by name, through the record window.
+// Records of an open table by number, read and written through the record window.
 #include <cstdint>
-#include <string>
-#include <string_view>
 #include <vector>
 
+#include "engine/status.h"
 #include "engine/table.h"
 
 // One table record as stored: deletion byte (blank or "*") then every field as
@@ -26,15 +25,3 @@ constexpr uint8_t kEndOfFileMark = 26;
 [[nodiscard]] DbStatus InsertRecord(TableHandle& table, int32_t position, const RecordBuffer& record);
 // Later records move down; one end-of-file byte follows the new last record and the file is cut there.
 [[nodiscard]] DbStatus RemoveRecord(TableHandle& table, int32_t rec_no);
-// The field at full width, trailing blanks kept; 515 and an empty value when not found;
-// kBufferTooSmall when the record ends inside the field (both operations).
-[[nodiscard]] DbStatus GetFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
-                                    const RecordBuffer& record, std::string& value);
-// Blanks the field and copies in at most its width of `value`; 515 leaves the record unchanged.
-[[nodiscard]] DbStatus PutFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
-                                    RecordBuffer& record, std::string_view value);
-
-[[nodiscard]] DbStatus FillWindow(TableHandle& table, int32_t first);
-[[nodiscard]] DbStatus LoadWindowAt(TableHandle& table, int32_t rec_no);
-[[nodiscard]] DbStatus LoadWindowAround(TableHandle& table, int32_t rec_no);
-int32_t MinLong(int32_t a, int32_t b);

@@ -4,10 +4,11 @@
 #include <algorithm>
 
 #include "engine/byte_coding.h"
+#include "engine/field_directory.h"
 #include "engine/file_steps.h"
 #include "engine/locks.h"
-#include "engine/memo.h"
 #include "engine/record_window.h"
+#include "engine/settings.h"
 #include "engine/share_mode.h"
 #include "platform/heap.h"
 

@@ -1,11 +1,10 @@
 #pragma once
-// A dBase-III-style table file: the 32-byte header, the field directory and the
-// hashed field-name directory through which every field is found by name.
+// A dBase-III-style table file: the 32-byte header, the descriptors of its fields,
+// and the handle through which an open table is read and written.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/settings.h"
@@ -67,35 +66,8 @@ struct TableHandle {
 // Writes back a dirty header and window, closes, frees, and sets `table` to none.
 // A failure before the close leaves the table open and usable.
 [[nodiscard]] DbStatus CloseTable(std::unique_ptr<TableHandle>& table);
-[[nodiscard]] DbStatus FindField(const TableHandle& table, std::string_view name, char& field_type,
-                                 uint8_t& length, uint8_t& decimals, uint16_t& offset, int& field_number);
 // kDamagedTable, the copy kept, when the disk header changed a length or holds a bad count.
 [[nodiscard]] DbStatus RefreshTableHeader(TableHandle& table);
 [[nodiscard]] DbStatus WriteTableHeader(TableHandle& table);
 // Flushes the open table file to stable storage.
 [[nodiscard]] DbStatus FlushTable(TableHandle& table);
-
-// Steps of OpenTable, public for their contracts and tests.
-[[nodiscard]] DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t& day,
-                                          uint8_t& month, uint8_t& year, int& field_count,
-                                          std::vector<FieldDescriptor>& fields);
-[[nodiscard]] DbStatus BuildFieldDirectory(TableHandle& table);
-int16_t FieldNameHash(int method, std::string_view name);
-[[nodiscard]] DbStatus SetupWindow(TableHandle& table);
-[[nodiscard]] DbStatus FlushWindow(TableHandle& table, int32_t first);
-
-size_t NulLength(std::string_view bytes);  // bytes before the first NUL, at most 1000
-std::string UpperName(std::string_view name);
-
-// Creates a new, empty table file with the given header bytes 0..3 (version and
-// date), language-driver byte and field directory: the one place the engine writes
-// a directory, used to make a data directory. Refuses more than 127 fields.
-struct TableLayout {
-  uint8_t Version = 0x83;
-  uint8_t Year = 0;  // years since 1900, as dBase stores them
-  uint8_t Month = 1;
-  uint8_t Day = 1;
-  uint8_t LanguageDriver = 0x01;  // header offset 29; 0x01 marks code page 437
-  std::vector<FieldDescriptor> Fields;
-};
-[[nodiscard]] DbStatus CreateTable(const std::string& name, const TableLayout& layout);

@@ -1,9 +1,10 @@
 // Writing a new, empty table: the header, the field directory and its end byte.
+#include "engine/table_create.h"
+
 #include <algorithm>
 
 #include "engine/byte_coding.h"
 #include "engine/file_steps.h"
-#include "engine/memo.h"
 #include "engine/records.h"
 #include "engine/table.h"
 #include "platform/heap.h"

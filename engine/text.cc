@@ -1,10 +1,10 @@
 // The engine's small text functions: names, trimming, block numbers as text.
+#include "engine/text.h"
+
 #include <algorithm>
 #include <string>
 
-#include "engine/memo.h"
-#include "engine/records.h"
-#include "engine/table.h"
+#include "engine/memo_file.h"
 
 size_t NulLength(std::string_view bytes) {
   constexpr size_t kLimit = 1000;

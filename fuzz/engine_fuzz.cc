@@ -20,8 +20,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/memo.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
+#include "engine/settings.h"
 #include "engine/table.h"
 #include "platform/files.h"
 

@@ -7,10 +7,12 @@
 // costs several system calls per call, about seven times the cost of copying both
 // files and flushing the copies, where streaming stays within three times.
 #include "callog/store/call_table_layout.h"
-#include "engine/memo.h"
+#include "engine/field_directory.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
 #include "engine/records.h"
 #include "engine/status.h"
-#include "engine/table.h"
+#include "engine/text.h"
 #include "pack/memo_packer.h"
 #include "pack/pack_texts.h"
 #include "platform/files.h"

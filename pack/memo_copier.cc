@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/settings.h"
+#include "engine/text.h"
 
 namespace {
 constexpr size_t kWindowBytes = 256 * 1024;

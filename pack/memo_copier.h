@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/memo.h"
+#include "engine/memo_file.h"
 #include "engine/status.h"
 #include "platform/files.h"
 

@@ -17,7 +17,7 @@
 #include "callog/store/colour_scheme.h"
 #include "callog/store/screen_routines.h"
 #include "callog/store/station_lock.h"
-#include "engine/memo.h"
+#include "engine/memo_file.h"
 #include "engine/records.h"
 #include "pack/memo_copier.h"
 #include "pack/record_reader.h"

@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "engine/memo.h"
+#include "engine/byte_coding.h"
 #include "engine/records.h"
+#include "engine/table.h"
 
 namespace {
 // Records go out in writes of about this size: few system calls, bounded memory.

@@ -1,5 +1,6 @@
 #include "toolkit/line_editor.h"
 
+#include "toolkit/edit_loop.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/line_edit_model.h"
 #include "toolkit/strings.h"
@@ -7,23 +8,7 @@
 namespace {
 
 constexpr int kLongestField = 254;  // maxLen 255 is taken as 254
-constexpr uint8_t kFirstProgramCommand = 20, kLastProgramCommand = 29;
-
-bool IsProgramCommand(uint8_t command) {
-  return command >= kFirstProgramCommand && command <= kLastProgramCommand;
-}
-
-platform::CursorShape ShapeFor(bool insert) {
-  return insert ? platform::CursorShape::kLine : platform::CursorShape::kHalf;
-}
-
-void SetCursorShape(Screen& screen, platform::CursorShape shape) {
-  switch (shape) {
-    case platform::CursorShape::kOff: screen.CursorOff(); break;
-    case platform::CursorShape::kLine: screen.CursorLine(); break;
-    case platform::CursorShape::kHalf: screen.CursorHalf(); break;
-  }
-}
+constexpr EditorCommands kProgramCommands{EditorCommands::Table::kEdit, 20, 29};
 
 // The field shows its whole width: the text, then blanks up to max_len, so what
 // was there before never shows through. Control characters stand out in their
@@ -38,7 +23,7 @@ void RenderField(Screen& screen, const LineEditModel& model, int row, int column
     screen.WriteAt(std::string_view(&ch, 1), row, column + i, attr);
   }
   screen.MoveCursor(column + model.Cursor(), row);
-  SetCursorShape(screen, ShapeFor(model.Insert()));
+  ShowInsertCursor(screen, model.Insert());
 }
 
 }  // namespace
@@ -55,30 +40,18 @@ uint8_t LineEditor::EditLine(std::string_view prompt, int row, int column, int m
   screen_.WriteAt(prompt, row, column, prompt_attr);
   const int field_column = column + static_cast<int>(prompt.size());
 
-  uint8_t command = 0;
   escaped = false;
-  while (command == 0) {
-    RenderField(screen_, model, row, field_column, text_attr, control_attr);
-    const uint16_t key = keyboard_.NextKey();
-    uint8_t bound = bindings_.EditCommandFor(key);
-    if (bound == 0 && bindings_.StartsEditPair(key)) {
-      bound = bindings_.EditCommandFor(key, keyboard_.NextKey());
-      if (!IsProgramCommand(bound)) continue;  // a pair that means nothing: both keys go
-    }
-    if (IsProgramCommand(bound)) {
-      command = bound;
-    } else if (key == kKeyEnter || KeyChar(key) == 13) {
-      command = kEditEnter;
-    } else if (key == kKeyEsc || KeyChar(key) == 27) {
-      command = kEditEscape;
-      escaped = true;
-    } else if (model.HandleKey(key) == EditResult::kRefused) {
-      screen_.Console().Beep();
-    }
-    keyboard_.SetInsert(model.Insert());
-  }
-  RenderField(screen_, model, row, field_column, text_attr, control_attr);
-  SetCursorShape(screen_, caller_shape);
+  const uint8_t command = RunEditLoop(
+      screen_, keyboard_, bindings_, kProgramCommands, model, caller_shape,
+      [&] { RenderField(screen_, model, row, field_column, text_attr, control_attr); },
+      [&](uint16_t key) -> uint8_t {
+        if (key == kKeyEnter || KeyChar(key) == 13) return kEditEnter;
+        if (key == kKeyEsc || KeyChar(key) == 27) {
+          escaped = true;
+          return kEditEscape;
+        }
+        return 0;
+      });
   text = model.Text();
   EditCommand = command;
   return command;

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
+#include "toolkit/edit_loop.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/memo_model.h"
 
 namespace {
 
 constexpr uint8_t kEndOfText = 26;
-constexpr uint8_t kFirstMemoCommand = 35, kLastMemoCommand = 54;
-
-bool IsMemoCommand(uint8_t command) { return command >= kFirstMemoCommand && command <= kLastMemoCommand; }
+constexpr EditorCommands kMemoCommands{EditorCommands::Table::kMemo, 35, 54};
 
 struct Window {
   int x1, y1, x2, y2;
@@ -24,14 +23,6 @@ Window ClipWindow(const MemoSettings& s) {
   w.x2 = std::max(w.x2, w.x1);
   w.y2 = std::max(w.y2, w.y1);
   return w;
-}
-
-void SetCursorShape(Screen& screen, platform::CursorShape shape) {
-  switch (shape) {
-    case platform::CursorShape::kOff: screen.CursorOff(); break;
-    case platform::CursorShape::kLine: screen.CursorLine(); break;
-    case platform::CursorShape::kHalf: screen.CursorHalf(); break;
-  }
 }
 
 // The window's rows from the model's top row; rows past the text are blank.
@@ -51,11 +42,7 @@ void Render(Screen& screen, const MemoModel& model, const Window& window, const 
     }
   }
   screen.MoveCursor(window.x1 + model.CursorColumnInRow(), window.y1 + model.CursorRow() - model.TopRow());
-  if (model.Insert()) {
-    screen.CursorLine();
-  } else {
-    screen.CursorHalf();
-  }
+  ShowInsertCursor(screen, model.Insert());
 }
 
 }  // namespace
@@ -89,26 +76,10 @@ uint8_t MemoEditor::RunMemo() {
 
   const platform::CursorShape caller_shape = screen_.CursorState().shape;
   keyboard_.SetInsert(model.Insert());
-  uint8_t command = 0;
-  while (command == 0) {
-    Render(screen_, model, window, settings_);
-    const uint16_t key = keyboard_.NextKey();
-    uint8_t bound = bindings_.MemoCommandFor(key);
-    if (bound == 0 && bindings_.StartsMemoPair(key)) {
-      bound = bindings_.MemoCommandFor(key, keyboard_.NextKey());
-      if (!IsMemoCommand(bound)) continue;  // a pair that means nothing: both keys go
-    }
-    if (IsMemoCommand(bound)) {
-      command = bound;
-    } else if (key == kKeyEsc || KeyChar(key) == 27) {
-      command = kMemoEscape;
-    } else if (model.HandleKey(key) == EditResult::kRefused) {
-      screen_.Console().Beep();
-    }
-    keyboard_.SetInsert(model.Insert());
-  }
-  Render(screen_, model, window, settings_);
-  SetCursorShape(screen_, caller_shape);
+  const uint8_t command = RunEditLoop(
+      screen_, keyboard_, bindings_, kMemoCommands, model, caller_shape,
+      [&] { Render(screen_, model, window, settings_); },
+      [](uint16_t key) -> uint8_t { return key == kKeyEsc || KeyChar(key) == 27 ? kMemoEscape : 0; });
 
   // The text, then its end byte; the edits kept it short enough for both.
   const std::string result = model.Text();

@@ -1,5 +1,7 @@
 #include "callog/store/call_codec.h"
 
+#include "engine/field_directory.h"
+
 #include <algorithm>
 
 CallCodec::CallCodec(const TableHandle& table) : record_length_(table.RecordLength()) {

@@ -4,6 +4,7 @@
 
 #include "callog/store/call_store.h"
 #include "callog/store/region_locks.h"
+#include "engine/text.h"
 
 namespace {
 constexpr std::string_view kNotResavedToDbt = " Values Not Re-Saved to DBT! ";

@@ -14,7 +14,8 @@
 #include "callog/store/call_entry.h"
 #include "callog/store/memo_buffer.h"
 #include "callog/store/store_outcome.h"
-#include "engine/memo.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/table.h"
 
 struct CallFiles {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/table.h"
+#include "engine/table_create.h"
 
 struct CallField {
   std::string_view Name;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/memo.h"
+#include "engine/memo_file.h"
 
 int MemoTextLength(const MemoBuffer& memo, int limit) {
   auto end = std::find(memo.begin(), memo.begin() + limit, kMemoEnd);

@@ -1,7 +1,7 @@
 #pragma once
 // The region locks one store operation holds, released on every way out. Where both
 // are taken the memo-file lock comes first, and it is released first too.
-#include "engine/memo.h"
+#include "engine/memo_file.h"
 #include "engine/status.h"
 #include "engine/table.h"
 

@@ -17,16 +17,19 @@
 
 #include "callog/form/call_form.h"
 #include "callog/program.h"
-#include "engine/memo.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
+#include "engine/text.h"
 #include "platform/clock.h"
 #include "platform/scripted_console.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
 #include "toolkit/toolkit.h"
 #include "callog/store/call_table_layout.h"
-#include "tools/d3init/data_directory.h"
+#include "samples/data_directory.h"
 
 namespace callog_test {
 

@@ -2,6 +2,8 @@
 // the answer and that the file is exactly as it was.
 #include <array>
 
+#include "engine/field_values.h"
+#include "engine/memo_text.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace engine_test {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <random>
 
+#include "engine/table_create.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/locks.h"
-#include "engine/memo.h"
+#include "engine/memo_file.h"
 #include "engine/records.h"
 #include "engine/table.h"
 

@@ -1,6 +1,8 @@
 // The field-name hash methods, the choice among them, and lookups through chains.
 #include <cstdlib>
 
+#include "engine/field_directory.h"
+#include "engine/field_hash.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace engine_test {

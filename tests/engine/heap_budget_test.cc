@@ -3,6 +3,8 @@
 #include <array>
 #include <functional>
 
+#include "engine/memo_text.h"
+#include "engine/table_create.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "tests/engine/engine_fixture.h"

@@ -1,6 +1,9 @@
 // The memo file: its fresh layout, appends, reads, rewrites and the text helpers.
 #include <array>
 
+#include "engine/byte_coding.h"
+#include "engine/memo_text.h"
+#include "engine/text.h"
 #include "platform/files.h"
 #include "tests/engine/engine_fixture.h"
 

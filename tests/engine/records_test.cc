@@ -1,4 +1,6 @@
 // Records through the record window, and field values by name.
+#include "engine/field_values.h"
+#include "engine/text.h"
 #include "platform/files.h"
 #include "tests/engine/engine_fixture.h"
 

@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "engine/field_directory.h"
+#include "engine/table_create.h"
 #include "platform/files.h"
 #include "tests/engine/engine_fixture.h"
 

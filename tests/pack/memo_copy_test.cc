@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "callog/store/call_table_layout.h"
-#include "engine/memo.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "tests/pack/pack_fixture.h"
 
 namespace {

@@ -9,9 +9,13 @@
 #include <sstream>
 
 #include "callog/store/call_table_layout.h"
-#include "engine/memo.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
+#include "engine/table_create.h"
+#include "engine/text.h"
 #include "pack/memo_packer.h"
 #include "pack/pack_texts.h"
 #include "pack/plain_console.h"

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/tmux_session.h"
 
 namespace {
 
@@ -25,78 +27,19 @@ const std::string kEchoProgram = ECHO_KEYS_PROGRAM;
 const std::string kEchoProgram;  // built without the terminal console
 #endif
 
-std::string Quote(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
+using test_support::ShellQuote;
+using test_support::TmuxInstalled;
+using test_support::TmuxSession;
+
+// The echo program's pane: 100 x 30, in UTF-8 so that the frame's glyphs come back as such.
+test_support::TmuxOptions EchoPane() {
+  test_support::TmuxOptions options;
+  options.SocketPrefix = "dorven-tk-";
+  options.Columns = 100;
+  options.Rows = 30;
+  options.Utf8 = true;
+  return options;
 }
-
-bool TmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
-
-// One tmux server of our own (private socket) with one 100 x 30 session running
-// `command` under sh; the server is killed at the end.
-class TmuxSession {
- public:
-  explicit TmuxSession(const std::string& command) {
-    std::random_device random;
-    name_ = "dorven-tk-" + std::to_string(random() % 1000000000u);
-    dir_ = std::filesystem::temp_directory_path() / name_;
-    std::filesystem::create_directories(dir_);
-    started_ = Tmux("new-session -d -x 100 -y 30 -s t " + Quote(command)) == 0;
-  }
-  ~TmuxSession() {
-    Tmux("kill-server");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  bool Started() const { return started_; }
-
-  int Tmux(const std::string& arguments) const {
-    const std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 timeout 10 tmux -u -f /dev/null -L " + name_ + " " +
-                                arguments + " >/dev/null 2>&1";
-    return std::system(command.c_str());
-  }
-  void Keys(const std::string& keys) const { Tmux("send-keys -t t " + keys); }
-  void Literal(const std::string& text) const { Tmux("send-keys -t t -l " + Quote(text)); }
-
-  // The pane as text (with the escape sequences of its attributes when asked).
-  std::string Capture(bool with_attributes = false) const {
-    const std::filesystem::path out = dir_ / "capture.txt";
-    const std::string command = "LANG=C.UTF-8 LC_ALL=C.UTF-8 timeout 10 tmux -u -f /dev/null -L " + name_ +
-                                " capture-pane -p " + (with_attributes ? "-e " : "") + "-t t > " +
-                                Quote(out.string()) + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(out);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  std::vector<std::string> Lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(Capture());
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = 10s) const {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      if (Capture().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-
- private:
-  std::string name_;
-  std::filesystem::path dir_;
-  bool started_ = false;
-};
 
 // The pane's command: a line on the shell screen, the echo program, then what the
 // shell finds afterwards (exit status, terminal modes), and a wait to be read.
@@ -127,10 +70,10 @@ class TerminalThroughPty : public testing::Test {
 };
 
 TEST_F(TerminalThroughPty, DrawsGlyphsEchoesKeysRedrawsAfterResizeAndGivesTheScreenBack) {
-  TmuxSession tmux(ShellAround("env -u NO_COLOR " + Quote(kEchoProgram)));
-  ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitFor("READY")) << tmux.Capture();
-  const std::string screen = tmux.Capture();
+  TmuxSession tmux(EchoPane());
+  ASSERT_EQ(tmux.Start(ShellAround("env -u NO_COLOR " + ShellQuote(kEchoProgram))), 0);
+  ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
+  const std::string screen = tmux.Screen();
   EXPECT_NE(screen.find("╒══"), std::string::npos) << screen;
   EXPECT_NE(screen.find("═ ECHO KEYS ═"), std::string::npos);
   EXPECT_NE(screen.find("══╕"), std::string::npos);
@@ -141,7 +84,7 @@ TEST_F(TerminalThroughPty, DrawsGlyphsEchoesKeysRedrawsAfterResizeAndGivesTheScr
   EXPECT_EQ(screen.find("BEFORE-MARK"), std::string::npos);  // the shell screen is put aside
 
   // The frame in its colours: white on blue (attribute 1Fh).
-  const std::string coloured = tmux.Capture(true);
+  const std::string coloured = tmux.Screen(true);
   EXPECT_NE(coloured.find("44m"), std::string::npos) << coloured.substr(0, 200);
 
   const struct {
@@ -158,12 +101,12 @@ TEST_F(TerminalThroughPty, DrawsGlyphsEchoesKeysRedrawsAfterResizeAndGivesTheScr
   int count = 0;
   for (const auto& key : keys) {
     if (key.literal) {
-      tmux.Literal(key.keys);
+      tmux.Text(key.keys);
     } else {
       tmux.Keys(key.keys);
     }
     ++count;
-    ASSERT_TRUE(tmux.WaitFor("│ " + std::to_string(count) + " keys")) << key.keys << "\n" << tmux.Capture();
+    ASSERT_TRUE(tmux.WaitForText("│ " + std::to_string(count) + " keys")) << key.keys << "\n" << tmux.Screen();
     // Keys apart in time, so that ESC stands alone and the next key is not taken with it.
     std::this_thread::sleep_for(80ms);
   }
@@ -171,14 +114,14 @@ TEST_F(TerminalThroughPty, DrawsGlyphsEchoesKeysRedrawsAfterResizeAndGivesTheScr
   for (int i = 0; i < count; ++i) EXPECT_EQ(EchoedWord(lines, i), keys[i].word) << keys[i].keys;
 
   tmux.Tmux("resize-window -t t -x 60 -y 20");
-  EXPECT_TRUE(tmux.WaitFor("80 x 25")) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("80 x 25")) << tmux.Screen();
   tmux.Tmux("resize-window -t t -x 100 -y 30");
-  EXPECT_TRUE(tmux.WaitFor("ECHO KEYS")) << tmux.Capture();
-  EXPECT_TRUE(tmux.WaitFor("│ 4800 1C0A 0082 011B")) << tmux.Capture();  // redrawn whole
+  EXPECT_TRUE(tmux.WaitForText("ECHO KEYS")) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitForText("│ 4800 1C0A 0082 011B")) << tmux.Screen();  // redrawn whole
 
   tmux.Keys("F10");
-  ASSERT_TRUE(tmux.WaitFor("AFTER-EXIT rc=0")) << tmux.Capture();
-  const std::string after = tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("AFTER-EXIT rc=0")) << tmux.Screen();
+  const std::string after = tmux.Screen();
   EXPECT_NE(after.find("BEFORE-MARK"), std::string::npos) << after;
   EXPECT_EQ(after.find("╒"), std::string::npos) << after;
   EXPECT_NE(after.find("\nicanon\n"), std::string::npos) << after;
@@ -186,16 +129,16 @@ TEST_F(TerminalThroughPty, DrawsGlyphsEchoesKeysRedrawsAfterResizeAndGivesTheScr
 }
 
 TEST_F(TerminalThroughPty, NoColourGivesMonochrome) {
-  TmuxSession tmux(ShellAround("NO_COLOR=1 " + Quote(kEchoProgram)));
-  ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitFor("READY")) << tmux.Capture();
-  EXPECT_NE(tmux.Capture().find("│ VideoMode 7"), std::string::npos);
-  const std::string attributes = tmux.Capture(true);
+  TmuxSession tmux(EchoPane());
+  ASSERT_EQ(tmux.Start(ShellAround("NO_COLOR=1 " + ShellQuote(kEchoProgram))), 0);
+  ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("│ VideoMode 7"), std::string::npos);
+  const std::string attributes = tmux.Screen(true);
   EXPECT_EQ(attributes.find("44m"), std::string::npos);  // no background colours
   EXPECT_NE(attributes.find("\x1b[1m"), std::string::npos);  // the frame's 1Fh: intensity as bold
   EXPECT_NE(attributes.find("7m"), std::string::npos);        // the title's 70h: reversed
   tmux.Keys("F10");
-  EXPECT_TRUE(tmux.WaitFor("AFTER-EXIT rc=0"));
+  EXPECT_TRUE(tmux.WaitForText("AFTER-EXIT rc=0"));
 }
 
 TEST_F(TerminalThroughPty, SignalsAndErrorExitsGiveTheTerminalBack) {
@@ -208,19 +151,19 @@ TEST_F(TerminalThroughPty, SignalsAndErrorExitsGiveTheTerminalBack) {
     SCOPED_TRACE(c.name);
     const std::string pid_file =
         (std::filesystem::temp_directory_path() / ("dorven-tk-pid-" + std::to_string(std::random_device()()))).string();
-    TmuxSession session(ShellAround(Quote(kEchoProgram) + " --pid-file " + Quote(pid_file)));
-    ASSERT_TRUE(session.Started());
-    ASSERT_TRUE(session.WaitFor("READY")) << session.Capture();
+    TmuxSession session(EchoPane());
+    ASSERT_EQ(session.Start(ShellAround(ShellQuote(kEchoProgram) + " --pid-file " + ShellQuote(pid_file))), 0);
+    ASSERT_TRUE(session.WaitForText("READY")) << session.Screen();
     if (c.signal != nullptr) {
       std::string pid;
       std::ifstream(pid_file) >> pid;
       ASSERT_FALSE(pid.empty());
       ASSERT_EQ(std::system(("kill -" + std::string(c.signal) + " " + pid).c_str()), 0);
     } else {
-      session.Literal("x");
+      session.Text("x");
     }
-    ASSERT_TRUE(session.WaitFor("AFTER-EXIT rc=" + std::to_string(c.status))) << session.Capture();
-    const std::string after = session.Capture();
+    ASSERT_TRUE(session.WaitForText("AFTER-EXIT rc=" + std::to_string(c.status))) << session.Screen();
+    const std::string after = session.Screen();
     EXPECT_NE(after.find("BEFORE-MARK"), std::string::npos) << after;
     EXPECT_EQ(after.find("╒"), std::string::npos) << after;
     EXPECT_NE(after.find("\nicanon\n"), std::string::npos) << after;
@@ -232,16 +175,16 @@ TEST_F(TerminalThroughPty, SignalsAndErrorExitsGiveTheTerminalBack) {
 // A figure, not a pass mark: the CPU time an idle key-wait loop with a clock
 // refresh each second uses over three seconds.
 TEST_F(TerminalThroughPty, IdleKeyWaitCpuFigure) {
-  TmuxSession tmux(ShellAround(Quote(kEchoProgram) + " --idle 3"));
-  ASSERT_TRUE(tmux.Started());
-  ASSERT_TRUE(tmux.WaitFor("IDLE CPU", 20s)) << tmux.Capture();
-  const std::string screen = tmux.Capture();
+  TmuxSession tmux(EchoPane());
+  ASSERT_EQ(tmux.Start(ShellAround(ShellQuote(kEchoProgram) + " --idle 3")), 0);
+  ASSERT_TRUE(tmux.WaitForText("IDLE CPU", 20s)) << tmux.Screen();
+  const std::string screen = tmux.Screen();
   const size_t at = screen.find("IDLE CPU");
   std::string figure = screen.substr(at, screen.find(" s ", at) + 2 - at);  // "IDLE CPU n us in 3 s"
   std::cout << "[ figure   ] " << figure << "\n";
   RecordProperty("idle_cpu", figure);
   tmux.Keys("F10");
-  EXPECT_TRUE(tmux.WaitFor("AFTER-EXIT rc=0"));
+  EXPECT_TRUE(tmux.WaitForText("AFTER-EXIT rc=0"));
 }
 
 }  // namespace

@@ -10,14 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/memo.h"
+#include "callog/store/call_table_layout.h"
+#include "engine/field_directory.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
+#include "engine/text.h"
 #include "platform/files.h"
+#include "samples/call_generator.h"
+#include "samples/data_directory.h"
 #include "tests/tools/tools_test_support.h"
-#include "tools/d3init/call_generator.h"
-#include "callog/store/call_table_layout.h"
-#include "tools/d3init/data_directory.h"
 #include "tools/d3init/options.h"
 
 namespace {

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/memo.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
+#include "engine/text.h"
 #include "tests/tools/tools_test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/d3init/data_directory.h"
+#include "samples/data_directory.h"
 #include "tools/d3init/options.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/d3init/data_directory.h"
+#include "samples/data_directory.h"
 
 constexpr int64_t kMaxCalls = 10'000'000;  // keeps record counts and memo block numbers far from their limits
 

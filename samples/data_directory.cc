@@ -1,4 +1,4 @@
-#include "tools/d3init/data_directory.h"
+#include "samples/data_directory.h"
 
 #include <algorithm>
 #include <array>
@@ -6,13 +6,16 @@
 #include <memory>
 #include <system_error>
 
-#include "engine/memo.h"
+#include "callog/store/call_table_layout.h"
+#include "engine/field_values.h"
+#include "engine/memo_file.h"
+#include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
+#include "engine/table_create.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "tools/d3init/call_generator.h"
-#include "callog/store/call_table_layout.h"
+#include "samples/call_generator.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/d3init/call_generator.h"
+#include "samples/call_generator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "tools/d3init/split_mix.h"
+#include "samples/split_mix.h"
 
 namespace {
 

@@ -19,11 +19,12 @@
 #include <ostream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "pack/memo_packer.h"
 #include "pack/plain_console.h"
 #include "platform/clock.h"
+#include "samples/data_directory.h"
 #include "toolkit/toolkit.h"
-#include "tools/d3init/data_directory.h"
 
 namespace fs = std::filesystem;
 
@@ -42,11 +43,7 @@ struct Figures {
 };
 std::map<int64_t, Figures> figures;  // by table size
 
-fs::path BenchRoot() {
-  const char* chosen = std::getenv("DORVEN_BENCH_DIR");
-  return fs::path(chosen != nullptr && *chosen != '\0' ? chosen : fs::temp_directory_path().string()) /
-         "dorven_pack_bench";
-}
+fs::path BenchRoot() { return BenchBaseDirectory() / "dorven_pack_bench"; }
 
 // The original table of `calls` calls, made once and kept for every iteration.
 fs::path SourceDirectory(int64_t calls) {
@@ -58,11 +55,7 @@ fs::path SourceDirectory(int64_t calls) {
   options.Seed = 6;
   options.Force = true;
   options.Today = CalendarDay{1994, 3, 15};
-  const DataDirectoryResult made = MakeDataDirectory(source.string(), options);
-  if (!made.Ok()) {
-    std::fprintf(stderr, "pack_bench: %s\n", made.Message.c_str());
-    std::exit(1);
-  }
+  if (!MakeBenchTable(source, options, "pack_bench")) std::exit(1);
   return source;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// Shared by the benchmarks: where their scratch tables go, the sample table a scan
+// runs over, and a console reporter that keeps each run's time for the ratios printed
+// after the runs.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "samples/data_directory.h"
+
+// DORVEN_BENCH_DIR when it is set and not empty, else the system temporary directory.
+// For flushes to mean anything it should be a real disk, not a memory file system.
+std::filesystem::path BenchBaseDirectory();
+
+// A new directory name below BenchBaseDirectory(): `prefix` and a random part.
+std::filesystem::path ScratchDirectory(const std::string& prefix);
+
+// Makes the sample table in `dir`, saying so first. On failure prints
+// "program: message" to stderr and answers false.
+bool MakeBenchTable(const std::filesystem::path& dir, const DataDirectoryOptions& options, const char* program);
+
+// Prints as the console reporter does and keeps the real time per iteration of each run.
+class CollectingReporter : public benchmark::ConsoleReporter {
+ public:
+  CollectingReporter() : ConsoleReporter(OO_Tabular) {}  // no colour codes in logs
+  void ReportRuns(const std::vector<Run>& runs) override;
+  // Seconds per iteration of the benchmark registered as `name`, or 0 when it did not run.
+  double SecondsPerIteration(const std::string& name) const;
+
+ private:
+  std::map<std::string, double> seconds_per_iteration_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// Creates a new, empty table file with the given header bytes 0..3 (version and
+// date), language-driver byte and field directory: the one place the engine writes
+// a directory, used to make a data directory. Refuses more than 127 fields.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/status.h"
+#include "engine/table.h"
+
+struct TableLayout {
+  uint8_t Version = 0x83;
+  uint8_t Year = 0;  // years since 1900, as dBase stores them
+  uint8_t Month = 1;
+  uint8_t Day = 1;
+  uint8_t LanguageDriver = 0x01;  // header offset 29; 0x01 marks code page 437
+  std::vector<FieldDescriptor> Fields;
+};
+[[nodiscard]] DbStatus CreateTable(const std::string& name, const TableLayout& layout);
