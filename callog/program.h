@@ -43,6 +43,12 @@ class Program {
   bool OpenCallFiles();
   void MainLoop();
   void CloseCallFiles();
+  // The main menu's commands: F, T (a new call, or the parked one resumed), B; and the
+  // revision of a call that find or browse chose.
+  void RunFind();
+  void RunEntry();
+  void RunBrowse();
+  void Revise(const FoundCall& found);
 
   // What a station's tests look at.
   const std::optional<CallEntry>& Parked() const { return parked_; }
@@ -57,10 +63,6 @@ class Program {
 
  private:
   void BindEditorKeys();
-  void RunFind();
-  void RunEntry();
-  void RunBrowse();
-  void Revise(const FoundCall& found);
   void TakeEntryResult(EntryResult result);
 
   Toolkit& tk_;
