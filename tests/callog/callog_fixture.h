@@ -1,6 +1,6 @@
 #pragma once
 // Stations of dorven in the test process: each has its own fake clock, scripted console,
-// toolkit and CallLog, on a data directory made by d3init's library in a short temporary
+// toolkit and Program, on a data directory made by d3init's library in a short temporary
 // path (NETDRIVE names it, and the program cuts its file names to 28 characters).
 #include <gtest/gtest.h>
 
@@ -123,6 +123,17 @@ struct Station {
     Key(kKeyCtrlEnter);
     Type(answer);
     Key(kKeyEsc);
+    program.MainLoop();
+    Close();
+  }
+  // The same for the revision of record `rec_no`: Ctrl-Enter and `answer` go after the
+  // keys pushed so far, the revision runs as find hands it over, then ESC at the main
+  // menu ends the run and the call files are closed.
+  void ReviseAndEnd(int32_t rec_no, std::string_view answer) {
+    Key(kKeyCtrlEnter);
+    Type(answer);
+    Key(kKeyEsc);
+    Revise(rec_no);
     program.MainLoop();
     Close();
   }

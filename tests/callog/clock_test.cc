@@ -16,8 +16,8 @@ class TickClock : public ::testing::TestWithParam<TickCase> {};
 
 TEST_P(TickClock, ReadsTheTimeOfDay) {
   Station station("", Day(1994, 3, 7), At(0, 0));
-  station.log.Ticks.Set(GetParam().ticks);
-  EXPECT_EQ(station.log.ReadTickClock(), GetParam().shown);
+  station.program.Clock().Ticks().Set(GetParam().ticks);
+  EXPECT_EQ(station.program.Clock().ReadTickClock(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeTicks, TickClock,
@@ -34,8 +34,8 @@ class TickSync : public ::testing::TestWithParam<SyncCase> {};
 
 TEST_P(TickSync, SetsTheCountFromTheTimeOfDay) {
   Station station("", Day(1994, 3, 7), GetParam().time);
-  station.log.SyncTickCount();
-  EXPECT_EQ(station.log.Ticks.Read(), GetParam().ticks);
+  station.program.Clock().SyncTickCount();
+  EXPECT_EQ(station.program.Clock().Ticks().Read(), GetParam().ticks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, TickSync,
@@ -44,8 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Times, TickSync,
 
 TEST(TimeLine, ShowsTheTwelveHourClockAndNoCall) {
   Station station("", Day(1994, 3, 7), platform::DosTime{13, 5, 9, 50});
-  station.log.Initialise();
-  station.log.ShowClock();
+  ClockFace no_call;
+  no_call.time_line = ClockFace::kNoCallTimed;
+  station.program.Clock().Show(no_call);
   EXPECT_EQ(station.toolkit.screen.Memory().RowText(2).substr(9, 69),
             "01/01/80" + std::string(3, ' ') + "00:00" + std::string(8, ' ') + "01/01/80" + std::string(3, ' ') +
                 "00:00" + std::string(7, ' ') + "00:00" + std::string(9, ' ') + "01:05:09");
@@ -61,7 +62,7 @@ std::string TimeLineOfATimedCall(platform::DosTime start, std::chrono::microseco
   station.Wait(length);
   station.Key(kKeyEsc);
   station.Key(kKeyEsc);
-  station.log.MainLoop();
+  station.program.MainLoop();
   std::string row = station.toolkit.screen.Memory().RowText(2);
   station.Close();
   return row;
@@ -77,13 +78,9 @@ TEST(TimeLine, ATimedCallShowsItsStartOnTheTwelveHourClock) {
 }
 
 TEST(CallTimer, CountsAcrossMidnight) {
-  Station station("", Day(1994, 3, 7), At(0, 10));
-  CallLog& log = station.log;
-  log.State.StartDay = DayNumber(1994, 3, 7);
-  log.State.StartTime = SecondsOf(23, 50, 0);
-  log.State.StopDay = DayNumber(1994, 3, 8);
-  log.State.NowTime = SecondsOf(0, 10, 0);
-  EXPECT_EQ(log.ElapsedSeconds(), 20 * 60);
+  Station station("", Day(1994, 3, 8), At(0, 10, 5));
+  station.program.Clock().Show(ClockFace::Timed(DayNumber(1994, 3, 7), SecondsOf(23, 50, 0)));
+  EXPECT_EQ(station.toolkit.screen.Memory().RowText(2).substr(56, 5), "00:20");
 }
 
 TEST(CallTimer, TheTimeLineFollowsTheDatePastMidnight) {
@@ -97,24 +94,30 @@ TEST(CallTimer, TheTimeLineFollowsTheDatePastMidnight) {
   EXPECT_EQ(row.substr(70, 8), "12:10:05");
 }
 
-TEST(KeyWait, DoesNotTouchTheScreenWhileTheStoreIsBusy) {
-  Station station("", Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
-  station.log.Initialise();
-  station.log.State.StoreBusy = true;
+// The store waits for no key and draws nothing while it works: the clock's seconds
+// pass on the script, and the key typed meanwhile is still there after it.
+TEST(KeyWait, TheStoreNeitherTakesKeysNorTouchesTheScreen) {
+  DataDir dir;
+  Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
+  station.Open();
+  CallEntry entry;
+  entry.values[kCallerField] = "Caller";
+  entry.memo = EmptyMemo();
   station.Wait(seconds(3));
   station.Type("x");
   const platform::ScreenMemory before = station.toolkit.screen.Memory();
-  EXPECT_EQ(KeyChar(station.log.WaitKeyWithClock()), 'x');
+  EXPECT_EQ(station.program.Store().Append(entry).kind, StoreOutcome::kStored);
   EXPECT_EQ(station.toolkit.screen.Memory(), before);
+  EXPECT_EQ(KeyChar(station.program.Clock().WaitKey(ClockFace{})), 'x');
+  station.Close();
 }
 
 TEST(KeyWait, SleepsUntilTheNextSecondAndShowsItOnTime) {
   Station station("", Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
-  station.log.Initialise();
   station.Wait(std::chrono::milliseconds(10'600));
   station.Type("x");
   const int presents_before = station.console.PresentCount();
-  station.log.WaitKeyWithClock();
+  station.program.Clock().WaitKey(ClockFace{});
   // One idle wake-up a second (plus the start and the rest of the step), not a spin.
   const int wakeups = station.console.PresentCount() - presents_before;
   EXPECT_GE(wakeups, 10);

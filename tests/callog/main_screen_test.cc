@@ -2,6 +2,7 @@
 // schemes, and the bars of the modes.
 #include <gtest/gtest.h>
 
+#include "callog/screens/function_bar.h"
 #include "callog_fixture.h"
 
 namespace callog_test {
@@ -14,10 +15,10 @@ std::string Repeat(char c, int n) { return std::string(n, c); }
 // in screen memory as the loop left it.
 void ShowMainMenu(Station& station) {
   station.Open();
-  station.log.ChooseColourScheme();
+  station.program.ChooseColourScheme();
   station.Wait(std::chrono::milliseconds(300));
   station.Key(kKeyEsc);
-  station.log.MainLoop();
+  station.program.MainLoop();
   station.Close();
 }
 
@@ -75,48 +76,46 @@ INSTANTIATE_TEST_SUITE_P(VideoModes, ColourSchemes,
                          ::testing::Values(SchemeCase{true, 0x71, 0x74, 0x6F}, SchemeCase{false, 0x07, 0x0F, 0x70}));
 
 TEST(ModeBars, TheLastModeBarWrittenStays) {
-  DataDir dir;
-  Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
-  station.log.Initialise();
-  station.log.ChooseColourScheme();
-  CallLog& log = station.log;
-  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  Station station("", Day(1994, 3, 7), At(9, 0));
+  station.program.ChooseColourScheme();
+  Screen& screen_out = station.toolkit.screen;
+  const ColourScheme& scheme = station.program.Scheme();
+  const platform::ScreenMemory& screen = screen_out.Memory();
 
-  log.State.MenuBarShown = false;
-  log.State.FindMode = true;
-  log.DrawBars();
+  DrawFunctionBar(screen_out, scheme, ActiveScreen::kFind, false);
   EXPECT_EQ(screen.RowText(24).substr(13, 56), "[ESC] exit   Find <ON >" + Repeat(' ', 33));
   EXPECT_EQ(screen.At(24, 32).attr, 0x74);
 
-  // Find and timer both set: the timer bar covers the find bar.
-  log.State.TimerMode = true;
-  log.DrawBars();
+  // Find while an entry is parked: the timer bar covers the find bar.
+  DrawFunctionBar(screen_out, scheme, ActiveScreen::kFind, true);
   EXPECT_EQ(screen.RowText(24).substr(13, 57), "[ESC] exit" + Repeat(' ', 16) + "Timer <ON >" + Repeat(' ', 20));
 
-  log.State.FindMode = log.State.TimerMode = false;
-  log.State.BrowseMode = true;
-  log.DrawBars();
-  EXPECT_EQ(screen.RowText(24).substr(13, 58), "[ESC] exit" + Repeat(' ', 30) + "Browse <ON >" + Repeat(' ', 6));
-  EXPECT_EQ(screen.At(24, 54).attr, 0x74);  // "B"
-  EXPECT_EQ(screen.At(24, 61).attr, 0x74);  // the marker
+  // Browse, also while an entry is parked: the browse bar covers the timer bar.
+  for (bool parked : {false, true}) {
+    DrawFunctionBar(screen_out, scheme, ActiveScreen::kBrowse, parked);
+    EXPECT_EQ(screen.RowText(24).substr(13, 58), "[ESC] exit" + Repeat(' ', 30) + "Browse <ON >" + Repeat(' ', 6))
+        << parked;
+    EXPECT_EQ(screen.At(24, 54).attr, 0x74);  // "B"
+    EXPECT_EQ(screen.At(24, 61).attr, 0x74);  // the marker
+  }
 }
 
 TEST(MainMenu, FunctionKeysAndUnknownLettersChangeNothing) {
   DataDir dir;
   Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
   station.Open();
-  station.log.ChooseColourScheme();
+  station.program.ChooseColourScheme();
   station.Key(kKeyEsc);
-  station.log.MainLoop();
+  station.program.MainLoop();
   const platform::ScreenMemory before = station.toolkit.screen.Memory();
 
   station.Key(kKeyF1);
   station.Type("xq");
   station.Key(kKeyPgDn);
   station.Key(kKeyEsc);
-  station.log.MainLoop();
+  station.program.MainLoop();
   EXPECT_EQ(station.toolkit.screen.Memory(), before);
-  EXPECT_FALSE(station.log.State.TimerMode);
+  EXPECT_FALSE(station.program.Parked().has_value());
   station.Close();
 }
 

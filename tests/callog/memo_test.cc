@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "callog/screens/memo_screen.h"
 #include "callog_fixture.h"
 
 namespace callog_test {
@@ -31,10 +32,11 @@ TEST_P(MemoDisplay, ShowsTheFirstElevenLinesOfSeventySixCharacters) {
   station.Open();
   // Something on the rows before, which the memo area must blank.
   for (int row = 11; row <= 21; ++row) station.toolkit.screen.WriteAt(std::string(80, '#'), row, 1, 0x07);
-  station.log.State.CurrentRecNo = 1;
-  station.log.Store.LoadCall();
-  station.log.Store.FormRecord = station.log.Store.StoreRecord;
-  station.log.ShowMemo();
+  const LoadedCall call = station.program.Store().Load(1);
+  ASSERT_TRUE(call.Live());
+  MemoBuffer memo = EmptyMemo();
+  EXPECT_FALSE(station.program.Store().LoadMemo(call.values[kMemoField], memo).has_value());
+  CallFormView(station.toolkit.screen, station.program.Scheme()).ShowMemo(memo);
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   for (int row = 11; row <= 21; ++row) {
     const std::string expected = row - 11 < static_cast<int>(c.rows.size()) ? c.rows[row - 11] : "";
@@ -73,12 +75,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EditedMemoDisplay, ShowsTenLinesFromRowTwelve) {
   Station station("", Day(1994, 3, 7), At(9, 0, 5));
-  CallLog& log = station.log;
   const std::string text = Joined(TwentyLines());
-  std::fill(log.MemoEditBuffer.begin(), log.MemoEditBuffer.end(), ' ');
-  std::copy(text.begin(), text.end(), log.MemoEditBuffer.begin());
-  log.MemoEditBuffer[text.size()] = 26;
-  log.ShowEditedMemo();
+  MemoBuffer edit_buffer;
+  edit_buffer.fill(' ');
+  std::copy(text.begin(), text.end(), edit_buffer.begin());
+  edit_buffer[text.size()] = 26;
+  CallFormView(station.toolkit.screen, station.program.Scheme()).ShowEditedMemo(edit_buffer);
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   EXPECT_EQ(MemoRow(screen, 11), Padded(""));
   for (int i = 0; i < 10; ++i) EXPECT_EQ(MemoRow(screen, 12 + i), Padded("line " + std::to_string(i + 1)));
@@ -92,36 +94,36 @@ struct BlockCase {
 class MemoBlocks : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(MemoBlocks, CountTheTextAndItsEndByte) {
-  Station station("", Day(1994, 3, 7), At(9, 0));
-  MemoBuffer& text = station.log.State.MemoText;
-  std::fill(text.begin(), text.end(), 'x');
+  MemoBuffer text;
+  text.fill('x');
   text[GetParam().text_bytes] = 26;
-  EXPECT_EQ(station.log.MemoBlockCount(), GetParam().blocks);
+  EXPECT_EQ(MemoBlockCount(text), GetParam().blocks);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, MemoBlocks,
                          ::testing::Values(BlockCase{0, 1}, BlockCase{511, 1}, BlockCase{512, 2}, BlockCase{1023, 2},
                                            BlockCase{1024, 3}, BlockCase{4094, 8}));
 
+// A memo without any byte 26 goes to the editor as 4094 bytes and one end, and comes
+// back from it as those bytes and two ends.
 TEST(MemoCopies, NeverRunPastTheMemoBuffer) {
   Station station("", Day(1994, 3, 7), At(9, 0));
-  CallLog& log = station.log;
-  // An editor buffer without any byte 26: at most 4094 bytes come over, then two ends.
-  std::fill(log.MemoEditBuffer.begin(), log.MemoEditBuffer.end(), 'e');
-  log.CopyEditorToMemo();
-  EXPECT_EQ(log.State.MemoText[4093], 'e');
-  EXPECT_EQ(log.State.MemoText[4094], 26);
-  EXPECT_EQ(log.State.MemoText[4095], 26);
-  // And back: the text and one end byte.
-  std::fill(log.State.MemoText.begin(), log.State.MemoText.end(), 'm');
-  log.CopyMemoToEditor();
-  EXPECT_EQ(log.MemoEditBuffer[4093], 'm');
-  EXPECT_EQ(log.MemoEditBuffer[4094], 26);
+  MemoScreen memo_screen(station.toolkit, station.program.Scheme());
+  CallEntry entry;
+  entry.memo.fill('m');
+  station.Key(kKeyEsc);
+  EXPECT_FALSE(memo_screen.Edit(entry));
+  EXPECT_EQ(entry.memo_state.edit_buffer[4093], 'm');
+  EXPECT_EQ(entry.memo_state.edit_buffer[4094], 26);
+  EXPECT_EQ(std::count(entry.memo.begin(), entry.memo.end(), 'm'), 4094);
+  EXPECT_EQ(entry.memo[4094], 26);
+  EXPECT_EQ(entry.memo[4095], 26);
+  EXPECT_EQ(MemoBlockCount(entry.memo), 8);
 
-  log.ClearMemoText();
-  EXPECT_EQ(log.State.MemoText[0], 26);
-  EXPECT_EQ(log.State.MemoText[1], 26);
-  EXPECT_EQ(log.MemoBlockCount(), 1);
+  const MemoBuffer empty = EmptyMemo();
+  EXPECT_EQ(empty[0], 26);
+  EXPECT_EQ(empty[1], 26);
+  EXPECT_EQ(MemoBlockCount(empty), 1);
 }
 
 class MemoEntry : public ::testing::Test {
@@ -139,7 +141,7 @@ TEST_F(MemoEntry, SecondOpeningStartsWithTheFirstText) {
   station.Key(kKeyEsc);
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
-  EXPECT_EQ(station.log.Start(), 0);
+  EXPECT_EQ(station.program.Start(), 0);
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(ReadMemoText(dir, calls[0].values[kMemoField]), "hello");
@@ -153,12 +155,12 @@ TEST_F(MemoEntry, CtrlEnterInTheEditorSavesTheCallAtOnce) {
   station.Type("note");
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
-  EXPECT_EQ(station.log.Start(), 0);
+  EXPECT_EQ(station.program.Start(), 0);
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "Caller");
   EXPECT_EQ(ReadMemoText(dir, calls[0].values[kMemoField]), "note");
-  EXPECT_FALSE(station.log.State.TimerMode);
+  EXPECT_FALSE(station.program.Parked().has_value());
 }
 
 TEST_F(MemoEntry, ParkedWithAnEditedMemoResumesWithIt) {
@@ -168,14 +170,14 @@ TEST_F(MemoEntry, ParkedWithAnEditedMemoResumesWithIt) {
   station.Type("typed before parking");
   station.Key(kKeyEsc);  // leaves the editor
   station.Key(kKeyEsc);  // parks
-  station.log.EditCall();
+  station.program.RunEntry();
   station.toolkit.screen.SetTextAttr(0x07);
   station.toolkit.screen.ClearWindow();
   station.Key(kKeyEsc);
-  station.log.EditCall();  // resumed (the edited memo shown from row 12), parked again
+  station.program.RunEntry();  // resumed (the edited memo shown from row 12), parked again
   EXPECT_EQ(MemoRow(station.toolkit.screen.Memory(), 12), Padded("typed before parking"));
   station.Key(kKeyCtrlEnter);
-  station.log.EditCall();
+  station.program.RunEntry();
   station.Close();
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
@@ -203,8 +205,6 @@ TEST_P(MemoGrowth, DecidesWhereTheRevisedMemoGoes) {
 
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
-  station.HandOver(1);
-  station.Key(kKeyF1);
   station.Key(kKeyCtrlP);
   std::string typed;
   for (int line = 0; line < c.added_lines; ++line) {
@@ -216,7 +216,7 @@ TEST_P(MemoGrowth, DecidesWhereTheRevisedMemoGoes) {
   station.Type(std::string(c.added_characters, 'z'));
   typed += std::string(c.added_characters, 'z');
   station.Key(kKeyEsc);
-  station.SaveAndEnd("R");
+  station.ReviseAndEnd(1, "R");
 
   const std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);

@@ -1,8 +1,12 @@
 // Record entry through the main loop: new calls and revisions with their times, the
-// field movements, aborting, parking and resuming, and the refused re-save.
+// field movements, aborting, parking and resuming, the refused re-save, and the failed
+// store that parks the entry.
 #include <gtest/gtest.h>
 
-#include "callog_fixture.h"
+#include <optional>
+
+#include "find_browse_fixture.h"
+#include "platform/files.h"
 
 namespace callog_test {
 namespace {
@@ -14,15 +18,13 @@ class RecordEntry : public ::testing::Test {
   // The stored call of SampleCall with a short memo: record 1.
   void StoreSample(CallRecord call = SampleCall()) { ASSERT_EQ(AddStoredCall(dir, call, std::string(kStoredMemo)), 1); }
 
-  // A revision of record 1: handed over as find does, entered from the main loop.
-  void Revise(Station& station) {
-    station.Open();
-    station.HandOver(1);
-    station.Key(kKeyF1);  // any key at the main menu: the loop then takes the hand-over
-  }
-
   DataDir dir;
 };
+
+// Row 2 from its first value to the elapsed time, as the main menu shows it when no
+// call is timed.
+const std::string kNoCallTimed = "01/01/80 \x07 00:00  Stop: 01/01/80 \x07 00:00   ET: 00:00";
+std::string TimedValues(const Station& station) { return station.toolkit.screen.Memory().RowText(2).substr(9, 52); }
 
 TEST_F(RecordEntry, NewCallStoresItsStartStopAndElapsedTime) {
   Station station(dir.path(), Day(1994, 3, 7), At(9, 58, 5), {{"NETNAME", "ANNE"}});
@@ -33,7 +35,7 @@ TEST_F(RecordEntry, NewCallStoresItsStartStopAndElapsedTime) {
   station.Wait(minutes(15));
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
-  EXPECT_EQ(station.log.Start(), 0);
+  EXPECT_EQ(station.program.Start(), 0);
   EXPECT_TRUE(station.console.ScriptDone());
 
   std::vector<StoredCall> calls = ReadCalls(dir);
@@ -51,17 +53,16 @@ TEST_F(RecordEntry, NewCallStoresItsStartStopAndElapsedTime) {
   EXPECT_EQ(call.Trimmed(kClosedField), "");  // never answered
   // Its memo was never opened: stored empty.
   EXPECT_EQ(ReadMemoText(dir, call.values[kMemoField]), "");
-  EXPECT_FALSE(station.log.State.TimerMode);
-  EXPECT_EQ(station.log.State.StartTime, -1);
+  EXPECT_FALSE(station.program.Parked().has_value());  // the timer is off
 }
 
 TEST_F(RecordEntry, RevisionAnsweredRewriteAddsItsTimeAndKeepsTheStart) {
   StoreSample();
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
-  Revise(station);
+  station.Open();
   station.Type(" JR");
   station.Wait(minutes(10));
-  station.SaveAndEnd("r");
+  station.ReviseAndEnd(1, "r");
 
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
@@ -72,19 +73,43 @@ TEST_F(RecordEntry, RevisionAnsweredRewriteAddsItsTimeAndKeepsTheStart) {
   EXPECT_EQ(call.values[kStopDateField], "03/08/94");
   EXPECT_EQ(call.values[kStopTimeField], "11:10");
   EXPECT_EQ(call.values[kElapseTimeField], "00:25");
-  // COUNTRY came to the form with its trailing blanks, the others without.
-  EXPECT_EQ(station.log.Store.FormRecord[kCountryField], "US    ");
-  EXPECT_EQ(station.log.Store.FormRecord[kCompanyField], "Acme Inc");
   EXPECT_EQ(ReadMemoText(dir, call.values[kMemoField]), kStoredMemo);
+}
+
+TEST_F(RecordEntry, RevisionBringsTheStoredValuesToTheForm) {
+  StoreSample();
+  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  station.Open();
+  station.Key(kKeyEsc);  // parks in the Caller field
+  station.Revise(1);
+  station.Close();
+  ASSERT_TRUE(station.program.Parked().has_value());
+  const CallEntry& entry = *station.program.Parked();
+  // COUNTRY came to the form with its trailing blanks, the others without.
+  EXPECT_EQ(entry.values[kCountryField], "US    ");
+  EXPECT_EQ(entry.values[kCompanyField], "Acme Inc");
+  EXPECT_EQ(entry.values[kOriginField], "ANNE");
+  ASSERT_TRUE(entry.revision.has_value());
+  EXPECT_EQ(entry.revision->rec_no, 1);
 }
 
 TEST_F(RecordEntry, RevisionAnsweredNewAppendsACallWithItsOwnMemo) {
   StoreSample();
   const std::vector<StoredCall> before = ReadCalls(dir);
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
-  Revise(station);
+  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir));
+  station.Open();
   station.Wait(minutes(10));
-  station.SaveAndEnd("xN");  // x is not an answer: asked again
+  station.Key(kKeyCtrlEnter);
+  station.Type("xN");  // x is not an answer: asked again
+  // A new call then: its report names the record stored last.
+  station.Type("T");
+  station.Key(kKeyCtrlO);
+  station.Key(kKeyCtrlT);
+  station.Type("y");
+  station.Key(kKeyEsc);
+  station.Revise(1);
+  station.program.MainLoop();
+  station.Close();
 
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 2u);
@@ -98,7 +123,7 @@ TEST_F(RecordEntry, RevisionAnsweredNewAppendsACallWithItsOwnMemo) {
   EXPECT_EQ(added.values[kElapseTimeField], "00:10");
   EXPECT_NE(BlockOf(added.values[kMemoField]), BlockOf(calls[0].values[kMemoField]));
   EXPECT_EQ(ReadMemoText(dir, added.values[kMemoField]), kStoredMemo);
-  EXPECT_EQ(station.log.State.CurrentRecNo, 2);
+  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{2});
 }
 
 TEST_F(RecordEntry, RevisionElapsedTimeIsTakenModuloADay) {
@@ -106,9 +131,9 @@ TEST_F(RecordEntry, RevisionElapsedTimeIsTakenModuloADay) {
   call[kElapseTimeField] = "23:50";
   StoreSample(call);
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
-  Revise(station);
+  station.Open();
   station.Wait(minutes(20));
-  station.SaveAndEnd("R");
+  station.ReviseAndEnd(1, "R");
   EXPECT_EQ(ReadCalls(dir)[0].values[kElapseTimeField], "00:10");
 }
 
@@ -121,7 +146,7 @@ TEST_F(RecordEntry, CallAcrossMidnightStoresTheTwentyMinutesAndTheNextDay) {
   station.Wait(minutes(20));
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
-  EXPECT_EQ(station.log.Start(), 0);
+  EXPECT_EQ(station.program.Start(), 0);
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].values[kStartDateField], "03/07/94");
@@ -134,9 +159,9 @@ TEST_F(RecordEntry, CallAcrossMidnightStoresTheTwentyMinutesAndTheNextDay) {
 TEST_F(RecordEntry, RevisionAcrossMidnightAddsItsTwentyMinutes) {
   StoreSample();
   Station station(dir.path(), Day(1994, 3, 8), At(23, 50, 5));
-  Revise(station);
+  station.Open();
   station.Wait(minutes(20));
-  station.SaveAndEnd("R");
+  station.ReviseAndEnd(1, "R");
   const StoredCall call = ReadCalls(dir)[0];
   EXPECT_EQ(call.values[kStopDateField], "03/09/94");
   EXPECT_EQ(call.values[kStopTimeField], "00:10");
@@ -161,11 +186,11 @@ TEST_P(FieldMovements, MoveToTheirField) {
   for (uint16_t key : GetParam().keys) station.Key(key);
   station.Key(kKeyEsc);  // parks
   station.Key(kKeyEsc);  // ends the program: the parked call is not stored
-  station.log.MainLoop();
+  station.program.MainLoop();
   station.Close();
-  EXPECT_TRUE(station.log.State.EscapeMode);
-  EXPECT_EQ(station.log.FormField, GetParam().form_field);
-  EXPECT_EQ(station.log.MemoEdited, GetParam().memo_opened);
+  ASSERT_TRUE(station.program.Parked().has_value());
+  EXPECT_EQ(station.program.Parked()->form_field, GetParam().form_field);
+  EXPECT_EQ(station.program.Parked()->memo_state.edited, GetParam().memo_opened);
   EXPECT_TRUE(ReadCalls(dir).empty());
 }
 
@@ -199,32 +224,34 @@ TEST_F(RecordEntry, CtrlTAnsweredYesAbortsTheCall) {
   station.Key(kKeyEnter);
   station.Key(kKeyCtrlT);
   station.Type("y");
+  station.Wait(seconds(1));  // the main menu's clock shows that no call is timed
   station.Key(kKeyEsc);
-  station.log.MainLoop();
+  station.program.MainLoop();
   station.Close();
   EXPECT_TRUE(ReadCalls(dir).empty());
-  EXPECT_FALSE(station.log.State.TimerMode);
-  EXPECT_FALSE(station.log.State.EscapeMode);
-  EXPECT_EQ(station.log.State.StartTime, -1);
+  EXPECT_FALSE(station.program.Parked().has_value());
+  EXPECT_EQ(TimedValues(station), kNoCallTimed);
 }
 
 TEST_F(RecordEntry, EscAtTheRewriteQuestionCanAbortTheRevision) {
   StoreSample();
   const std::vector<StoredCall> before = ReadCalls(dir);
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
-  Revise(station);
+  station.Open();
   station.Type(" JR");
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
   station.Type("n");    // not aborted: asked again
   station.Key(kKeyEsc);
   station.Type("y");    // aborted
+  station.Revise(1);
+  station.Wait(seconds(1));
   station.Key(kKeyEsc);
-  station.log.MainLoop();
+  station.program.MainLoop();
   station.Close();
   EXPECT_EQ(ReadCalls(dir)[0].values, before[0].values);
-  EXPECT_FALSE(station.log.State.TimerMode);
-  EXPECT_FALSE(station.log.State.EditExisting);
+  EXPECT_FALSE(station.program.Parked().has_value());
+  EXPECT_EQ(TimedValues(station), kNoCallTimed);
 }
 
 TEST_F(RecordEntry, ParkedInTheProblemFieldAndResumedThere) {
@@ -237,13 +264,14 @@ TEST_F(RecordEntry, ParkedInTheProblemFieldAndResumedThere) {
   station.Key(kKeyEsc);  // parks
   station.Wait(seconds(1));
   station.Key(kKeyEsc);  // leaves the main loop; the entry stays parked in the station
-  station.log.MainLoop();
+  station.program.MainLoop();
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(5).substr(20, 36), "You have ESCAPED from a record edit.");
   EXPECT_EQ(screen.RowText(6).substr(23, 29), "You must press <T> to resume.");
-  EXPECT_EQ(screen.At(5, 21).attr, station.log.State.HighAttr);
-  EXPECT_EQ(station.log.FormField, 13);
-  EXPECT_TRUE(station.log.State.TimerMode);
+  EXPECT_EQ(screen.At(5, 21).attr, station.program.Scheme().HighAttr);
+  EXPECT_NE(screen.RowText(24).find("Timer <ON >"), std::string::npos) << screen.RowText(24);
+  ASSERT_TRUE(station.program.Parked().has_value());
+  EXPECT_EQ(station.program.Parked()->form_field, 13);
 
   station.Wait(minutes(5));
   station.Type("t");
@@ -258,7 +286,7 @@ TEST_F(RecordEntry, ParkedInTheProblemFieldAndResumedThere) {
   EXPECT_EQ(calls[0].values[kStartTimeField], "09:00");
   EXPECT_EQ(calls[0].values[kStopTimeField], "09:10");
   EXPECT_EQ(calls[0].values[kElapseTimeField], "00:10");  // the parked minutes count too
-  EXPECT_FALSE(station.log.State.EscapeMode);
+  EXPECT_FALSE(station.program.Parked().has_value());
 }
 
 TEST_F(RecordEntry, ResumptionDrawsTheFormWithItsValues) {
@@ -268,13 +296,13 @@ TEST_F(RecordEntry, ResumptionDrawsTheFormWithItsValues) {
   station.Key(kKeyEnter);
   station.Type("Acme");
   station.Key(kKeyEsc);
-  station.log.EditCall();  // a new call, parked in the Company field
-  ASSERT_TRUE(station.log.State.EscapeMode);
+  station.program.RunEntry();  // a new call, parked in the Company field
+  ASSERT_TRUE(station.program.Parked().has_value());
 
   station.toolkit.screen.SetTextAttr(0x07);
   station.toolkit.screen.ClearWindow();
   station.Key(kKeyEsc);
-  station.log.EditCall();  // resumed, and parked again at once
+  station.program.RunEntry();  // resumed, and parked again at once
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(3).substr(2, 40), "Caller: Smith" + std::string(21, ' ') + "Compan");
   EXPECT_EQ(screen.RowText(3).substr(36, 13), "Company: Acme");
@@ -290,9 +318,10 @@ TEST_F(RecordEntry, NetnameIsCutToSevenCharacters) {
   station.Key(kKeyEnter);
   station.Key(kKeyEnter);
   station.Key(kKeyEsc);  // parks in the By field, drawn with its value
-  station.log.EditCall();
+  station.program.RunEntry();
   EXPECT_EQ(station.toolkit.screen.Memory().RowText(3).substr(67, 11), "By: JOHNSMI");
-  EXPECT_EQ(station.log.Store.FormRecord[kOriginField], "JOHNSMI");
+  ASSERT_TRUE(station.program.Parked().has_value());
+  EXPECT_EQ(station.program.Parked()->values[kOriginField], "JOHNSMI");
   station.Close();
 }
 
@@ -316,12 +345,17 @@ TEST_P(OkField, SetsClosedFromTheAnswer) {
     ASSERT_EQ(AddStoredCall(dir, call, ""), 1);
   }
   station.Open();
-  if (!c.stored_closed.empty()) station.HandOver(1);
   station.Key(kKeyUp);  // from the Caller field to the Ok? field
   for (uint16_t key : c.answer) station.Key(key);
   station.Key(kKeyEsc);
-  station.log.EditCall();
-  EXPECT_EQ(station.log.Store.FormRecord[kClosedField], c.closed);
+  if (c.stored_closed.empty()) {
+    station.program.RunEntry();
+  } else {
+    station.Revise(1);
+  }
+  ASSERT_TRUE(station.program.Parked().has_value());
+  EXPECT_EQ(station.program.Parked()->values[kClosedField], c.closed);
+  EXPECT_EQ(station.program.Parked()->closed, c.shown == "YES");
   EXPECT_EQ(station.toolkit.screen.Memory().RowText(9).substr(75, 3), c.shown);
   station.Close();
 }
@@ -338,9 +372,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecordEntry, NewCallAfterARevisionDoesNotTakeItsMemo) {
   StoreSample();
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
-  Revise(station);      // loads the stored memo into MemoText
+  station.Open();
   station.Key(kKeyCtrlT);
-  station.Type("y");    // aborted
+  station.Type("y");
+  station.Revise(1);    // the stored memo loaded and shown, then the revision aborted
   station.Type("T");
   station.Type("Next caller");
   station.SaveAndEnd();
@@ -351,26 +386,30 @@ TEST_F(RecordEntry, NewCallAfterARevisionDoesNotTakeItsMemo) {
 }
 
 // Mended: a refused re-save parks the entry, so the typed revision waits for T; R is
-// refused again while the stored call differs, and N stores it as a new call.
+// refused again while the stored call differs, and N stores it as a new call. Each
+// refusal shows one error box.
 TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   StoreSample();
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
-  station.HandOver(1);
+  const FoundCall found = station.Found(1);
   ChangeStoredField(dir, 1, kCompanyField, "Other Co");  // another station's save
   station.Type(" JR");
   station.Key(kKeyCtrlEnter);
   station.Type("R");
-  station.log.EditCall();
+  station.program.Revise(found);
+  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  EXPECT_EQ(screen.RowText(17).substr(20, 48), " Values Not Saved! Someone Changed Your Record! ");
+  EXPECT_EQ(station.console.BeepCount(), 1);
   station.Wait(seconds(1));
   station.Key(kKeyEsc);
-  station.log.MainLoop();  // shows the notice of the parked entry
+  station.program.MainLoop();  // shows the notice of the parked entry
 
-  EXPECT_TRUE(station.log.State.EscapeMode);
-  EXPECT_TRUE(station.log.State.TimerMode);
-  EXPECT_TRUE(station.log.State.EditExisting);
-  EXPECT_EQ(station.log.Store.ParkedRecord[kCallerField], "J. SMITHSON JR");
-  EXPECT_EQ(station.toolkit.screen.Memory().RowText(5).substr(20, 36), "You have ESCAPED from a record edit.");
+  ASSERT_TRUE(station.program.Parked().has_value());
+  EXPECT_TRUE(station.program.Parked()->revision.has_value());
+  EXPECT_EQ(station.program.Parked()->values[kCallerField], "J. SMITHSON JR");
+  EXPECT_EQ(screen.RowText(5).substr(20, 36), "You have ESCAPED from a record edit.");
+  EXPECT_NE(screen.RowText(24).find("Timer <ON >"), std::string::npos) << screen.RowText(24);
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "J. SMITHSON");
@@ -380,8 +419,9 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   station.Key(kKeyCtrlEnter);
   station.Type("R");  // still refused
   station.Key(kKeyEsc);
-  station.log.MainLoop();
-  EXPECT_TRUE(station.log.State.EscapeMode);
+  station.program.MainLoop();
+  EXPECT_TRUE(station.program.Parked().has_value());
+  EXPECT_EQ(station.console.BeepCount(), 2);
   calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "J. SMITHSON");
@@ -389,8 +429,7 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   station.Wait(minutes(4));
   station.Type("t");
   station.SaveAndEnd("N");
-  EXPECT_FALSE(station.log.State.EscapeMode);
-  EXPECT_FALSE(station.log.State.TimerMode);
+  EXPECT_FALSE(station.program.Parked().has_value());
   calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].Trimmed(kCompanyField), "Other Co");
@@ -401,41 +440,36 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   EXPECT_EQ(ReadMemoText(dir, calls[1].values[kMemoField]), kStoredMemo);
 }
 
-// While a revision is parked, find or browse load and show other calls; the resumed
-// save with R still rewrites the revised call, tested against its own bytes, with its
-// own memo.
+// While a revision is parked, browse loads and shows another call; the resumed save
+// with R still rewrites the revised call, tested against its own bytes, with its own
+// memo.
 TEST_F(RecordEntry, ParkedRevisionKeepsItsRecordAcrossOtherLoads) {
   StoreSample();
   CallRecord other = SampleCall();
   other[kCallerField] = "OTHER CALLER";
   ASSERT_EQ(AddStoredCall(dir, other, "Other memo"), 2);
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
-  Revise(station);
+  station.Open();
   station.Type(" JR");
   station.Key(kKeyCtrlP);
   station.Type("edited ");
   station.Key(kKeyEsc);  // leaves the memo editor
   station.Key(kKeyEsc);  // parks the revision
-  station.Key(kKeyEsc);
-  station.log.MainLoop();
-  ASSERT_TRUE(station.log.State.EscapeMode);
+  station.Revise(1);
+  ASSERT_TRUE(station.program.Parked().has_value());
 
-  // What a browse to record 2 leaves behind.
-  CallLog& log = station.log;
-  log.State.CurrentRecNo = 2;
-  log.Store.LoadCall();
-  log.Store.FormRecord = log.Store.StoreRecord;
-  log.ClosedFlag = false;
-  log.ShowMemo();
-  log.FormField = 5;
-  log.State.StartDay = log.State.StartTime = -1;
+  // A browse from record 1 down to record 2, left with ESC.
+  station.Key(kKeyDown);
+  station.Key(kKeyEsc);
+  station.program.RunBrowse();
+  ASSERT_EQ(station.toolkit.screen.Memory().RowText(3).substr(2, 20), "Caller: OTHER CALLER");
 
   station.Type("t");
   station.Type("!");  // resumed in the Caller field where it was parked
   station.Key(kKeyCtrlEnter);
   station.Type("R");
   station.Key(kKeyEsc);
-  log.MainLoop();
+  station.program.MainLoop();
   station.Close();
 
   std::vector<StoredCall> calls = ReadCalls(dir);
@@ -445,6 +479,133 @@ TEST_F(RecordEntry, ParkedRevisionKeepsItsRecordAcrossOtherLoads) {
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "OTHER CALLER");
   EXPECT_EQ(ReadMemoText(dir, calls[1].values[kMemoField]), "Other memo");
 }
+
+// A store that fails parks the entry with everything typed; once the fault is gone, T
+// and Ctrl-Enter store it, exactly once.
+struct StoreFaultCase {
+  std::string name;
+  bool revision;            // a revision of a stored call, else a new call
+  platform::FileOp op;      // the operation that fails ...
+  std::string_view file;    // ... on this file
+  std::string_view box;     // the error box's text
+  bool after_the_record;    // the record was written before the failure
+};
+void PrintTo(const StoreFaultCase& c, std::ostream* out) { *out << c.name; }
+
+// Fails `op` on the file whose path ends in `file` while it lives, counting the failures.
+class FileFault {
+ public:
+  FileFault(platform::FileOp op, std::string_view file, int& failures) {
+    platform::SetFileFaultHook([op, file, &failures](platform::FileOp asked, const std::string& path) {
+      const bool hit = asked == op && path.size() >= file.size() && path.substr(path.size() - file.size()) == file;
+      failures += hit ? 1 : 0;
+      return hit ? platform::IoStatus{kDosAccessDenied} : platform::IoStatus{0};
+    });
+  }
+  ~FileFault() { platform::SetFileFaultHook({}); }
+  FileFault(const FileFault&) = delete;
+  FileFault& operator=(const FileFault&) = delete;
+};
+
+std::string TextOf(const MemoBuffer& memo) {
+  return std::string(memo.begin(), memo.begin() + MemoTextLength(memo));
+}
+
+class FailedStore : public ::testing::TestWithParam<StoreFaultCase> {};
+
+TEST_P(FailedStore, ParksTheEntryAndStoresItOnceAfterwards) {
+  const StoreFaultCase& c = GetParam();
+  DataDir dir;
+  constexpr std::string_view kStored = "stored memo";
+  if (c.revision) {
+    ASSERT_EQ(AddStoredCall(dir, SampleCall(), std::string(kStored)), 1);
+  }
+  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), {{"NETNAME", "ANNE"}});
+  station.Open();
+  std::optional<FoundCall> found;
+  if (c.revision) found = station.Found(1);
+
+  // The call, and a memo of eleven lines typed at its top: 550 bytes, more than the
+  // stored memo's one block, so a revision's memo is appended anew as well.
+  station.Type(c.revision ? " JR" : "FAULT CALLER");
+  station.Key(kKeyEnter);
+  if (!c.revision) station.Type("Faulty Co");
+  station.Key(kKeyCtrlP);
+  std::string typed;
+  for (int line = 0; line < 11; ++line) {
+    const std::string text(48, static_cast<char>('a' + line));
+    station.Type(text);
+    station.Key(kKeyEnter);
+    typed += text + "\r\n";
+  }
+  station.Key(kKeyEsc);
+  station.Key(kKeyCtrlEnter);
+  if (c.revision) station.Type("R");
+  const std::string caller = c.revision ? "J. SMITHSON JR" : "FAULT CALLER";
+  const std::string company = c.revision ? "Acme Inc" : "Faulty Co";
+  const std::string memo = typed + (c.revision ? std::string(kStored) : "");
+
+  int failures = 0;
+  {
+    FileFault fault(c.op, c.file, failures);
+    if (found) {
+      station.program.Revise(*found);
+    } else {
+      station.program.RunEntry();
+    }
+  }
+  ASSERT_GE(failures, 1) << "the fault was never met";
+  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
+  EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  5.");
+  EXPECT_EQ(screen.RowText(17).substr(20, c.box.size()), c.box);
+  EXPECT_EQ(station.console.BeepCount(), 1);  // one box
+
+  ASSERT_TRUE(station.program.Parked().has_value());
+  const CallEntry& parked = *station.program.Parked();
+  EXPECT_EQ(TrimRight(parked.values[kCallerField]), caller);
+  EXPECT_EQ(TrimRight(parked.values[kCompanyField]), company);
+  EXPECT_EQ(TextOf(parked.memo), memo);
+  // Written already: the parked entry revises that record.
+  EXPECT_EQ(parked.revision.has_value(), c.revision || c.after_the_record);
+  if (parked.revision) {
+    EXPECT_EQ(parked.revision->rec_no, 1);
+  }
+
+  station.Wait(seconds(1));
+  station.Key(kKeyEsc);
+  station.program.MainLoop();
+  EXPECT_EQ(screen.RowText(5).substr(20, 36), "You have ESCAPED from a record edit.");
+
+  station.Type("T");
+  station.Key(kKeyCtrlEnter);
+  if (c.revision || c.after_the_record) station.Type("R");
+  station.Key(kKeyEsc);
+  station.program.MainLoop();
+  station.Close();
+  EXPECT_FALSE(station.program.Parked().has_value());
+  EXPECT_EQ(station.console.BeepCount(), 1);
+
+  const std::vector<StoredCall> calls = ReadCalls(dir);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_FALSE(calls[0].deleted);
+  EXPECT_EQ(calls[0].Trimmed(kCallerField), caller);
+  EXPECT_EQ(calls[0].Trimmed(kCompanyField), company);
+  EXPECT_EQ(calls[0].Trimmed(kOriginField), "ANNE");
+  EXPECT_EQ(ReadMemoText(dir, calls[0].values[kMemoField]), memo);
+}
+
+using platform::FileOp;
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedStore,
+    ::testing::Values(
+        StoreFaultCase{"NewCallTableFlush", false, FileOp::kFlush, "D3.DBF", " Values Not Appended to DBF! ", true},
+        StoreFaultCase{"NewCallRecordWrite", false, FileOp::kWrite, "D3.DBF", " Values Not Appended to DBF! ", false},
+        StoreFaultCase{"NewCallMemoWrite", false, FileOp::kWrite, "D3.DBT", " Values Not Appended to DBT! ", false},
+        StoreFaultCase{"RevisionTableFlush", true, FileOp::kFlush, "D3.DBF", " Values Not Re-Saved to DBF! ", true},
+        StoreFaultCase{"RevisionRecordWrite", true, FileOp::kWrite, "D3.DBF", " Values Not Re-Saved to DBF! ", false},
+        StoreFaultCase{"RevisionMemoWrite", true, FileOp::kWrite, "D3.DBT", " Values Not Re-Saved to DBT! ", false}),
+    [](const ::testing::TestParamInfo<StoreFaultCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace callog_test

@@ -22,10 +22,11 @@ class OptionTable : public ::testing::TestWithParam<OptionCase> {};
 TEST_P(OptionTable, SetsTheModes) {
   const OptionCase& c = GetParam();
   Station station("", Day(1994, 3, 7), At(9, 0), {}, c.parameters);
-  station.log.Initialise();
-  EXPECT_EQ(station.log.State.NetworkMode, c.network);
-  EXPECT_EQ(station.log.State.PrintEnabled, c.print);
-  EXPECT_EQ(station.log.State.TextFileEnabled, c.text_file);
+  const ProgramSettings& settings = station.program.Settings();
+  EXPECT_EQ(settings.options.NetworkMode, c.network);
+  EXPECT_EQ(settings.options.PrintEnabled, c.print);
+  EXPECT_EQ(settings.options.TextFileEnabled, c.text_file);
+  EXPECT_EQ(settings.files.network, c.network);  // the record store locks and refreshes
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,20 +52,17 @@ TEST(OptionText, IsCutToEightCharacters) {
 
 TEST(DataPaths, ComeFromNetdrive) {
   Station unset("", Day(1994, 3, 7), At(9, 0));
-  unset.log.Initialise();
-  EXPECT_EQ(unset.log.State.DbfPath, "D3.DBF");
-  EXPECT_EQ(unset.log.State.DbtPath, "D3.DBT");
+  EXPECT_EQ(unset.program.Settings().files.table_path, "D3.DBF");
+  EXPECT_EQ(unset.program.Settings().files.memo_path, "D3.DBT");
 
   Station drive("F:\\DATA\\", Day(1994, 3, 7), At(9, 0));
-  drive.log.Initialise();
-  EXPECT_EQ(drive.log.State.DbfPath, "F:\\DATA\\D3.DBF");
-  EXPECT_EQ(drive.log.State.DbtPath, "F:\\DATA\\D3.DBT");
+  EXPECT_EQ(drive.program.Settings().files.table_path, "F:\\DATA\\D3.DBF");
+  EXPECT_EQ(drive.program.Settings().files.memo_path, "F:\\DATA\\D3.DBT");
 
   // NETDRIVE is cut to 30 characters, the paths to 28.
   Station long_drive("/abcdefghijklmnopqrstuvwxyz0123456789/", Day(1994, 3, 7), At(9, 0));
-  long_drive.log.Initialise();
-  EXPECT_EQ(long_drive.log.State.NetDrive, "/abcdefghijklmnopqrstuvwxyz012");
-  EXPECT_EQ(long_drive.log.State.DbfPath, "/abcdefghijklmnopqrstuvwxyz0");
+  EXPECT_EQ(long_drive.program.Settings().net_drive, "/abcdefghijklmnopqrstuvwxyz012");
+  EXPECT_EQ(long_drive.program.Settings().files.table_path, "/abcdefghijklmnopqrstuvwxyz0");
 }
 
 TEST(MemoryCheck, NeedsTheWholeMemoBuffer) {
@@ -83,7 +81,7 @@ TEST(WaysOut, EscAtTheMainMenuEndsWithZeroAndGivesBackTheScreen) {
   station.toolkit.screen.WriteAt(" CALL DORVEN ver 3.16np ", 1, 1, 0x0F);
   station.toolkit.screen.MoveCursor(1, 2);
   station.Key(kKeyEsc);
-  EXPECT_EQ(station.log.Start(), 0);
+  EXPECT_EQ(station.program.Start(), 0);
   EXPECT_TRUE(station.console.ScriptDone());
   EXPECT_FALSE(station.console.ScriptExhausted());
   EXPECT_EQ(station.Row(1).substr(0, 24), " CALL DORVEN ver 3.16np ");
@@ -95,7 +93,7 @@ TEST(WaysOut, EscAtTheMainMenuEndsWithZeroAndGivesBackTheScreen) {
 TEST(WaysOut, FilesThatCannotBeOpenedEndWithOneAfterTheErrorBox) {
   DataDir dir(/*make_files=*/false);
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
-  EXPECT_EQ(station.log.Start(), 1);
+  EXPECT_EQ(station.program.Start(), 1);
   // The box was presented and held for its three seconds before the screen came back.
   EXPECT_GE(station.console.SleptMicros(), 3'000'000);
   EXPECT_EQ(station.console.BeepCount(), 1);
@@ -105,8 +103,7 @@ TEST(WaysOut, FilesThatCannotBeOpenedEndWithOneAfterTheErrorBox) {
 TEST(WaysOut, ErrorBoxShowsTheOpenFailure) {
   DataDir dir(/*make_files=*/false);
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
-  station.log.Initialise();
-  EXPECT_FALSE(station.log.Store.OpenCallFiles());
+  EXPECT_FALSE(station.program.OpenCallFiles());
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  2.");
@@ -118,12 +115,11 @@ TEST(WaysOut, NoStartWhileTheMemoPackerHoldsTheFiles) {
   StationLock pack;
   ASSERT_TRUE(pack.TryExclusive(dir.Dbf()));
   Station starting(dir.path(), Day(1994, 3, 7), At(9, 0));
-  EXPECT_EQ(starting.log.Start(), 1);
-  EXPECT_FALSE(starting.log.Store.CallTable);  // the call files were never opened
+  EXPECT_EQ(starting.program.Start(), 1);
+  EXPECT_EQ(starting.program.Store().Table(), nullptr);  // the call files were never opened
 
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
-  station.log.Initialise();
-  EXPECT_FALSE(station.log.HoldStation());
+  EXPECT_FALSE(station.program.HoldStation());
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error # 33.");
   EXPECT_EQ(screen.RowText(17).substr(20, 31), "Files in use by the memo packer");
@@ -133,15 +129,13 @@ TEST(WaysOut, ARunningStationKeepsThePackerOut) {
   DataDir dir;
   Station first(dir.path(), Day(1994, 3, 7), At(9, 0));
   Station second(dir.path(), Day(1994, 3, 7), At(9, 0));
-  first.log.Initialise();
-  second.log.Initialise();
-  ASSERT_TRUE(first.log.HoldStation());
-  ASSERT_TRUE(second.log.HoldStation());  // stations share the byte
+  ASSERT_TRUE(first.program.HoldStation());
+  ASSERT_TRUE(second.program.HoldStation());  // stations share the byte
   StationLock pack;
   EXPECT_FALSE(pack.TryExclusive(dir.Dbf()));
   EXPECT_TRUE(pack.HeldElsewhere());
-  first.log.Presence.Release();
-  second.log.Presence.Release();
+  first.program.Presence().Release();
+  second.program.Presence().Release();
   EXPECT_TRUE(pack.TryExclusive(dir.Dbf()));
 }
 

@@ -2,17 +2,18 @@
 // locks exclude each other because locks belong to open files.
 #include <gtest/gtest.h>
 
-#include "callog_fixture.h"
+#include "find_browse_fixture.h"
 
 namespace callog_test {
 namespace {
 
-Station* NetworkStation(std::unique_ptr<Station>& slot, const DataDir& dir, const std::string& name) {
-  slot = std::make_unique<Station>(dir.path(), Day(1994, 3, 8), At(11, 0, 5),
-                                   std::map<std::string, std::string>{{"NETNAME", name}},
+Station* NetworkStation(std::unique_ptr<Station>& slot, const DataDir& dir, const std::string& name,
+                        std::map<std::string, std::string> environment = {}) {
+  environment["NETNAME"] = name;
+  slot = std::make_unique<Station>(dir.path(), Day(1994, 3, 8), At(11, 0, 5), std::move(environment),
                                    std::vector<std::string>{"/N"});
   slot->Open();
-  EXPECT_TRUE(slot->log.State.NetworkMode);
+  EXPECT_TRUE(slot->program.Settings().options.NetworkMode);
   return slot.get();
 }
 
@@ -20,7 +21,7 @@ TEST(TwoStations, NewCallsOfBothKeepTheirOwnMemos) {
   DataDir dir;
   std::unique_ptr<Station> slot_a, slot_b;
   Station& a = *NetworkStation(slot_a, dir, "ANNE");
-  Station& b = *NetworkStation(slot_b, dir, "BOB");
+  Station& b = *NetworkStation(slot_b, dir, "BOB", WithPrinter(dir));
   for (int round = 0; round < 2; ++round) {
     for (Station* station : {&a, &b}) {
       const std::string name = station == &a ? "A" : "B";
@@ -30,9 +31,16 @@ TEST(TwoStations, NewCallsOfBothKeepTheirOwnMemos) {
       station->Type("memo of " + name + std::to_string(round));
       station->Key(kKeyCtrlEnter);  // saves from the editor
       station->Key(kKeyEsc);
-      station->log.MainLoop();
+      station->program.MainLoop();
     }
   }
+  // The second station's next call: its report names the record it stored last.
+  b.Type("T");
+  b.Key(kKeyCtrlO);
+  b.Key(kKeyCtrlT);
+  b.Type("y");
+  b.Key(kKeyEsc);
+  b.program.MainLoop();
   a.Close();
   b.Close();
 
@@ -44,7 +52,7 @@ TEST(TwoStations, NewCallsOfBothKeepTheirOwnMemos) {
     EXPECT_EQ(ReadMemoText(dir, calls[i].values[kMemoField]), std::string("memo of ") + expected[i]);
     EXPECT_EQ(calls[i].Trimmed(kOriginField), expected[i][0] == 'A' ? "ANNE" : "BOB");
   }
-  EXPECT_EQ(b.log.State.CurrentRecNo, 4);
+  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{4});
 }
 
 TEST(TwoStations, SecondRevisionOfOneCallIsRefusedAndParked) {
@@ -53,24 +61,25 @@ TEST(TwoStations, SecondRevisionOfOneCallIsRefusedAndParked) {
   std::unique_ptr<Station> slot_a, slot_b;
   Station& a = *NetworkStation(slot_a, dir, "ANNE");
   Station& b = *NetworkStation(slot_b, dir, "BOB");
-  a.HandOver(1);
-  b.HandOver(1);  // both loaded the call before either saved
+  const FoundCall found_by_a = a.Found(1);
+  const FoundCall found_by_b = b.Found(1);  // both loaded the call before either saved
 
-  a.Key(kKeyF1);
   a.Type(" (A)");
   a.Key(kKeyCtrlEnter);
   a.Type("R");
   a.Key(kKeyEsc);
-  a.log.MainLoop();
+  a.program.Revise(found_by_a);
+  a.program.MainLoop();
 
-  b.Key(kKeyF1);
   b.Type(" (B)");
   b.Key(kKeyCtrlEnter);
   b.Type("R");
   b.Key(kKeyEsc);
-  b.log.MainLoop();
-  EXPECT_TRUE(b.log.State.EscapeMode);
-  EXPECT_EQ(b.log.Store.ParkedRecord[kCallerField], "J. SMITHSON (B)");
+  b.program.Revise(found_by_b);
+  EXPECT_EQ(MemoryRow(b, 17).substr(20, 48), " Values Not Saved! Someone Changed Your Record! ");
+  b.program.MainLoop();
+  ASSERT_TRUE(b.program.Parked().has_value());
+  EXPECT_EQ(b.program.Parked()->values[kCallerField], "J. SMITHSON (B)");
 
   std::vector<StoredCall> calls = ReadCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
@@ -81,7 +90,7 @@ TEST(TwoStations, SecondRevisionOfOneCallIsRefusedAndParked) {
   b.Key(kKeyCtrlEnter);
   b.Type("N");
   b.Key(kKeyEsc);
-  b.log.MainLoop();
+  b.program.MainLoop();
   a.Close();
   b.Close();
   calls = ReadCalls(dir);
