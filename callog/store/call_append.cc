@@ -30,7 +30,18 @@ StoreOutcome CallStore::Append(const CallEntry& entry) {
     if (failure.status == kOk) {
       failure.text = steps.table;  // a memo already written stays, unreferenced
       failure.status = codec_.EncodeMemoReference(block_text, record);
-      if (failure.status == kOk) failure.status = InsertRecord(*table_, AppendAtEnd, record);
+      if (failure.status == kOk) {
+        // An append that fails after its record is written has already counted it; the
+        // header on disk does not. Counted on, the next append would go one further and
+        // its header would bring this record back beside the stored one.
+        const int32_t count_before = table_->RecordCount;
+        const auto header_before = table_->Header;
+        failure.status = InsertRecord(*table_, AppendAtEnd, record);
+        if (failure.status != kOk) {
+          table_->RecordCount = count_before;
+          table_->Header = header_before;
+        }
+      }
       written = failure.status == kOk;
     }
     const DbStatus release_status = locks.Release();

@@ -2,6 +2,7 @@
 // and what failures of the files leave behind.
 #include <gtest/gtest.h>
 
+#include "callog/store/call_files_screen.h"
 #include "store_fixture.h"
 
 namespace store_test {
@@ -15,13 +16,16 @@ class CallStoreTest : public ::testing::TestWithParam<bool> {
   }
   std::unique_ptr<Station> Open() {
     auto opened = std::make_unique<Station>(dir, GetParam());
-    EXPECT_TRUE(opened->store.OpenCallFiles());
+    EXPECT_EQ(opened->store.Open(), kOk);
     opened->ClearScreen();
     return opened;
   }
   void Append(const std::string& caller, std::string_view memo) {
-    station->AppendNewCall(caller, memo);
-    ASSERT_FALSE(station->store.StoreFailed);
+    ASSERT_EQ(station->AppendNewCall(caller, memo).kind, StoreOutcome::kStored);
+  }
+  // The outcome's box, as the screens show it once the store returned.
+  static void Show(Station& shown, const StoreOutcome& outcome) {
+    shown.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
   }
   TempDir dir;
   std::unique_ptr<Station> station;
@@ -30,53 +34,56 @@ class CallStoreTest : public ::testing::TestWithParam<bool> {
 TEST_P(CallStoreTest, AppendOnFortyOneRecordsGivesRecordFortyTwoWithItsMemo) {
   AddPlainRecords(dir, 41);
   station = Open();
-  station->AppendNewCall("SMITH", "Printer jams");
-  EXPECT_FALSE(station->store.StoreFailed);
-  EXPECT_EQ(LastDbStatus, kOk);
+  const StoreOutcome outcome = station->AppendNewCall("SMITH", "Printer jams");
+  EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
+  EXPECT_EQ(outcome.rec_no, 42);
+  EXPECT_FALSE(outcome.written.has_value());
   EXPECT_EQ(station->console.beeps, 0);
-  EXPECT_EQ(station->ctx.CurrentRecNo, 42);
-  EXPECT_EQ(station->store.FormRecord[kMemoField], "         1");
-  EXPECT_EQ(station->store.StoreRecord[kMemoField], "         1");
-  EXPECT_FALSE(station->ctx.StoreBusy);
   ExpectNoLocksHeld(dir, *station);
 
   const std::vector<StoredCall> calls = ReadAllCalls(dir);
   ASSERT_EQ(calls.size(), 42u);
   EXPECT_EQ(calls[41].caller, "SMITH");
   EXPECT_EQ(calls[41].problem, "Problem of SMITH");
+  EXPECT_EQ(calls[41].memo_field, "         1");
   EXPECT_EQ(calls[41].memo_block, 1);
   EXPECT_EQ(calls[41].memo, "Printer jams");
   EXPECT_EQ(NextBlockOnDisk(dir), 2);
 }
 
-TEST_P(CallStoreTest, ResaveRewritesTheMemoInPlaceOrAppendsAGrownOne) {
+// The memo goes back into its own blocks while it needs no more of them than it had;
+// one that needs more is appended anew.
+TEST_P(CallStoreTest, RewriteRewritesTheMemoInPlaceOrAppendsAGrownOne) {
   const std::string long_memo(1500, 'g');  // needs three blocks
   const struct {
     std::string_view name;
-    bool memo_grew;
+    std::string first_memo;  // what the record held when loaded
     std::string memo;
     int32_t memo_block;   // where the record's memo lies afterwards
     int32_t next_block;   // on disk afterwards
   } cases[] = {
-      {"fits", false, "Toner replaced", 2, 3},
-      {"grew", true, long_memo, 3, 6},
+      {"fits", "Printer jams", "Toner replaced", 2, 3},
+      {"grew", "Printer jams", long_memo, 3, 6},
+      {"shrank from three blocks", long_memo, "Toner replaced", 2, 5},
+      {"as long as its three blocks take", long_memo, std::string(1535, 'h'), 2, 5},
+      {"one byte more than three blocks take", long_memo, std::string(1536, 'h'), 5, 9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir fresh;
     MakeCallFiles(fresh);
     Station writer(fresh, GetParam());
-    ASSERT_TRUE(writer.store.OpenCallFiles());
-    writer.AppendNewCall("FIRST", "one");
-    writer.AppendNewCall("SMITH", "Printer jams");
-    ASSERT_EQ(NextBlockOnDisk(fresh), 3);
+    writer.Open();
+    ASSERT_EQ(writer.AppendNewCall("FIRST", "one").kind, StoreOutcome::kStored);
+    ASSERT_EQ(writer.AppendNewCall("SMITH", c.first_memo).kind, StoreOutcome::kStored);
+    const int32_t next_block = NextBlockOnDisk(fresh);
 
-    writer.LoadForRevision(2);
-    ASSERT_EQ(MemoTextOf(writer.ctx.MemoText), "Printer jams");
-    writer.Revise("Toner", c.memo, c.memo_grew);
-    EXPECT_FALSE(writer.store.StoreFailed);
+    const CallEntry loaded = writer.LoadForRevision(2);
+    ASSERT_EQ(MemoTextOf(loaded.memo), c.first_memo);
+    const StoreOutcome outcome = writer.Revise(loaded, "Toner", c.memo);
+    EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
+    EXPECT_EQ(outcome.rec_no, 2);
     EXPECT_EQ(writer.console.beeps, 0);
-    EXPECT_EQ(writer.ctx.CurrentRecNo, 2);
     ExpectNoLocksHeld(fresh, writer);
 
     const std::vector<StoredCall> calls = ReadAllCalls(fresh);
@@ -86,70 +93,75 @@ TEST_P(CallStoreTest, ResaveRewritesTheMemoInPlaceOrAppendsAGrownOne) {
     EXPECT_EQ(calls[1].memo, c.memo);
     EXPECT_EQ(calls[0].memo, "one");
     EXPECT_EQ(NextBlockOnDisk(fresh), c.next_block);
-    if (c.memo_grew) {
+    if (c.memo_block >= next_block) {
       // The old memo's block stays behind, unreferenced, for the memo packer.
       std::unique_ptr<MemoHandle> memo;
       ASSERT_EQ(OpenMemoFile(fresh.Dbt(), 0, memo), kOk);
       MemoBuffer old_text{};
       ASSERT_EQ(ReadMemo(*memo, old_text, "         2"), kOk);
-      EXPECT_EQ(MemoTextOf(old_text), "Printer jams");
+      EXPECT_EQ(MemoTextOf(old_text), c.first_memo);
       ASSERT_EQ(CloseMemoFile(memo), kOk);
     }
   }
 }
 
-// Another station's change between load and re-save: the revision is refused and
-// nothing is written.
+// Another station's change between load and rewrite: the revision is refused and
+// nothing is written. A record that can no longer be read fails with the re-read's
+// own box (and only that one).
 TEST_P(CallStoreTest, ChangedRecordIsRefused) {
   const struct {
     std::string_view name;
     void (*change)(Station& other);
-    int32_t resaved_rec_no;
+    int32_t rewritten_rec_no;
+    StoreOutcome::Kind kind;
     DbStatus shown;
-    int boxes;
+    std::string_view box;
   } cases[] = {
       {"revised by another station",
        [](Station& other) {
-         other.LoadForRevision(1);
-         other.Revise("Changed elsewhere", "Printer jams", false);
+         ASSERT_EQ(other.Revise(other.LoadForRevision(1), "Changed elsewhere", "Printer jams").kind,
+                   StoreOutcome::kStored);
        },
-       1, kOk, 1},
+       1, StoreOutcome::kRefused, kOk, " Values Not Saved! Someone Changed Your Record! "},
       {"deleted by another station",
        [](Station& other) {
          RecordBuffer record;
          int16_t deleted = -1;
-         ASSERT_EQ(ReadRecord(*other.store.CallTable, 1, record, deleted), kOk);
+         ASSERT_EQ(ReadRecord(*other.store.Table(), 1, record, deleted), kOk);
          record[0] = '*';
-         ASSERT_EQ(WriteRecord(*other.store.CallTable, 1, record), kOk);
+         ASSERT_EQ(WriteRecord(*other.store.Table(), 1, record), kOk);
        },
-       1, kOk, 1},
-      // The re-read itself fails: its own box, then the refusal.
-      {"no longer readable", [](Station&) {}, 2, kRecordOutOfRange, 2},
+       1, StoreOutcome::kRefused, kOk, " Values Not Saved! Someone Changed Your Record! "},
+      {"no longer readable", [](Station&) {}, 2, StoreOutcome::kFailed, kRecordOutOfRange,
+       " - Can`t Re-Get the Record! "},
+      {"record number 0", [](Station&) {}, 0, StoreOutcome::kFailed, kRecordOutOfRange,
+       " - Can`t Re-Get the Record! "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir fresh;
     MakeCallFiles(fresh);
     Station reviser(fresh, GetParam());
-    ASSERT_TRUE(reviser.store.OpenCallFiles());
-    reviser.AppendNewCall("SMITH", "Printer jams");
-    reviser.LoadForRevision(1);
+    reviser.Open();
+    ASSERT_EQ(reviser.AppendNewCall("SMITH", "Printer jams").kind, StoreOutcome::kStored);
+    CallEntry entry = reviser.LoadForRevision(1);
     Station other(fresh, GetParam());
-    ASSERT_TRUE(other.store.OpenCallFiles());
+    other.Open();
     c.change(other);
     const std::vector<StoredCall> before = ReadAllCalls(fresh);
     const auto dbt_size = std::filesystem::file_size(fresh.Dbt());
 
     reviser.ClearScreen();
-    reviser.ctx.CurrentRecNo = c.resaved_rec_no;
-    reviser.Revise("My revision", "My memo", false);
-    EXPECT_TRUE(reviser.store.StoreFailed);
-    EXPECT_FALSE(reviser.store.RecordUnchanged);
-    EXPECT_EQ(reviser.console.beeps, c.boxes);
-    EXPECT_EQ(reviser.BoxMessage(), " Values Not Saved! Someone Changed Your Record! ");
-    EXPECT_EQ(LastDbStatus, c.shown);
-    EXPECT_FALSE(reviser.ctx.StoreBusy);
+    entry.revision->rec_no = c.rewritten_rec_no;
+    const StoreOutcome outcome = reviser.Revise(entry, "My revision", "My memo");
+    EXPECT_EQ(outcome.kind, c.kind);
+    EXPECT_EQ(outcome.failure.status, c.shown);
+    EXPECT_EQ(outcome.failure.text, c.box);
+    EXPECT_FALSE(outcome.written.has_value());
     ExpectNoLocksHeld(fresh, reviser);
+    Show(reviser, outcome);
+    EXPECT_EQ(reviser.console.beeps, 1);
+    EXPECT_EQ(reviser.BoxMessage(), c.box);
 
     const std::vector<StoredCall> after = ReadAllCalls(fresh);
     ASSERT_EQ(after.size(), before.size());
@@ -160,70 +172,59 @@ TEST_P(CallStoreTest, ChangedRecordIsRefused) {
   }
 }
 
-TEST_P(CallStoreTest, ReReadFailureShowsItsOwnMessage) {
-  Append("SMITH", "Printer jams");
-  station->ctx.CurrentRecNo = 0;
-  station->store.RegetCall();
-  EXPECT_FALSE(station->store.RecordUnchanged);
-  EXPECT_EQ(station->BoxMessage(), " - Can`t Re-Get the Record! ");
-  EXPECT_EQ(LastDbStatus, kRecordOutOfRange);
-}
-
 // A memo rewritten in place leaves all 445 record bytes as they were: not detected.
 TEST_P(CallStoreTest, MemoRewrittenInPlaceElsewhereIsNotDetected) {
   Append("SMITH", "Printer jams");
-  station->LoadForRevision(1);
+  const CallEntry mine = station->LoadForRevision(1);
   auto other = Open();
-  other->LoadForRevision(1);
-  other->Revise("Problem of SMITH", "Other memo", false);
-  ASSERT_FALSE(other->store.StoreFailed);
+  ASSERT_EQ(other->Revise(other->LoadForRevision(1), "Problem of SMITH", "Other memo").kind, StoreOutcome::kStored);
 
-  station->Revise("Problem of SMITH", "Mine", false);
-  EXPECT_FALSE(station->store.StoreFailed);
+  EXPECT_EQ(station->Revise(mine, "Problem of SMITH", "Mine").kind, StoreOutcome::kStored);
   EXPECT_EQ(ReadAllCalls(dir)[0].memo, "Mine");
 }
 
 TEST_P(CallStoreTest, FailedFlushIsAFailedStore) {
   Append("FIRST", "one");
-  for (bool resave : {false, true}) {
+  for (bool rewrite : {false, true}) {
     for (int n = 1;; ++n) {
-      SCOPED_TRACE(std::string(resave ? "resave" : "append") + ", flush " + std::to_string(n));
+      SCOPED_TRACE(std::string(rewrite ? "rewrite" : "append") + ", flush " + std::to_string(n));
       station->ClearScreen();
-      if (resave) {
-        station->LoadForRevision(1);
-        station->store.FormRecord[kProblemField] = "revision " + std::to_string(n);
-        station->store.StoreRecord = station->store.FormRecord;
-        station->store.MemoGrew = false;
-        station->store.PutCallValues();
+      CallEntry entry;
+      if (rewrite) {
+        entry = station->LoadForRevision(1);
+        entry.values[kProblemField] = "revision " + std::to_string(n);
       } else {
-        station->PrepareCall("CALL " + std::to_string(n), "memo");
+        entry = Station::NewCall("CALL " + std::to_string(n), "memo");
       }
       int flushes = 0;
       std::string failed_path;
+      StoreOutcome outcome;
       {
         FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
           if (op != platform::FileOp::kFlush || ++flushes != n) return 0;
           failed_path = path;
           return kDosAccessDenied;
         });
-        if (resave) station->store.ResaveCall();
-        else station->store.AppendCall();
+        outcome = rewrite ? station->store.Rewrite(entry) : station->store.Append(entry);
       }
       if (failed_path.empty()) {  // every flush passed: the store succeeded
-        EXPECT_FALSE(station->store.StoreFailed);
+        EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
         EXPECT_EQ(station->console.beeps, 0);
         EXPECT_GE(n, 3) << "both files are flushed";
         break;
       }
-      EXPECT_TRUE(station->store.StoreFailed);
-      EXPECT_EQ(station->console.beeps, 1);
-      EXPECT_EQ(LastDbStatus, kDosAccessDenied);
+      EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
+      EXPECT_EQ(outcome.failure.status, kDosAccessDenied);
+      EXPECT_TRUE(outcome.written.has_value()) << "the record was written before its flush";
       const bool memo_file = EndsWith(failed_path, "D3.DBT");
       const std::string_view expected =
-          resave ? (memo_file ? " Values Not Re-Saved to DBT! " : " Values Not Re-Saved to DBF! ")
-                 : (memo_file ? " Values Not Appended to DBT! " : " Values Not Appended to DBF! ");
-      EXPECT_EQ(station->BoxMessage(), expected);
+          rewrite ? (memo_file ? " Values Not Re-Saved to DBT! " : " Values Not Re-Saved to DBF! ")
+                  : (memo_file ? " Values Not Appended to DBT! " : " Values Not Appended to DBF! ");
+      EXPECT_EQ(outcome.failure.text, expected);
       ExpectNoLocksHeld(dir, *station);
+      Show(*station, outcome);
+      EXPECT_EQ(station->console.beeps, 1);
+      EXPECT_EQ(station->BoxMessage(), expected);
     }
   }
 }
@@ -238,23 +239,24 @@ TEST_P(CallStoreTest, FailedWriteLeavesTheOldOrTheNewCalls) {
     bool failed = false;
     {
       Station writer(fresh, GetParam());
-      ASSERT_TRUE(writer.store.OpenCallFiles());
+      writer.Open();
       for (const char* caller : {"FIRST", "SECOND"}) {
-        writer.AppendNewCall(caller, std::string("memo of ") + caller);
+        ASSERT_EQ(writer.AppendNewCall(caller, std::string("memo of ") + caller).kind, StoreOutcome::kStored);
       }
-      writer.PrepareCall("THIRD", "memo of THIRD");
+      const CallEntry third = Station::NewCall("THIRD", "memo of THIRD");
       int writes = 0;
+      StoreOutcome outcome;
       {
         FaultHook hook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
           if (op != platform::FileOp::kWrite || ++writes != n) return 0;
           failed = true;
           return kShortWrite;
         });
-        writer.store.AppendCall();
+        outcome = writer.store.Append(third);
       }
-      EXPECT_EQ(writer.store.StoreFailed, failed);
+      EXPECT_EQ(outcome.kind, failed ? StoreOutcome::kFailed : StoreOutcome::kStored);
       ExpectNoLocksHeld(fresh, writer);
-      writer.store.CloseCallFiles();
+      EXPECT_EQ(writer.store.Close(), kOk);
     }
     const std::vector<StoredCall> calls = ReadAllCalls(fresh);
     ASSERT_TRUE(calls.size() == 2 || calls.size() == 3) << calls.size();
@@ -278,8 +280,8 @@ TEST_P(CallStoreTest, FailedReopenLeavesAHandleThatFailsSafely) {
     TempDir fresh;
     MakeCallFiles(fresh);
     Station writer(fresh, GetParam());
-    ASSERT_TRUE(writer.store.OpenCallFiles());
-    writer.PrepareCall("SMITH", "Printer jams");
+    writer.Open();
+    StoreOutcome outcome;
     {
       // Only the reopen after the store: the flushes come just before it.
       bool flushed = false;
@@ -287,53 +289,74 @@ TEST_P(CallStoreTest, FailedReopenLeavesAHandleThatFailsSafely) {
         if (op == platform::FileOp::kFlush) flushed = true;
         return flushed && op == platform::FileOp::kOpen && EndsWith(path, c.file) ? kDosTooManyOpenFiles : 0;
       });
-      writer.store.AppendCall();
+      outcome = writer.AppendNewCall("SMITH", "Printer jams");
     }
-    EXPECT_FALSE(writer.store.StoreFailed);
-    EXPECT_EQ(writer.console.beeps, 0);  // not shown
-    EXPECT_EQ(LastDbStatus, kDosTooManyOpenFiles);
-    EXPECT_EQ(writer.ctx.CurrentRecNo, 1);
-    ASSERT_EQ(ReadAllCalls(fresh).size(), 1u);
+    EXPECT_EQ(outcome.kind, StoreOutcome::kStored);  // not shown
+    EXPECT_EQ(outcome.rec_no, 1);
+    if (c.none_status == kMemoNotOpen) {
+      EXPECT_EQ(writer.store.MemoFile(), nullptr);
+    } else {
+      EXPECT_EQ(writer.store.Table(), nullptr);
+    }
+    const std::vector<StoredCall> stored = ReadAllCalls(fresh);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].memo, "Printer jams");
 
+    // The failures the screens would show, each as a step and its box.
     struct Step {
       std::string_view name;
-      void (*run)(Station&);
+      StepFailure (*run)(Station&);
       std::string_view message;
     };
     const std::vector<Step> memo_steps = {
-        {"LoadMemo", [](Station& s) { s.store.LoadMemo(); }, " - Can`t Get the Memo Field! "},
-        {"RefreshTable", [](Station& s) { s.store.RefreshTable(); }, " - Can`t Refresh the Database! "},
-        {"AppendCall",
+        {"LoadMemo",
          [](Station& s) {
-           s.AppendNewCall("JONES", "memo");
+           MemoBuffer memo{};
+           return s.store.LoadMemo("         1", memo).value_or(StepFailure{});
          },
+         " - Can`t Get the Memo Field! "},
+        {"Refresh", [](Station& s) { return s.store.Refresh().value_or(StepFailure{}); },
+         " - Can`t Refresh the Database! "},
+        {"Append", [](Station& s) { return s.AppendNewCall("JONES", "memo").failure; },
          " Values Not Appended to DBT! "},
-        {"ResaveCall",
+        {"Rewrite",
          [](Station& s) {
-           s.store.PutCallValues();
-           s.store.ResaveCall();
+           const LoadedCall loaded = s.store.Load(1);
+           CallEntry entry;
+           entry.values = loaded.values;
+           entry.revision = StoredIdentity{1, loaded.bytes, 1, 0};
+           return s.Revise(entry, "Toner", "memo").failure;
          },
          " Values Not Re-Saved to DBT! "},
     };
     const std::vector<Step> table_steps = {
-        {"LoadCall", [](Station& s) { s.store.LoadCall(); }, " - Can`t Get the Record!"},
-        {"PutCallValues", [](Station& s) { s.store.PutCallValues(); }, " Values Not Put into Buffer!"},
-        {"GetCallValues", [](Station& s) { s.store.GetCallValues(); }, " Values Not Got from Buffer!"},
-        {"RegetCall", [](Station& s) { s.store.RegetCall(); }, " - Can`t Re-Get the Record! "},
-        {"RefreshTable", [](Station& s) { s.store.RefreshTable(); }, " - Can`t Refresh the Database! "},
+        {"Load", [](Station& s) { return s.store.Load(1).failure.value_or(StepFailure{}); }, " - Can`t Get the Record!"},
+        {"Append", [](Station& s) { return s.AppendNewCall("JONES", "memo").failure; },
+         " Values Not Put into Buffer!"},
+        {"Rewrite",
+         [](Station& s) {
+           CallEntry entry = Station::NewCall("SMITH", "memo");
+           entry.revision = StoredIdentity{1, RecordBuffer(kCallRecordLength, ' '), 1, 0};
+           return s.store.Rewrite(entry).failure;
+         },
+         " Values Not Put into Buffer!"},
+        {"Refresh", [](Station& s) { return s.store.Refresh().value_or(StepFailure{}); },
+         " - Can`t Refresh the Database! "},
     };
     for (const Step& step : c.none_status == kMemoNotOpen ? memo_steps : table_steps) {
       SCOPED_TRACE(step.name);
       writer.ClearScreen();
-      step.run(writer);
+      const StepFailure failure = step.run(writer);
+      EXPECT_EQ(failure.status, c.none_status);
+      EXPECT_EQ(failure.text, step.message);
+      writer.screen.ErrorBox(failure.status, failure.text);
       EXPECT_EQ(writer.console.beeps, 1);
       EXPECT_EQ(writer.BoxMessage(), step.message);
-      EXPECT_EQ(LastDbStatus, c.none_status);
-      EXPECT_FALSE(writer.ctx.StoreBusy);
     }
     writer.ClearScreen();
-    writer.store.CloseCallFiles();  // closes what is still open
+    EXPECT_EQ(CloseCallFilesShown(writer.store, writer.screen), kOk);  // closes what is still open
     EXPECT_EQ(writer.console.beeps, 0);
+    EXPECT_EQ(ReadAllCalls(fresh).size(), 1u);
   }
 }
 
@@ -346,27 +369,32 @@ TEST(NetworkStoreTest, RefreshFailureStopsTheStore) {
   TempDir dir;
   MakeCallFiles(dir);
   Station station(dir, true);
-  ASSERT_TRUE(station.store.OpenCallFiles());
-  station.AppendNewCall("SMITH", "Printer jams");
-  station.LoadForRevision(1);
-  for (bool resave : {false, true}) {
-    SCOPED_TRACE(resave ? "resave" : "append");
+  station.Open();
+  ASSERT_EQ(station.AppendNewCall("SMITH", "Printer jams").kind, StoreOutcome::kStored);
+  const CallEntry revision = station.LoadForRevision(1);
+  for (bool rewrite : {false, true}) {
+    SCOPED_TRACE(rewrite ? "rewrite" : "append");
     station.ClearScreen();
     // Holding the table-header lock already, the refresh's own LockWait answers 541.
-    ASSERT_EQ(LockTableHeader(*station.store.CallTable, LockTry), kOk);
-    station.PrepareCall("JONES", "Toner");
-    if (resave) station.store.ResaveCall();
-    else station.store.AppendCall();
-    EXPECT_TRUE(station.store.StoreFailed);
+    ASSERT_EQ(LockTableHeader(*station.store.Table(), LockTry), kOk);
+    const StoreOutcome outcome = rewrite ? station.Revise(revision, "Toner", "Toner")
+                                         : station.AppendNewCall("JONES", "Toner");
+    EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
+    EXPECT_EQ(outcome.failure.status, kLockAlreadyHeld);
+    EXPECT_EQ(outcome.failure.text, " - Can`t Refresh the Database! ");
+    EXPECT_FALSE(outcome.written.has_value());
+    EXPECT_EQ(station.store.MemoFile()->LockState, 0);  // the memo lock it took is released
+    EXPECT_EQ(NextBlockOnDisk(dir), 2);
+    ASSERT_EQ(LockTableHeader(*station.store.Table(), LockRelease), kOk);
+    ExpectNoLocksHeld(dir, station);
+    station.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
     EXPECT_EQ(station.console.beeps, 1);
     EXPECT_EQ(station.BoxMessage(), " - Can`t Refresh the Database! ");
-    EXPECT_EQ(LastDbStatus, kLockAlreadyHeld);
-    EXPECT_EQ(station.store.CallMemoFile->LockState, 0);  // the memo lock it took is released
-    EXPECT_EQ(NextBlockOnDisk(dir), 2);
-    ASSERT_EQ(LockTableHeader(*station.store.CallTable, LockRelease), kOk);
-    ExpectNoLocksHeld(dir, station);
   }
-  EXPECT_EQ(ReadAllCalls(dir)[0].caller, "SMITH");
+  const std::vector<StoredCall> calls = ReadAllCalls(dir);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].caller, "SMITH");
+  EXPECT_EQ(calls[0].problem, "Problem of SMITH");
 }
 
 }  // namespace

@@ -11,26 +11,28 @@ class CallValuesTest : public ::testing::Test {
   void Open(std::string_view missing_field = "") {
     MakeCallFiles(dir, missing_field);
     station = std::make_unique<Station>(dir);
-    ASSERT_TRUE(station->store.OpenCallFiles());
+    station->Open();
     station->ClearScreen();
   }
+  CallCodec Codec() { return CallCodec(*station->store.Table()); }
   TempDir dir;
   std::unique_ptr<Station> station;
 };
 
 TEST_F(CallValuesTest, ValuesAreCutToTheirWidthAndComeBackAtFullWidth) {
   Open();
-  RecordStore& store = station->store;
+  const CallCodec codec = Codec();
+  CallRecord values;
   for (int field = 0; field < kCallFieldCount; ++field) {
-    store.StoreRecord.values[field] = std::string(kCallFields[field].Width + 6, static_cast<char>('A' + field));
+    values.values[field] = std::string(kCallFields[field].Width + 6, static_cast<char>('A' + field));
   }
-  store.StoreRecord[kCallerField] = "SMITH";
-  store.PutCallValues();
-  EXPECT_EQ(LastDbStatus, kOk);
-  ASSERT_EQ(store.WorkBuffer.size(), static_cast<size_t>(kCallRecordLength));
-  EXPECT_EQ(store.WorkBuffer[0], ' ');  // a live record
+  values[kCallerField] = "SMITH";
+  RecordBuffer buffer;
+  EXPECT_EQ(codec.Encode(values, buffer), kOk);
+  ASSERT_EQ(buffer.size(), static_cast<size_t>(kCallRecordLength));
+  EXPECT_EQ(buffer[0], ' ');  // a live record
 
-  const std::string record(store.WorkBuffer.begin(), store.WorkBuffer.end());
+  const std::string record(buffer.begin(), buffer.end());
   EXPECT_EQ(record.substr(1, 24), "SMITH" + std::string(19, ' '));
   for (int field = 1; field < kCallFieldCount; ++field) {
     SCOPED_TRACE(kCallFields[field].Name);
@@ -39,74 +41,105 @@ TEST_F(CallValuesTest, ValuesAreCutToTheirWidthAndComeBackAtFullWidth) {
               std::string(kCallFields[field].Width, static_cast<char>('A' + field)));
   }
 
-  store.StoreRecord.Clear();
-  store.GetCallValues();
-  EXPECT_EQ(LastDbStatus, kOk);
-  EXPECT_EQ(store.StoreRecord[kCallerField], "SMITH" + std::string(19, ' '));
-  EXPECT_EQ(store.StoreRecord[kClosedField], "M");
-  EXPECT_EQ(store.StoreRecord[kMemoField], std::string(10, 'T'));
-  EXPECT_EQ(station->console.beeps, 0);
+  CallRecord decoded;
+  EXPECT_EQ(codec.Decode(buffer, decoded), kOk);
+  EXPECT_EQ(decoded[kCallerField], "SMITH" + std::string(19, ' '));
+  EXPECT_EQ(decoded[kClosedField], "M");
+  EXPECT_EQ(decoded[kMemoField], std::string(10, 'T'));
 }
 
 TEST_F(CallValuesTest, ThirtyCharacterCallerIsStoredAsItsFirstTwentyFour) {
   Open();
-  station->store.StoreRecord[kCallerField] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
-  station->store.PutCallValues();
-  station->store.GetCallValues();
-  EXPECT_EQ(station->store.StoreRecord[kCallerField], "ABCDEFGHIJKLMNOPQRSTUVWX");
+  const CallCodec codec = Codec();
+  CallRecord values;
+  values[kCallerField] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+  RecordBuffer record;
+  ASSERT_EQ(codec.Encode(values, record), kOk);
+  CallRecord decoded;
+  ASSERT_EQ(codec.Decode(record, decoded), kOk);
+  EXPECT_EQ(decoded[kCallerField], "ABCDEFGHIJKLMNOPQRSTUVWX");
 }
 
 TEST_F(CallValuesTest, PutIntoATableLackingAFieldStillPutsTheOthers) {
   Open("PROBLEM");
-  RecordStore& store = station->store;
-  store.StoreRecord[kCallerField] = "SMITH";
-  store.StoreRecord[kProblemField] = "Printer jams";
-  store.StoreRecord[kMemoField] = "         7";
-  store.PutCallValues();
-  EXPECT_EQ(LastDbStatus, kFieldNotFound);
-  EXPECT_EQ(station->console.beeps, 1);
-  EXPECT_EQ(station->BoxMessage(), " Values Not Put into Buffer!");
-  EXPECT_EQ(station->Text(15, 27, 12), " Error #515.");
-  const std::string record(store.WorkBuffer.begin(), store.WorkBuffer.end());
+  CallRecord values;
+  values[kCallerField] = "SMITH";
+  values[kProblemField] = "Printer jams";
+  values[kMemoField] = "         7";
+  RecordBuffer buffer;
+  EXPECT_EQ(Codec().Encode(values, buffer), kFieldNotFound);
+  const std::string record(buffer.begin(), buffer.end());
   EXPECT_EQ(record.substr(1, 5), "SMITH");
   EXPECT_EQ(record.substr(record.size() - 10), "         7");  // MEMOFLD, after the missing field
 }
 
 TEST_F(CallValuesTest, GetFromATableLackingAFieldStillGetsTheOthers) {
   Open("PROBLEM");
-  RecordStore& store = station->store;
-  store.WorkBuffer.assign(store.CallTable->RecordLength(), 'q');
-  store.StoreRecord[kProblemField] = "old";
-  store.GetCallValues();
-  EXPECT_EQ(LastDbStatus, kFieldNotFound);
+  const RecordBuffer buffer(station->store.Table()->RecordLength(), 'q');
+  CallRecord values;
+  values[kProblemField] = "old";
+  EXPECT_EQ(Codec().Decode(buffer, values), kFieldNotFound);
+  EXPECT_EQ(values[kCallerField], std::string(24, 'q'));
+  EXPECT_EQ(values[kMemoField], std::string(10, 'q'));
+  EXPECT_EQ(values[kProblemField], "");  // the field that is not there comes back empty
+}
+
+// Loading a record of such a table answers the values it could get and the failure
+// its caller shows.
+TEST_F(CallValuesTest, LoadFromATableLackingAFieldFailsWithTheGetBox) {
+  MakeCallFiles(dir, "PROBLEM");
+  AddPlainRecords(dir, 1);
+  station = std::make_unique<Station>(dir);
+  station->Open();
+  station->ClearScreen();
+  const LoadedCall loaded = station->store.Load(1);
+  EXPECT_TRUE(loaded.read);
+  ASSERT_TRUE(loaded.failure.has_value());
+  EXPECT_FALSE(loaded.Live());
+  EXPECT_EQ(loaded.failure->status, kFieldNotFound);
+  EXPECT_EQ(loaded.values[kCallerField], "CALL 1" + std::string(18, ' '));
+  EXPECT_EQ(loaded.values[kProblemField], "");
+
+  EXPECT_EQ(station->console.beeps, 0);  // the store draws nothing
+  station->screen.ErrorBox(loaded.failure->status, loaded.failure->text);
   EXPECT_EQ(station->console.beeps, 1);
   EXPECT_EQ(station->BoxMessage(), " Values Not Got from Buffer!");
-  EXPECT_EQ(store.StoreRecord[kCallerField], std::string(24, 'q'));
-  EXPECT_EQ(store.StoreRecord[kMemoField], std::string(10, 'q'));
-  EXPECT_EQ(store.StoreRecord[kProblemField], "");  // the field that is not there comes back empty
+  EXPECT_EQ(station->Text(15, 27, 12), " Error #515.");
 }
 
 // The put failure keeps the store from running, outside network mode and in it.
 TEST_F(CallValuesTest, FailedPutKeepsTheStoreFromRunning) {
-  Open("PROBLEM");
+  MakeCallFiles(dir, "PROBLEM");
   for (bool network_mode : {false, true}) {
     SCOPED_TRACE(network_mode);
-    station->ctx.NetworkMode = network_mode;
-    station->ClearScreen();
-    station->PrepareCall("SMITH", "Printer jams");
-    ASSERT_EQ(station->console.beeps, 1);
-    station->store.AppendCall();
-    EXPECT_TRUE(station->store.StoreFailed);
-    EXPECT_EQ(station->console.beeps, 1);  // only the put's box
-    EXPECT_EQ(station->store.CallTable->RecordCount, 0);
-    EXPECT_EQ(NextBlockOnDisk(dir), 1);
-    EXPECT_FALSE(station->ctx.StoreBusy);
+    Station writer(dir, network_mode);
+    writer.Open();
+    writer.ClearScreen();
+    CallEntry entry = Station::NewCall("SMITH", "Printer jams");
+    const struct {
+      std::string_view name;
+      bool rewrite;
+    } stores[] = {{"append", false}, {"rewrite", true}};
+    for (const auto& store : stores) {
+      SCOPED_TRACE(store.name);
+      writer.ClearScreen();
+      if (store.rewrite) {
+        entry.revision = StoredIdentity{1, RecordBuffer(writer.store.Table()->RecordLength(), ' '), 1, 0};
+      }
+      const StoreOutcome outcome = store.rewrite ? writer.store.Rewrite(entry) : writer.store.Append(entry);
+      EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
+      EXPECT_EQ(outcome.failure.status, kFieldNotFound);
+      EXPECT_EQ(outcome.failure.text, " Values Not Put into Buffer!");
+      EXPECT_FALSE(outcome.written.has_value());
+      EXPECT_EQ(writer.store.Table()->RecordCount, 0);
+      EXPECT_EQ(NextBlockOnDisk(dir), 1);
+      ExpectNoLocksHeld(dir, writer);
 
-    station->store.ResaveCall();
-    EXPECT_TRUE(station->store.StoreFailed);
-    EXPECT_EQ(station->console.beeps, 1);
-    EXPECT_EQ(NextBlockOnDisk(dir), 1);
-    ExpectNoLocksHeld(dir, *station);
+      writer.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
+      EXPECT_EQ(writer.console.beeps, 1);  // only the put's box
+      EXPECT_EQ(writer.Text(15, 27, 12), " Error #515.");
+    }
+    EXPECT_EQ(writer.store.Close(), kOk);
   }
 }
 

@@ -1,4 +1,4 @@
-// Loading a call and its memo, and the re-read before a re-save.
+// Loading a call and its memo, and the re-read before a rewrite.
 #include <gtest/gtest.h>
 
 #include "store_fixture.h"
@@ -12,30 +12,33 @@ class LoadCallTest : public ::testing::TestWithParam<bool> {
     MakeCallFiles(dir);
     AddPlainRecords(dir, 5, {3});
     station = std::make_unique<Station>(dir, GetParam());
-    ASSERT_TRUE(station->store.OpenCallFiles());
+    station->Open();
     station->ClearScreen();
-    station->store.StoreRecord.Clear();
-    station->store.StoreRecord[kCallerField] = "BEFORE";
   }
   TempDir dir;
   std::unique_ptr<Station> station;
 };
 
-TEST_P(LoadCallTest, ALiveRecordShowsCountersAndFillsStoreRecord) {
-  station->ctx.CurrentRecNo = 4;
-  station->store.LoadCall();
-  EXPECT_EQ(LastDbStatus, kOk);
-  EXPECT_EQ(station->store.RecordState, 0);
-  EXPECT_EQ(station->store.StoreRecord[kCallerField], "CALL 4" + std::string(18, ' '));
-  EXPECT_EQ(station->store.LoadedBuffer.size(), static_cast<size_t>(kCallRecordLength));
-  EXPECT_EQ(station->store.WorkBuffer, station->store.LoadedBuffer);
-  EXPECT_EQ(station->Text(1, 3, 13), "TotalRec#   5");
-  EXPECT_EQ(station->console.beeps, 0);
-  EXPECT_FALSE(station->ctx.StoreBusy);
+TEST_P(LoadCallTest, ALiveRecordIsReadWithItsCounters) {
+  const LoadedCall loaded = station->store.Load(4);
+  EXPECT_TRUE(loaded.Live());
+  EXPECT_FALSE(loaded.failure.has_value());
+  EXPECT_EQ(loaded.state, 0);
+  EXPECT_EQ(loaded.rec_no, 4);
+  EXPECT_EQ(loaded.record_count, 5);
+  EXPECT_EQ(loaded.values[kCallerField], "CALL 4" + std::string(18, ' '));
+  ASSERT_EQ(loaded.bytes.size(), static_cast<size_t>(kCallRecordLength));
+  EXPECT_EQ(std::string(loaded.bytes.begin() + 1, loaded.bytes.begin() + 25), "CALL 4" + std::string(18, ' '));
   ExpectNoLocksHeld(dir, *station);
+
+  // What find shows of it.
+  station->screen.ShowRecordCounters(loaded.record_count, loaded.rec_no);
+  EXPECT_EQ(station->Text(1, 3, 13), "TotalRec#   5");
+  EXPECT_EQ(station->Text(1, 67, 12), "ReadRec#   4");
+  EXPECT_EQ(station->console.beeps, 0);
 }
 
-TEST_P(LoadCallTest, NoCallToLoadLeavesStoreRecordAlone) {
+TEST_P(LoadCallTest, NoCallToLoadGivesNoValuesAndNoCounters) {
   const struct {
     int32_t rec_no;
     int16_t record_state;
@@ -48,21 +51,22 @@ TEST_P(LoadCallTest, NoCallToLoadLeavesStoreRecordAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rec_no);
     station->ClearScreen();
-    station->ctx.CurrentRecNo = c.rec_no;
-    station->store.LoadCall();
-    EXPECT_EQ(station->store.RecordState, c.record_state);
-    EXPECT_EQ(station->store.StoreRecord[kCallerField], "BEFORE");
-    EXPECT_EQ(station->Text(1, 1, 80), std::string(80, ' '));  // no counters
+    const LoadedCall loaded = station->store.Load(c.rec_no);
+    EXPECT_EQ(loaded.state, c.record_state);
+    EXPECT_FALSE(loaded.read);  // its counters are not shown
+    EXPECT_FALSE(loaded.Live());
+    EXPECT_EQ(loaded.values, CallRecord{});
     if (c.read_fails) {
-      EXPECT_EQ(LastDbStatus, kRecordOutOfRange);
+      ASSERT_TRUE(loaded.failure.has_value());
+      EXPECT_EQ(loaded.failure->status, kRecordOutOfRange);
+      EXPECT_TRUE(loaded.failure->ShowsBox());
+      station->screen.ErrorBox(loaded.failure->status, loaded.failure->text);
       EXPECT_EQ(station->console.beeps, 1);
       EXPECT_EQ(station->BoxMessage(), " - Can`t Get the Record!");
       EXPECT_EQ(station->Text(15, 27, 12), " Error #502.");
     } else {
-      EXPECT_EQ(LastDbStatus, kOk);
-      EXPECT_EQ(station->console.beeps, 0);
+      EXPECT_FALSE(loaded.failure.has_value());
     }
-    EXPECT_FALSE(station->ctx.StoreBusy);
     ExpectNoLocksHeld(dir, *station);
   }
 }
@@ -75,19 +79,16 @@ TEST(LoadCallLockTest, LockFailureStopsWithoutAMessage) {
   MakeCallFiles(dir);
   AddPlainRecords(dir, 5);
   Station station(dir, true);
-  ASSERT_TRUE(station.store.OpenCallFiles());
-  station.ClearScreen();
-  station.store.StoreRecord[kCallerField] = "BEFORE";
+  station.Open();
   // A lock already held through this handle answers 541.
-  ASSERT_EQ(LockTableHeader(*station.store.CallTable, LockTry), kOk);
-  station.ctx.CurrentRecNo = 4;
-  station.store.LoadCall();
-  EXPECT_EQ(LastDbStatus, kLockAlreadyHeld);
-  EXPECT_EQ(station.console.beeps, 0);
-  EXPECT_EQ(station.store.StoreRecord[kCallerField], "BEFORE");
-  EXPECT_EQ(station.Text(1, 1, 80), std::string(80, ' '));
-  EXPECT_FALSE(station.ctx.StoreBusy);
-  EXPECT_EQ(LockTableHeader(*station.store.CallTable, LockRelease), kOk);
+  ASSERT_EQ(LockTableHeader(*station.store.Table(), LockTry), kOk);
+  const LoadedCall loaded = station.store.Load(4);
+  ASSERT_TRUE(loaded.failure.has_value());
+  EXPECT_EQ(loaded.failure->status, kLockAlreadyHeld);
+  EXPECT_FALSE(loaded.failure->ShowsBox());
+  EXPECT_FALSE(loaded.read);  // no counters
+  EXPECT_EQ(loaded.values, CallRecord{});
+  EXPECT_EQ(LockTableHeader(*station.store.Table(), LockRelease), kOk);
 }
 
 TEST(LoadCallCountersTest, RowOneShowsTotalAndReadNumbersAtTheCursorAttribute) {
@@ -105,12 +106,15 @@ TEST(LoadCallCountersTest, RowOneShowsTotalAndReadNumbersAtTheCursorAttribute) {
     MakeCallFiles(dir);
     AddPlainRecords(dir, c.records);
     Station station(dir);
-    ASSERT_TRUE(station.store.OpenCallFiles());
+    station.Open();
     station.ClearScreen();
     station.tk.screen.SetTextAttr(0x1E);
     station.tk.screen.MoveCursor(40, 12);
-    station.ctx.CurrentRecNo = c.rec_no;
-    station.store.LoadCall();
+    const LoadedCall loaded = station.store.Load(c.rec_no);
+    ASSERT_TRUE(loaded.Live());
+    EXPECT_EQ(loaded.record_count, c.records);
+    EXPECT_EQ(loaded.rec_no, c.rec_no);
+    station.screen.ShowRecordCounters(loaded.record_count, loaded.rec_no);
     EXPECT_EQ(station.Text(1, 1, 2 + c.total.size() + 1), "  " + std::string(c.total) + " ");
     EXPECT_EQ(station.Text(1, 67, c.read.size()), c.read);
     EXPECT_EQ(station.tk.screen.Memory().At(1, 3).attr, 0x1E);
@@ -120,75 +124,196 @@ TEST(LoadCallCountersTest, RowOneShowsTotalAndReadNumbersAtTheCursorAttribute) {
   }
 }
 
-TEST(LoadMemoTest, ReadsTheMemoNamedOnTheForm) {
-  for (bool network_mode : {false, true}) {
-    SCOPED_TRACE(network_mode);
-    TempDir dir;
+// A table record written straight through the engine with `memo_field` as its MEMOFLD
+// (a record of blanks has ten blanks there, as dBase tools write for no memo).
+void AddRecordWithMemoField(const TempDir& dir, const std::string& caller, std::string_view memo_field) {
+  std::unique_ptr<TableHandle> table;
+  ASSERT_EQ(OpenTable(dir.Dbf(), 0, table), kOk);
+  RecordBuffer record(table->RecordLength(), ' ');
+  char type = 0;
+  ASSERT_EQ(PutFieldText(*table, "CALLER", type, record, caller), kOk);
+  if (!memo_field.empty()) {
+    ASSERT_EQ(PutFieldText(*table, "MEMOFLD", type, record, std::string(memo_field)), kOk);
+  }
+  ASSERT_EQ(InsertRecord(*table, AppendAtEnd, record), kOk);
+  ASSERT_EQ(CloseTable(table), kOk);
+}
+
+class LoadMemoTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
     MakeCallFiles(dir);
-    Station station(dir, network_mode);
-    ASSERT_TRUE(station.store.OpenCallFiles());
-    station.AppendNewCall("SMITH", "Printer jams\r\nafter the first page");
-    ASSERT_FALSE(station.store.StoreFailed);
+    station = std::make_unique<Station>(dir, GetParam());
+    station->Open();
+  }
+  TempDir dir;
+  std::unique_ptr<Station> station;
+};
 
-    station.ctx.MemoText.fill('z');
-    station.LoadForRevision(1);
-    EXPECT_EQ(LastDbStatus, kOk);
-    EXPECT_EQ(MemoTextOf(station.ctx.MemoText), "Printer jams\r\nafter the first page");
-    EXPECT_EQ(station.console.beeps, 0);
-    EXPECT_FALSE(station.ctx.StoreBusy);
-    ExpectNoLocksHeld(dir, station);
-
-    // A reference that is no block number.
-    station.store.FormRecord[kMemoField] = std::string(10, ' ');
-    station.store.LoadMemo();
-    EXPECT_EQ(LastDbStatus, kFieldNotFound);
-    EXPECT_EQ(station.console.beeps, 1);
-    EXPECT_EQ(station.BoxMessage(), " - Can`t Get the Memo Field! ");
-    ExpectNoLocksHeld(dir, station);
+// The memo a reference names; a blank one names none; one that is no number is damage,
+// and the buffer is left empty rather than holding the memo read before.
+TEST_P(LoadMemoTest, ReadsTheMemoTheReferenceNames) {
+  ASSERT_EQ(station->AppendNewCall("SMITH", "Printer jams\r\nafter the first page").kind, StoreOutcome::kStored);
+  const struct {
+    std::string_view name;
+    std::string reference;
+    bool fails;
+    std::string memo;
+  } cases[] = {
+      {"block 1", "         1", false, "Printer jams\r\nafter the first page"},
+      {"ten blanks", std::string(10, ' '), false, ""},
+      {"empty", "", false, ""},
+      {"not a number", "abc", true, ""},
+      {"digits after blanks and letters", "   12ab   ", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    station->ClearScreen();
+    MemoBuffer memo{};
+    PutMemoText(memo, "Another call's memo");
+    const std::optional<StepFailure> failure = station->store.LoadMemo(c.reference, memo);
+    EXPECT_EQ(failure.has_value(), c.fails);
+    EXPECT_EQ(MemoTextOf(memo), c.memo);
+    if (c.memo.empty()) {
+      EXPECT_EQ(memo[0], kMemoEnd);
+    }
+    if (failure) {
+      EXPECT_EQ(failure->status, kFieldNotFound);
+      station->screen.ErrorBox(failure->status, failure->text);
+      EXPECT_EQ(station->BoxMessage(), " - Can`t Get the Memo Field! ");
+      EXPECT_EQ(station->console.beeps, 1);
+    }
+    ExpectNoLocksHeld(dir, *station);
   }
 }
 
-TEST(LoadMemoTest, LockFailureStopsWithoutAMessage) {
-  TempDir dir;
-  MakeCallFiles(dir);
-  Station station(dir, true);
-  ASSERT_TRUE(station.store.OpenCallFiles());
-  station.AppendNewCall("SMITH", "Printer jams");
-  station.store.FormRecord[kMemoField] = "         1";
-  station.ctx.MemoText.fill('z');
-  ASSERT_EQ(LockMemoFile(*station.store.CallMemoFile, LockTry), kOk);
-  station.store.LoadMemo();
-  EXPECT_EQ(LastDbStatus, kLockAlreadyHeld);
-  EXPECT_EQ(station.console.beeps, 0);
-  EXPECT_EQ(station.ctx.MemoText[0], 'z');
-  EXPECT_EQ(LockMemoFile(*station.store.CallMemoFile, LockRelease), kOk);
-}
-
-// The clock is not redrawn while StoreBusy is set: it stays set through the error box.
-TEST(StoreBusyTest, SetWhileAnOperationShowsItsBox) {
-  TempDir dir;
-  MakeCallFiles(dir);
-  Station station(dir, true);
-  ASSERT_TRUE(station.store.OpenCallFiles());
-  station.AppendNewCall("SMITH", "Printer jams");
+// Records as other dBase tools leave them: a blank MEMOFLD loads as a call without a
+// memo, a damaged one with the memo-read failure; either revision, with a typed memo,
+// stores that memo as a memo of its own.
+TEST_P(LoadMemoTest, RecordWithoutAMemoNumberGetsAMemoOfItsOwnWhenRevised) {
+  ASSERT_EQ(station->AppendNewCall("FIRST", "First memo").kind, StoreOutcome::kStored);
   const struct {
     std::string_view name;
-    void (*fail)(Station&);
+    std::string memo_field;
+    bool load_fails;
   } cases[] = {
-      {"LoadCall", [](Station& s) { s.ctx.CurrentRecNo = 0; s.store.LoadCall(); }},
-      {"LoadMemo", [](Station& s) { s.store.FormRecord[kMemoField] = "none"; s.store.LoadMemo(); }},
-      {"RegetCall", [](Station& s) { s.ctx.CurrentRecNo = 0; s.store.RegetCall(); }},
-      {"ResaveCall", [](Station& s) { s.ctx.CurrentRecNo = 1; s.store.ResaveCall(); }},  // never loaded: refused
+      {"blank", std::string(10, ' '), false},
+      {"not a number", "abc", true},
+  };
+  int32_t rec_no = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++rec_no;
+    AddRecordWithMemoField(dir, "CALL " + std::to_string(rec_no), c.memo_field);
+    ASSERT_EQ(station->store.Close(), kOk);  // to see the record outside network mode too
+    station->Open();
+
+    const LoadedCall loaded = station->store.Load(rec_no);
+    ASSERT_TRUE(loaded.Live());
+    EXPECT_EQ(loaded.values[kMemoField], c.memo_field + std::string(10 - c.memo_field.size(), ' '));
+    CallEntry entry;
+    entry.values = loaded.values;
+    PutMemoText(entry.memo, "First memo");  // what the buffer held before
+    const std::optional<StepFailure> failure = station->store.LoadMemo(entry.values[kMemoField], entry.memo);
+    EXPECT_EQ(failure.has_value(), c.load_fails);
+    if (failure) {
+      EXPECT_EQ(failure->status, kFieldNotFound);
+      EXPECT_EQ(failure->text, " - Can`t Get the Memo Field! ");
+    }
+    EXPECT_EQ(entry.memo[0], kMemoEnd);  // the empty memo
+    ExpectNoLocksHeld(dir, *station);
+
+    entry.revision = StoredIdentity{rec_no, loaded.bytes, MemoBlockCount(entry.memo), 0};
+    const int32_t next_block = NextBlockOnDisk(dir);
+    const std::string typed = "Typed for " + std::string(c.name);
+    const StoreOutcome outcome = station->Revise(entry, "Revised", typed);
+    EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
+    EXPECT_EQ(outcome.rec_no, rec_no);
+    EXPECT_EQ(station->console.beeps, 0);
+    ExpectNoLocksHeld(dir, *station);
+
+    const std::vector<StoredCall> calls = ReadAllCalls(dir);
+    ASSERT_EQ(calls.size(), static_cast<size_t>(rec_no));
+    EXPECT_EQ(calls[rec_no - 1].problem, "Revised");
+    EXPECT_EQ(calls[rec_no - 1].memo_block, next_block);  // appended
+    EXPECT_EQ(calls[rec_no - 1].memo, typed);
+    EXPECT_EQ(calls[0].memo, "First memo");
+
+    // And it loads back as a call with that memo.
+    const CallEntry again = station->LoadForRevision(rec_no);
+    EXPECT_EQ(MemoTextOf(again.memo), typed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, LoadMemoTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Network" : "SingleStation"; });
+
+TEST(LoadMemoLockTest, LockFailureStopsWithoutAMessageAndAnEmptyMemo) {
+  TempDir dir;
+  MakeCallFiles(dir);
+  Station station(dir, true);
+  station.Open();
+  ASSERT_EQ(station.AppendNewCall("SMITH", "Printer jams").kind, StoreOutcome::kStored);
+  MemoBuffer memo{};
+  memo.fill('z');
+  ASSERT_EQ(LockMemoFile(*station.store.MemoFile(), LockTry), kOk);
+  const std::optional<StepFailure> failure = station.store.LoadMemo("         1", memo);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->status, kLockAlreadyHeld);
+  EXPECT_FALSE(failure->ShowsBox());
+  EXPECT_EQ(memo[0], kMemoEnd);  // never what the buffer held before
+  EXPECT_EQ(LockMemoFile(*station.store.MemoFile(), LockRelease), kOk);
+}
+
+// Every failure is answered once the store has let go of its locks: while its box is
+// shown, another station can take both regions.
+TEST(FailureBoxTest, ShownWithNoLockHeld) {
+  TempDir dir;
+  MakeCallFiles(dir);
+  Station station(dir, true);
+  station.Open();
+  ASSERT_EQ(station.AppendNewCall("SMITH", "Printer jams").kind, StoreOutcome::kStored);
+  const struct {
+    std::string_view name;
+    StepFailure (*fail)(Station&);
+    std::string_view text;
+  } cases[] = {
+      {"Load", [](Station& s) { return *s.store.Load(0).failure; }, " - Can`t Get the Record!"},
+      {"LoadMemo",
+       [](Station& s) {
+         MemoBuffer memo{};
+         return *s.store.LoadMemo("none", memo);
+       },
+       " - Can`t Get the Memo Field! "},
+      {"Rewrite, the re-read failing",
+       [](Station& s) {
+         CallEntry entry = s.LoadForRevision(1);
+         entry.revision->rec_no = 0;
+         return s.store.Rewrite(entry).failure;
+       },
+       " - Can`t Re-Get the Record! "},
+      {"Rewrite of a record never loaded",
+       [](Station& s) {
+         CallEntry entry = Station::NewCall("JONES", "memo");
+         entry.revision = StoredIdentity{1, {}, 1, 0};
+         return s.store.Rewrite(entry).failure;
+       },
+       " Values Not Saved! Someone Changed Your Record! "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     station.ClearScreen();
-    std::vector<bool> busy_during_pauses;
-    station.console.on_pause = [&] { busy_during_pauses.push_back(station.ctx.StoreBusy); };
-    c.fail(station);
-    EXPECT_FALSE(busy_during_pauses.empty());
-    for (bool busy : busy_during_pauses) EXPECT_TRUE(busy);
-    EXPECT_FALSE(station.ctx.StoreBusy);
+    const StepFailure failure = c.fail(station);
+    EXPECT_EQ(failure.text, c.text);
+    int pauses = 0;
+    station.console.on_pause = [&] {
+      ++pauses;
+      ExpectNoLocksHeld(dir, station);
+    };
+    station.screen.ErrorBox(failure.status, failure.text);
+    station.console.on_pause = nullptr;
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(station.BoxMessage(), c.text);
   }
 }
 

@@ -12,10 +12,9 @@ class ScreenRoutinesTest : public ::testing::Test {
   TestConsole console;
   platform::FakeClock clock{platform::DosDate{1995, 3, 14}, platform::DosTime{9, 30, 0, 0}};
   Toolkit tk{console, clock};
-  StoreContext ctx{tk};
-  ScreenRoutines screen{ctx};
+  ColourScheme scheme = ColourSchemeFor(3);
+  ScreenRoutines screen{tk, scheme};
 
-  void SetUp() override { ctx.ApplyScheme(ColourSchemeFor(3)); }
   std::string Text(int row, int column, size_t length) const {
     return tk.screen.Memory().RowText(row).substr(column - 1, length);
   }
@@ -40,8 +39,7 @@ TEST_F(ScreenRoutinesTest, ErrorBoxShowsTheStatusRightAlignedInThree) {
     SCOPED_TRACE(c.status);
     FillScreen('x');
     console.events.clear();
-    LastDbStatus = c.status;
-    screen.ErrorBox(" Values Not Saved! Someone Changed Your Record! ");
+    screen.ErrorBox(c.status, " Values Not Saved! Someone Changed Your Record! ");
     EXPECT_EQ(Text(13, 21, 23), " ERROR WITH DBF FILES x");
     EXPECT_EQ(Text(15, 27, c.code_text.size() + 1), std::string(c.code_text) + "x");
     EXPECT_EQ(Text(17, 21, 49), " Values Not Saved! Someone Changed Your Record! x");
@@ -68,7 +66,7 @@ TEST_F(ScreenRoutinesTest, ClearBodyBlanksTheFormAndMemoRowsAndRedrawsTheSeparat
   EXPECT_EQ(Text(23, 1, 80), "xx" + std::string(76, ' ') + "xx");
   EXPECT_EQ(AttrAt(22, 1), 0x71);
   EXPECT_EQ(AttrAt(23, 3), 0x71);
-  EXPECT_EQ(screen.BlankLine, std::string(78, ' '));
+  EXPECT_EQ(ScreenRoutines::kBlankLine, std::string(78, ' '));
 }
 
 TEST_F(ScreenRoutinesTest, MessagesGoToRowSixWithTheirTailsAndPauses) {
@@ -149,17 +147,27 @@ TEST(ColourSchemeTest, OnlyColourTextModeThreeGetsColours) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.video_mode);
-    TestConsole console;
-    platform::FakeClock clock{platform::DosDate{1995, 3, 14}, platform::DosTime{}};
-    Toolkit tk{console, clock};
-    StoreContext ctx{tk};
     const ColourScheme scheme = ColourSchemeFor(c.video_mode);
-    ctx.ApplyScheme(scheme);
-    EXPECT_EQ(ctx.NormalAttr, c.normal);
-    EXPECT_EQ(ctx.HighAttr, c.high);
-    EXPECT_EQ(ctx.BoxAttr, c.box);
-    EXPECT_EQ(ctx.Scheme.BoxAttr, c.box);
+    EXPECT_EQ(scheme.NormalAttr, c.normal);
+    EXPECT_EQ(scheme.HighAttr, c.high);
+    EXPECT_EQ(scheme.BoxAttr, c.box);
   }
+}
+
+// The routines are made before the program knows the screen: they draw in the scheme
+// chosen later.
+TEST(ColourSchemeTest, RoutinesDrawInTheSchemeChosenAfterThem) {
+  TestConsole console;
+  platform::FakeClock clock{platform::DosDate{1995, 3, 14}, platform::DosTime{}};
+  Toolkit tk{console, clock};
+  ColourScheme scheme;  // not chosen yet: monochrome
+  ScreenRoutines screen{tk, scheme};
+  scheme = ColourSchemeFor(3);
+  screen.ErrorBox(5, "text");
+  EXPECT_EQ(tk.screen.Memory().At(13, 21).attr, 0x6F);
+  screen.ShowMessage("Searching...");
+  EXPECT_EQ(tk.screen.Memory().At(6, 13).attr, 0x74);
+  EXPECT_EQ(tk.screen.Memory().At(6, 2).attr, 0x71);
 }
 
 }  // namespace

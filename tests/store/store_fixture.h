@@ -175,7 +175,11 @@ struct Station {
     return store.Append(NewCall(caller, memo));
   }
   // Record `rec_no` loaded as find hands it to entry: a revision of it, with its memo.
+  // In network mode find first refreshes the headers, to see other stations' records.
   CallEntry LoadForRevision(int32_t rec_no) {
+    if (store.Files().network) {
+      EXPECT_FALSE(store.Refresh().has_value());
+    }
     LoadedCall loaded = store.Load(rec_no);
     EXPECT_TRUE(loaded.Live()) << "record " << rec_no;
     CallEntry entry;
