@@ -73,6 +73,9 @@ DbStatus AppendRecord(TableHandle& table, const RecordBuffer& record) {
   if (Settings.WriteThrough) {
     status = WriteAt(table.File, RecordPosition(table, new_count + 1), kAppendEndMarks);
     if (status == kOk) status = WriteAt(table.File, 0, table.Header);
+    // The header on disk does not count the record: neither does the handle, so the
+    // next append takes the same place instead of leaving this record behind it.
+    if (status != kOk) AddToCounts(table, -1);
   }
   return status;
 }

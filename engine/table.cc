@@ -59,7 +59,12 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
     (void)LockTableHeader(*table, LockWait);  // the open goes on where locking is not supported
   }
   status = ReadAt(table->File, 0, table->Header);
-  if (IsShared(open_mode)) (void)LockTableHeader(*table, LockRelease);
+  if (IsShared(open_mode) && (table->LockState & kHeaderLockBit) != 0) {
+    // A header lock this handle could not let go would hold every other station: the
+    // open fails instead, and closing the file drops the lock.
+    const DbStatus release_status = LockTableHeader(*table, LockRelease);
+    if (status == kOk) status = release_status;
+  }
 
   if (status == kOk && (table->Header[0] & kVersionMask) != kVersionTable) status = Noted(kNotATable);
   if (status == kOk) status = Noted(CheckHeader(*table));

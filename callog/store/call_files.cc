@@ -1,5 +1,5 @@
-// Opening and closing the call table and its memo file, and the flush and reopen that
-// end every successful store.
+// Opening and closing the call table and its memo file, their reopening after a store,
+// and the reopening of what a failure left closed.
 #include "callog/store/call_store.h"
 
 #include "engine/settings.h"
@@ -35,27 +35,24 @@ std::optional<StepFailure> CallStore::CheckOpen(std::string_view memo_step, std:
   return std::nullopt;
 }
 
-std::optional<StepFailure> CallStore::Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record) {
-  constexpr std::string_view kValuesNotPut = " Values Not Put into Buffer!";
-  if (!table_) return StepFailure{kTableNotOpen, kValuesNotPut};
-  // A record with values missing is not stored.
-  const DbStatus status = codec_.Encode(entry.values, record);
-  if (status != kOk) return StepFailure{status, kValuesNotPut};
-  if (auto closed = CheckOpen(steps.memo, steps.table)) return closed;
-  if (files_.network) return Refresh();
-  return std::nullopt;
+void CallStore::Reopen() {
+  // Closing and reopening makes what was written visible to the other stations. A file
+  // that cannot be opened again is none until the next operation opens it.
+  (void)CloseMemoFile(memo_);
+  if (table_) (void)CloseTable(table_);
+  ReopenClosedFiles();
 }
 
-std::optional<StepFailure> CallStore::SecureAndReopen(StoreSteps steps) {
-  // A store counts as done only once it is on stable storage.
-  DbStatus status = FlushMemoFile(*memo_);
-  if (status != kOk) return StepFailure{status, steps.memo};
-  status = FlushTable(*table_);
-  if (status != kOk) return StepFailure{status, steps.table};
-  // Closing and reopening makes what was written visible to the other stations.
-  status = CloseMemoFile(memo_);
-  if (status == kOk) status = OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
-  if (status == kOk) status = CloseTable(table_);
-  if (status == kOk) (void)OpenTableFile();
-  return std::nullopt;
+void CallStore::ReopenClosedFiles() {
+  if (memo_ && !memo_->File.IsOpen()) (void)CloseMemoFile(memo_);
+  if (!memo_) (void)OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
+  if (table_ && !table_->File.IsOpen()) (void)CloseTable(table_);
+  if (!table_) (void)OpenTableFile();
+}
+
+void CallStore::DropFiles() {
+  if (memo_) (void)CloseMemoFile(memo_);
+  if (table_) (void)CloseTable(table_);
+  memo_.reset();
+  table_.reset();
 }

@@ -13,6 +13,7 @@ constexpr std::string_view kMemoReadMessage = " - Can`t Get the Memo Field! ";
 LoadedCall CallStore::Load(int32_t rec_no) {
   LoadedCall call;
   call.rec_no = rec_no;
+  ReopenClosedFiles();
   if (!table_) {
     call.failure = StepFailure{kTableNotOpen, kRecordReadMessage};
     return call;
@@ -29,6 +30,7 @@ LoadedCall CallStore::Load(int32_t rec_no) {
     }
     read_status = ReadRecord(*table_, rec_no, call.bytes, call.state);
     const DbStatus release_status = locks.Release();
+    if (locks.ReleaseFailed()) DropFiles();
     if (read_status == kOk && release_status != kOk) {
       call.failure = StepFailure{release_status, {}};
       return call;
@@ -50,6 +52,7 @@ LoadedCall CallStore::Load(int32_t rec_no) {
 std::optional<StepFailure> CallStore::LoadMemo(std::string_view block_text, MemoBuffer& memo) {
   memo = EmptyMemo();
   if (IsBlankMemoReference(block_text)) return std::nullopt;  // a call without a memo
+  ReopenClosedFiles();
   if (!memo_) return StepFailure{kMemoNotOpen, kMemoReadMessage};
   RegionLocks locks(memo_.get(), table_.get());
   if (files_.network) {
@@ -58,6 +61,7 @@ std::optional<StepFailure> CallStore::LoadMemo(std::string_view block_text, Memo
   }
   const DbStatus status = ReadMemo(*memo_, std::span<uint8_t>(memo), block_text);
   (void)locks.Release();
+  if (locks.ReleaseFailed()) DropFiles();
   if (status == kOk) return std::nullopt;
   // A reference that is no number reads nothing: the memo stays empty.
   return StepFailure{status, kMemoReadMessage};

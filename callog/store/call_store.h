@@ -6,6 +6,7 @@
 // every path) and re-reads the headers other stations may have moved. It draws
 // nothing: each operation answers what happened and the caller shows it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "callog/store/call_codec.h"
 #include "callog/store/call_entry.h"
 #include "callog/store/memo_buffer.h"
+#include "callog/store/region_locks.h"
 #include "callog/store/store_outcome.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
@@ -70,6 +72,25 @@ class CallStore {
   std::optional<StepFailure> Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record);
   // Both files open, else the failure of the step that needs them.
   std::optional<StepFailure> CheckOpen(std::string_view memo_step, std::string_view table_step) const;
+  // A file that a failed reopen or refresh left closed is opened again first, so that
+  // one failure does not end this station's stores for the rest of the run.
+  void ReopenClosedFiles();
+  void Reopen();
+  // Closes both files, which drops any lock the platform could not let go of; the next
+  // operation opens them again.
+  void DropFiles();
+  // What the part of a store under the locks did.
+  struct LockedWrite {
+    StepFailure failure;
+    bool refused = false;
+    int32_t rec_no = 0;
+    std::optional<WrittenRecord> written;  // the record is on file
+  };
+  LockedWrite AppendLocked(RegionLocks& locks, const CallEntry& entry, RecordBuffer& record);
+  LockedWrite RewriteLocked(RegionLocks& locks, const CallEntry& entry, RecordBuffer& record);
+  // The locked part run, the locks let go of, and the store finished: flushed and
+  // reopened after success, the files dropped when a lock could not be let go of.
+  StoreOutcome WriteUnderLocks(StoreSteps steps, const std::function<LockedWrite(RegionLocks&)>& locked);
   // After the records are written: both files to stable storage, then closed and
   // reopened so the other stations see them (a failed reopen is not a failed store:
   // the handle is then none and the next operation reports it).

@@ -22,11 +22,17 @@ DbStatus RegionLocks::TakeBoth() {
   return status;
 }
 
+namespace {
+// A lock that went with a file reopened meanwhile is no longer there to let go of.
+bool StillHeld(DbStatus release_status) { return release_status != kOk && release_status != kUnlockWithoutLock; }
+}  // namespace
+
 DbStatus RegionLocks::Release() {
-  if (memo_held_) (void)LockMemoFile(*memo_, LockRelease);
+  if (memo_held_ && StillHeld(LockMemoFile(*memo_, LockRelease))) release_failed_ = true;
   memo_held_ = false;
   DbStatus status = kOk;
   if (header_held_) status = LockTableHeader(*table_, LockRelease);
+  if (header_held_ && StillHeld(status)) release_failed_ = true;
   header_held_ = false;
   return status;
 }

@@ -20,10 +20,14 @@ class RegionLocks {
   // Lets go of what is held: the memo lock's answer is ignored (after a refresh has
   // reopened the memo file it may fail), the header lock's is returned.
   DbStatus Release();
+  // A lock the platform could not let go of is still held in the file: only closing
+  // the file drops it.
+  bool ReleaseFailed() const { return release_failed_; }
 
  private:
   MemoHandle* memo_;
   TableHandle* table_;
   bool memo_held_ = false;
   bool header_held_ = false;
+  bool release_failed_ = false;
 };

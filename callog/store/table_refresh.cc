@@ -8,6 +8,7 @@ constexpr std::string_view kRefreshMessage = " - Can`t Refresh the Database! ";
 }  // namespace
 
 std::optional<StepFailure> CallStore::Refresh() {
+  ReopenClosedFiles();
   if (auto closed = CheckOpen(kRefreshMessage, kRefreshMessage)) return closed;
   RegionLocks locks(memo_.get(), table_.get());
   DbStatus status = locks.TakeBoth();
@@ -16,6 +17,7 @@ std::optional<StepFailure> CallStore::Refresh() {
   if (status == kOk) status = RefreshTableHeader(*table_);
   const DbStatus release_status = locks.Release();
   if (status == kOk) status = release_status;
+  if (locks.ReleaseFailed()) DropFiles();
   if (status != kOk) return StepFailure{status, kRefreshMessage};
   return std::nullopt;
 }

@@ -269,8 +269,9 @@ TEST_P(CallStoreTest, FailedWriteLeavesTheOldOrTheNewCalls) {
 }
 
 // A reopen that fails after a store leaves the handle none; the store itself is on
-// disk, and every later operation on that file fails with its usual message.
-TEST_P(CallStoreTest, FailedReopenLeavesAHandleThatFailsSafely) {
+// disk. While the file still cannot be opened, every later operation on it fails with
+// its usual message; once it can, the next operation opens it again and works.
+TEST_P(CallStoreTest, FailedReopenFailsSafelyUntilTheFileOpensAgain) {
   const struct {
     std::string_view file;
     DbStatus none_status;
@@ -343,20 +344,29 @@ TEST_P(CallStoreTest, FailedReopenLeavesAHandleThatFailsSafely) {
         {"Refresh", [](Station& s) { return s.store.Refresh().value_or(StepFailure{}); },
          " - Can`t Refresh the Database! "},
     };
-    for (const Step& step : c.none_status == kMemoNotOpen ? memo_steps : table_steps) {
-      SCOPED_TRACE(step.name);
-      writer.ClearScreen();
-      const StepFailure failure = step.run(writer);
-      EXPECT_EQ(failure.status, c.none_status);
-      EXPECT_EQ(failure.text, step.message);
-      writer.screen.ErrorBox(failure.status, failure.text);
-      EXPECT_EQ(writer.console.beeps, 1);
-      EXPECT_EQ(writer.BoxMessage(), step.message);
+    {
+      FaultHook still_failing([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+        return op == platform::FileOp::kOpen && EndsWith(path, c.file) ? kDosTooManyOpenFiles : 0;
+      });
+      for (const Step& step : c.none_status == kMemoNotOpen ? memo_steps : table_steps) {
+        SCOPED_TRACE(step.name);
+        writer.ClearScreen();
+        const StepFailure failure = step.run(writer);
+        EXPECT_EQ(failure.status, c.none_status);
+        EXPECT_EQ(failure.text, step.message);
+        writer.screen.ErrorBox(failure.status, failure.text);
+        EXPECT_EQ(writer.console.beeps, 1);
+        EXPECT_EQ(writer.BoxMessage(), step.message);
+      }
     }
+    // The file can be opened again: the station's next store reopens it.
+    EXPECT_EQ(writer.AppendNewCall("JONES", "Toner").kind, StoreOutcome::kStored);
+    EXPECT_NE(writer.store.MemoFile(), nullptr);
+    EXPECT_NE(writer.store.Table(), nullptr);
     writer.ClearScreen();
     EXPECT_EQ(CloseCallFilesShown(writer.store, writer.screen), kOk);  // closes what is still open
     EXPECT_EQ(writer.console.beeps, 0);
-    EXPECT_EQ(ReadAllCalls(fresh).size(), 1u);
+    EXPECT_EQ(ReadAllCalls(fresh).size(), 2u);
   }
 }
 
