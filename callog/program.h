@@ -55,12 +55,15 @@ class Program {
   FindScreen& Find() { return find_; }
   BrowseScreen& Browse() { return browse_; }
 
- private:
-  void BindEditorKeys();
+  // What the main menu's F, T and B run, and the revision of a call that find or
+  // browse took; each keeps what the entry left parked.
   void RunFind();
   void RunEntry();
   void RunBrowse();
   void Revise(const FoundCall& found);
+
+ private:
+  void BindEditorKeys();
   void TakeEntryResult(EntryResult result);
 
   Toolkit& tk_;
