@@ -3,8 +3,12 @@
 // record entry (also of a revision that is parked while other calls are browsed).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "callog/store/right_aligned.h"
 #include "find_browse_fixture.h"
+#include "platform/files.h"
 
 namespace callog_test {
 namespace {
@@ -13,6 +17,15 @@ constexpr uint16_t kKeypad8 = 0x4838;  // Up with Num Lock on: it carries the di
 
 // The call on the form, as the screen shows it now.
 std::string CallerShown(const Station& station) { return TrimRight(MemoryRow(station, 3).substr(10, 24)); }
+
+// A browse that the operator leaves on record `rec_no`, stepping to it from record 1 on
+// a table with no record deleted: the next browse resumes there.
+void LeaveBrowseOn(Station& station, int32_t rec_no) {
+  for (int32_t i = 1; i < rec_no; ++i) station.Key(kKeyDown);
+  station.Key(kKeyEsc);
+  station.program.RunBrowse();
+  ASSERT_EQ(station.program.Browse().ResumePosition(), rec_no);
+}
 
 struct MoveCase {
   std::string name;
@@ -30,25 +43,27 @@ class BrowseMoves : public ::testing::TestWithParam<MoveCase> {};
 TEST_P(BrowseMoves, ShowTheirRecord) {
   const MoveCase& c = GetParam();
   DataDir dir;
-  StoreNumberedCalls(dir, c.count, c.deleted);
+  StoreNumberedCalls(dir, c.count);
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   if (c.start > 0) {
-    station.log.Browse.FromFirst = false;
-    station.log.Browse.ResumePosition = c.start;
+    LeaveBrowseOn(station, c.start);
+    station.Close();  // the records are deleted while the files are closed
   }
+  for (int32_t rec_no : c.deleted) MarkRecord(dir, rec_no);
+  if (c.start > 0) station.Open();
+  const int bumps_before = BumpCount(station);
   for (uint16_t key : c.keys) station.Key(key);
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
+  const BrowseResult result = station.program.Browse().Run(false);
   EXPECT_TRUE(station.console.ScriptDone());
-  EXPECT_EQ(station.log.Browse.Shown, c.shown);
-  EXPECT_EQ(station.log.Browse.ResumePosition, c.shown);
-  EXPECT_EQ(station.log.State.CurrentRecNo, c.shown);
+  EXPECT_EQ(result.last_rec_no, c.shown);
+  EXPECT_EQ(station.program.Browse().ResumePosition(), c.shown);
   EXPECT_EQ(CallerShown(station), "CALLER " + std::to_string(c.shown));
   EXPECT_EQ(MemoryRow(station, 1).substr(66, 12), "ReadRec#" + RightAligned(c.shown, 4));
   EXPECT_EQ(TrimRight(MemoryRow(station, 11).substr(2, 76)), NumberedMemo(c.shown));
-  EXPECT_EQ(BumpCount(station), c.bumps);
-  EXPECT_FALSE(station.log.State.BrowseMode);
+  EXPECT_EQ(BumpCount(station) - bumps_before, c.bumps);
+  EXPECT_FALSE(result.chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,21 +111,18 @@ TEST_F(Browse, LeavingOnRecord7MakesTheNextBrowseStartThere) {
   station.Open();
   for (int i = 0; i < 6; ++i) station.Key(kKeyDown);
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
-  EXPECT_EQ(station.log.Browse.Shown, 7);
+  EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 7);
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
-  EXPECT_EQ(station.log.Browse.Shown, 7);
+  EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 7);
   EXPECT_EQ(CallerShown(station), "CALLER 7");
-  EXPECT_EQ(station.log.State.StartDay, -1);
-  EXPECT_EQ(station.log.State.StartTime, -1);
+  EXPECT_EQ(MemoryRow(station, 1).substr(66, 12), "ReadRec#   7");
 }
 
 TEST_F(Browse, FrameTitleAndBarWhileItWaits) {
   StoreNumberedCalls(dir, 3);
   station.Open();
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
+  station.program.RunBrowse();
   const platform::ScreenMemory& screen = station.console.Presented();
   const std::string row22 = station.Row(22);
   const std::string row23 = station.Row(23);
@@ -122,9 +134,8 @@ TEST_F(Browse, FrameTitleAndBarWhileItWaits) {
   EXPECT_EQ(row23.substr(18, 42), "Use keypad to select, press <ENTER> to get");
   EXPECT_EQ(screen.At(22, 30).attr, 0x76);
   EXPECT_EQ(screen.At(23, 19).attr, 0x76);
-  EXPECT_EQ(screen.At(22, 17).attr, station.log.State.NormalAttr);
+  EXPECT_EQ(screen.At(22, 17).attr, station.program.Scheme().NormalAttr);
   EXPECT_EQ(station.Row(24).substr(60, 5), "<ON >");
-  EXPECT_EQ(station.log.State.BoxAttr, station.log.State.Scheme.BoxAttr);
   // The record's own dates and times on row 2, the clock leaving them alone.
   EXPECT_EQ(station.Row(2).substr(9, 8), "03/07/94");
   EXPECT_EQ(station.Row(2).substr(20, 5), "09:58");
@@ -141,51 +152,77 @@ TEST_F(Browse, ValueAreasAreBlankedBeforeTheNextRecord) {
   station.Open();
   station.Key(kKeyDown);
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
+  station.program.RunBrowse();
   for (int row = 3; row <= 9; ++row) EXPECT_EQ(MemoryRow(station, row).find('#'), std::string::npos) << row;
 }
 
 TEST_F(Browse, EnterOutsideEscapeModeHandsTheRecordToEntry) {
   StoreNumberedCalls(dir, 5);
   station.Open();
-  station.log.State.StartDay = 100;
-  station.log.State.StartTime = 200;
   station.Key(kKeyDown);
   station.Key(kKeyDown);
   station.Key(kKeyEnter);
-  station.log.RunBrowse();
-  const CallLog& log = station.log;
-  EXPECT_TRUE(log.State.BrowseMode);  // entry knows from it that the call is a stored one
-  EXPECT_TRUE(log.State.EditRequest);
-  EXPECT_TRUE(log.State.EditExisting);
-  EXPECT_EQ(log.State.StartDay, -1);
-  EXPECT_EQ(log.State.StartTime, -1);
-  EXPECT_EQ(log.State.CurrentRecNo, 3);
-  EXPECT_EQ(log.Browse.ResumePosition, 3);
-  EXPECT_EQ(TrimRight(log.Store.FormRecord[kCallerField]), "CALLER 3");
+  const BrowseResult result = station.program.Browse().Run(false);
+  ASSERT_TRUE(result.chosen);
+  const FoundCall& found = *result.chosen;
+  EXPECT_TRUE(found.from_browse);  // entry says "changing from BROWSE to EDIT mode!"
+  EXPECT_EQ(found.call.rec_no, 3);
+  EXPECT_EQ(result.last_rec_no, 3);
+  EXPECT_EQ(station.program.Browse().ResumePosition(), 3);
+  EXPECT_EQ(TrimRight(found.call.values[kCallerField]), "CALLER 3");
   EXPECT_TRUE(station.console.ScriptDone());
 }
 
-TEST_F(Browse, EnterInEscapeModeIsRefusedAndLeavesTheTimer) {
+// The revision that entry then runs times itself from the clock's reading when it began.
+TEST_F(Browse, EnterStartsTheRevisionsTimerAtTheClock) {
   StoreNumberedCalls(dir, 5);
   station.Open();
-  station.log.State.EscapeMode = true;
-  station.log.State.StartDay = 100;
-  station.log.State.StartTime = 200;
+  station.Key(kKeyDown);
+  station.Key(kKeyDown);
+  station.Key(kKeyEnter);
+  station.Key(kKeyEsc);  // parks the revision
+  const int32_t browse_began = 11 * 3600 + 5;  // the station's clock, in seconds of the day
+  station.program.RunBrowse();
+  const std::optional<CallEntry>& parked = station.program.Parked();
+  ASSERT_TRUE(parked);
+  ASSERT_TRUE(parked->revision);
+  EXPECT_EQ(parked->revision->rec_no, 3);
+  EXPECT_EQ(TrimRight(parked->values[kCallerField]), "CALLER 3");
+  EXPECT_EQ(parked->start_day, station.program.Clock().Today());
+  EXPECT_GE(parked->start_time, browse_began);
+  EXPECT_LE(parked->start_time, station.program.Clock().Now());
+  EXPECT_EQ(parked->values[kStartTimeField], "09:58");  // the call's own start is kept
+}
+
+TEST_F(Browse, EnterInEscapeModeIsRefusedAndLeavesTheParkedEntry) {
+  StoreNumberedCalls(dir, 5);
+  station.Open();
+  station.Type("NEW CALLER");
+  station.Key(kKeyEsc);  // parks the new call
+  station.program.RunEntry();
+  ASSERT_TRUE(station.program.Parked());
+  const CallEntry before = *station.program.Parked();
+  station.clock.AdvanceMillis(60'000);  // a timer started again would start later
   station.Key(kKeyDown);
   station.Key(kKeyDown);
   station.Key(kKeyEnter);
   station.Type("q");  // not taken: browse has ended
-  station.log.RunBrowse();
-  const CallLog& log = station.log;
-  EXPECT_FALSE(log.State.BrowseMode);
-  EXPECT_FALSE(log.State.EditRequest);
-  EXPECT_FALSE(log.State.EditExisting);
-  EXPECT_EQ(log.State.StartDay, 100);  // not -1: no leaving on ESC
-  EXPECT_EQ(log.State.StartTime, 0);   // as every record drawn in browse sets it
-  EXPECT_EQ(log.Browse.ResumePosition, 3);
+  const BrowseResult result = station.program.Browse().Run(/*parked=*/true);
+  EXPECT_FALSE(result.chosen);
+  EXPECT_EQ(station.program.Browse().ResumePosition(), 3);
   EXPECT_EQ(MemoryRow(station, 6).substr(12, 61), "ERROR! You can't choose a browse in ESCAPE mode. returning...");
   EXPECT_FALSE(station.console.ScriptDone());
+  // Through the main menu's B (which takes the q as a key without a meaning): the
+  // parked call and its timer stay as they were.
+  station.Key(kKeyEnter);
+  station.program.RunBrowse();
+  ASSERT_TRUE(station.program.Parked());
+  const CallEntry& after = *station.program.Parked();
+  EXPECT_FALSE(after.revision);
+  EXPECT_EQ(after.values, before.values);
+  EXPECT_EQ(TrimRight(after.values[kCallerField]), "NEW CALLER");
+  EXPECT_EQ(after.start_day, before.start_day);
+  EXPECT_EQ(after.start_time, before.start_time);
 }
 
 // A record whose deletion byte is neither a blank nor "*" is no record: passed over too.
@@ -199,8 +236,8 @@ TEST(BrowseNoRecord, IsPassedOverLikeADeletedOne) {
   station.Key(kKeyDown);
   station.Key(kKeyUp);
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
-  EXPECT_EQ(station.log.Browse.Shown, 2);  // 1, 2, 4, back to 2
+  EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 2);  // 1, 2, 4, back to 2
+  EXPECT_EQ(CallerShown(station), "CALLER 2");
   EXPECT_EQ(BumpCount(station), 0);
 }
 
@@ -211,24 +248,45 @@ TEST(BrowseEmpty, TableWithoutRecordsToShowSaysSoAndReturns) {
     Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
     station.Open();
     station.Type("q");  // not taken
-    station.log.RunBrowse();
+    const BrowseResult result = station.program.Browse().Run(false);
     EXPECT_EQ(MemoryRow(station, 6).substr(12, 52), "ERROR! There are no records to browse!. returning...") << all_deleted;
-    EXPECT_FALSE(station.log.State.BrowseMode) << all_deleted;
+    EXPECT_FALSE(result.chosen) << all_deleted;
+    EXPECT_EQ(result.last_rec_no, 0) << all_deleted;
     EXPECT_FALSE(station.console.ScriptDone()) << all_deleted;
     station.Close();
   }
 }
 
-TEST_F(Browse, DoesNotStartAfterAFailedTableOperation) {
+// An earlier failure that has nothing to do with browse does not keep it from starting.
+TEST_F(Browse, StartsAfterAnEarlierFailedTableOperation) {
   StoreNumberedCalls(dir, 3);
   station.Open();
   LastDbStatus = 502;
-  station.Type("q");
-  station.log.RunBrowse();
-  EXPECT_FALSE(station.console.ScriptDone());
-  EXPECT_EQ(station.log.Browse.Shown, 0);
-  EXPECT_EQ(MemoryRow(station, 3), std::string(80, ' '));
+  station.Key(kKeyEsc);
+  const BrowseResult result = station.program.Browse().Run(false);
   LastDbStatus = kOk;
+  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_EQ(result.last_rec_no, 1);
+  EXPECT_EQ(CallerShown(station), "CALLER 1");
+}
+
+// A text file that could not be created leaves browse free to start again.
+TEST_F(Browse, StartsAndShowsTheRecordAfterATextFileCouldNotBeCreated) {
+  StoreNumberedCalls(dir, 3);
+  station.Open();
+  station.environment["NETDRIVE"] = dir.path() + "missing/";  // read again for the export
+  station.Key(kKeyEnd);
+  station.Type("fy");
+  station.Key(kKeyEsc);
+  station.program.RunBrowse();
+  EXPECT_EQ(MemoryRow(station, 17).substr(20, 24), " Text File Not Created! ");
+  EXPECT_EQ(MemoryRow(station, 15).substr(26, 12), " Error #  3.");
+  station.Type("Bo");  // from the main menu: browse, and the call it shows printed
+  station.Key(kKeyEsc);
+  station.Key(kKeyEsc);
+  station.program.MainLoop();
+  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{3});
 }
 
 // Keys that do not move keep the record on the form without reading it again.
@@ -241,22 +299,35 @@ TEST_F(Browse, KeysThatDoNotMoveReadNothing) {
     return 0;
   });
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
+  station.program.RunBrowse();
   const int reads_for_one_record = reads;
   station.Type("ofnx8");
   station.Key(kKeyF1);
   station.Key(kKeyLeft);
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
+  station.program.RunBrowse();
   platform::SetFileFaultHook({});
   EXPECT_EQ(reads, 2 * reads_for_one_record);
   EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{1});
 }
 
+// Another station appends call `n` while this one creates its next text file.
+void AppendElsewhereAtTheNextTextFile(const DataDir& dir, int n) {
+  auto appended = std::make_shared<bool>(false);
+  platform::SetFileFaultHook([&dir, n, appended](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+    if (op == platform::FileOp::kCreate && path.ends_with(".TXT") && !*appended) {
+      *appended = true;
+      EXPECT_EQ(AddStoredCall(dir, NumberedCall(n), NumberedMemo(n)), n);
+    }
+    return 0;
+  });
+}
+
 // In network mode End, Down and PgDn refresh the table before the record they lead to
 // is loaded, and the move is worked out with the count known before: a call appended
-// meanwhile by another station is reached by the next one of them. BrowseLoop runs
-// without RunBrowse, whose refresh at the start would see the call at once.
+// meanwhile by another station is reached by the next one of them. The other station
+// appends once browse has started (its refresh at the start would see the call at
+// once): while the text file of the record shown is created.
 TEST(BrowseNetwork, CallAppendedElsewhereIsReachedByTheNextEndOrDown) {
   for (bool network : {false, true}) {
     DataDir dir;
@@ -264,22 +335,21 @@ TEST(BrowseNetwork, CallAppendedElsewhereIsReachedByTheNextEndOrDown) {
     Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), {},
                     network ? std::vector<std::string>{"/N"} : std::vector<std::string>{});
     station.Open();
-    station.log.State.BrowseMode = true;
-    ASSERT_EQ(AddStoredCall(dir, NumberedCall(6), NumberedMemo(6)), 6);  // by another station
-    station.log.Browse.Position = 1;
+    AppendElsewhereAtTheNextTextFile(dir, 6);
+    station.Type("fy");    // call 6 appended
     station.Key(kKeyEnd);  // to 5, the last record known
     station.Key(kKeyEnd);
     station.Key(kKeyEsc);
-    station.log.BrowseLoop();
-    EXPECT_EQ(station.log.Browse.Shown, network ? 6 : 5) << network;
+    const int32_t shown = station.program.Browse().Run(false).last_rec_no;
+    EXPECT_EQ(shown, network ? 6 : 5) << network;
 
-    ASSERT_EQ(AddStoredCall(dir, NumberedCall(7), NumberedMemo(7)), 7);
-    station.log.Browse.Position = station.log.Browse.Shown;
+    AppendElsewhereAtTheNextTextFile(dir, 7);
+    station.Type("fy");     // call 7 appended
     station.Key(kKeyDown);  // the last record known: the bump
     station.Key(kKeyDown);
     station.Key(kKeyEsc);
-    station.log.BrowseLoop();
-    EXPECT_EQ(station.log.Browse.Shown, network ? 7 : 5) << network;
+    EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, network ? 7 : 5) << network;
+    platform::SetFileFaultHook({});
     EXPECT_EQ(BumpCount(station), network ? 1 : 2) << network;
     station.Close();
   }
@@ -297,10 +367,11 @@ TEST(BrowseNetwork, RefreshesAtTheStartAndAfterEndDownAndPgDnOnly) {
   });
   for (uint16_t key : {kKeyDown, kKeyPgDn, kKeyEnd, kKeyUp, kKeyPgUp, kKeyHome}) station.Key(key);
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
+  station.program.RunBrowse();
   platform::SetFileFaultHook({});
   EXPECT_EQ(memo_reopens, 1 + 3);  // the start, then End, Down and PgDn
-  EXPECT_EQ(station.log.Browse.Shown, 1);
+  EXPECT_EQ(CallerShown(station), "CALLER 1");
+  EXPECT_EQ(MemoryRow(station, 1).substr(66, 12), "ReadRec#   1");
 }
 
 // Positions are 32 bits wide: a table of more than 32767 calls is browsed to its end.
@@ -315,12 +386,11 @@ TEST(BrowseLargeTable, ReachesRecordsPast32767) {
   station.Key(kKeyEnd);
   station.Key(kKeyUp);
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
-  EXPECT_EQ(station.log.Browse.Shown, 32999);
+  EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 32999);
   EXPECT_EQ(MemoryRow(station, 1).substr(66, 13), "ReadRec#32999");
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
-  EXPECT_EQ(station.log.Browse.Shown, 32999);
+  EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 32999);
+  EXPECT_EQ(station.program.Browse().ResumePosition(), 32999);
 }
 
 // A revision taken from browse or find, parked, then other calls browsed, and resumed
@@ -372,6 +442,133 @@ TEST(BrowseParkedRevision, ResumedAfterBrowsingRewritesItsOwnCallWithItsOwnMemo)
       EXPECT_EQ(ReadMemoText(dir, calls[4].values[kMemoField]), NumberedMemo(5)) << label;
     }
   }
+}
+
+// Calls whose MEMOFLD names no memo. Ten blanks, as dBase tools write a call without
+// one, show an empty memo and no box; a reference that is no number shows the memo-read
+// box, then an empty memo: never the memo of the call shown before. Call 1 and call 3
+// have their memos, call 2 the MEMOFLD of the case; calls 1 and 2 share their problem.
+struct MemoFieldCase {
+  std::string name;
+  std::string memo_field;  // of call 2
+  bool find;               // else browse
+  std::function<void(platform::ScriptedConsole&)> keys;
+  std::vector<int32_t> shown;  // the calls on the form when keys were taken, in order
+  friend void PrintTo(const MemoFieldCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class StoredMemoShown : public ::testing::TestWithParam<MemoFieldCase> {};
+
+// The caller number on the form of `frame`, 0 when no numbered call is there.
+int32_t CallOnForm(const platform::ScreenMemory& frame) {
+  const std::string caller = TrimRight(frame.RowText(3).substr(10, 24));
+  constexpr std::string_view kCaller = "CALLER ";
+  return caller.starts_with(kCaller) ? std::stoi(caller.substr(kCaller.size())) : 0;
+}
+
+TEST_P(StoredMemoShown, AsItsOwnOrEmpty) {
+  const MemoFieldCase& c = GetParam();
+  DataDir dir;
+  CallRecord call1 = NumberedCall(1);
+  CallRecord call2 = NumberedCall(2);
+  call1[kProblemField] = call2[kProblemField] = "No memo kept";
+  ASSERT_EQ(AddStoredCall(dir, call1, NumberedMemo(1)), 1);
+  ASSERT_EQ(AddCallWithMemoField(dir, call2, c.memo_field), 2);
+  ASSERT_EQ(AddStoredCall(dir, NumberedCall(3), NumberedMemo(3)), 3);
+  WatchedStation station(dir);
+  ASSERT_TRUE(station.program.OpenCallFiles());
+  c.keys(station.script);
+  if (c.find) {
+    station.program.RunFind();
+  } else {
+    station.program.RunBrowse();
+  }
+  EXPECT_TRUE(station.script.ScriptDone());
+
+  std::vector<int32_t> shown;
+  for (const platform::ScreenMemory& frame : station.console.at_keys) {
+    const int32_t n = CallOnForm(frame);
+    if (n == 0) continue;
+    if (shown.empty() || shown.back() != n) shown.push_back(n);
+    // The memo window, columns 2 to 79 of rows 11 to 21: a memo starts in column 3.
+    for (int row = 11; row <= 21; ++row) {
+      std::string expected(78, ' ');
+      if (n != 2 && row == 11) expected.replace(1, NumberedMemo(n).size(), NumberedMemo(n));
+      EXPECT_EQ(frame.RowText(row).substr(1, 78), expected) << "call " << n << ", row " << row;
+    }
+  }
+  EXPECT_EQ(shown, c.shown);
+
+  const bool damaged = !IsBlankMemoReference(c.memo_field);
+  int boxes = 0;
+  for (const platform::ScreenMemory& frame : station.console.frames) {
+    if (frame.RowText(13).substr(20, 22) != " ERROR WITH DBF FILES ") continue;
+    ++boxes;
+    EXPECT_EQ(frame.RowText(17).substr(20, 29), " - Can`t Get the Memo Field! ");
+  }
+  EXPECT_EQ(boxes, damaged ? 1 : 0);
+  EXPECT_EQ(station.script.BeepCount(), damaged ? 1 : 0);
+  station.program.CloseCallFiles();
+}
+
+void BrowseHomeDown(platform::ScriptedConsole& script) { script.PushKeys({kKeyHome, kKeyDown, kKeyEsc}); }
+// Find by `letter` and `text`, going on past every hit but the last of `hits`.
+std::function<void(platform::ScriptedConsole&)> FindSteppingOn(std::string letter, std::string text, int hits) {
+  return [=](platform::ScriptedConsole& script) {
+    script.PushText(letter + text);
+    script.PushKey(kKeyEnter);
+    for (int hit = 1; hit <= hits; ++hit) {
+      script.PushClockStep(std::chrono::milliseconds(1));  // past the scan's poll
+      script.PushKey(hit < hits ? uint16_t{' '} : kKeyEsc);
+    }
+  };
+}
+
+const std::string kBlankMemoField(10, ' ');
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, StoredMemoShown,
+    ::testing::Values(MemoFieldCase{"BlankInBrowse", kBlankMemoField, false, BrowseHomeDown, {1, 2}},
+                      MemoFieldCase{"BlankInFind", kBlankMemoField, true, FindSteppingOn("p", "no memo", 2), {2, 1}},
+                      MemoFieldCase{"NoNumberInBrowse", "abc", false, BrowseHomeDown, {1, 2}},
+                      MemoFieldCase{"NoNumberInFind", "abc", true, FindSteppingOn("c", "caller", 3), {3, 2, 1}}),
+    [](const ::testing::TestParamInfo<MemoFieldCase>& info) { return info.param.name; });
+
+// A call stored without a memo, revised from browse with a memo typed: the Re-Write
+// gives it a memo of its own, and the other calls keep theirs.
+TEST(BrowseRevision, CallWithoutAMemoGetsTheMemoTyped) {
+  DataDir dir;
+  ASSERT_EQ(AddStoredCall(dir, NumberedCall(1), NumberedMemo(1)), 1);
+  ASSERT_EQ(AddCallWithMemoField(dir, NumberedCall(2), kBlankMemoField), 2);
+  ASSERT_EQ(AddStoredCall(dir, NumberedCall(3), NumberedMemo(3)), 3);
+  const std::vector<StoredCall> before = ReadCalls(dir);
+  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  station.Open();
+  station.Key(kKeyDown);
+  station.Key(kKeyEnter);  // call 2 into entry
+  station.Key(kKeyCtrlP);
+  station.Type("typed memo");
+  station.Key(kKeyCtrlEnter);  // stores the call from the memo editor
+  station.Type("R");
+  station.program.RunBrowse();
+  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_EQ(MemoryRow(station, 6).substr(12, 18), "Log Record revised");
+  EXPECT_FALSE(station.program.Parked());
+  station.Close();
+
+  const std::vector<StoredCall> calls = ReadCalls(dir);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].values, before[0].values);
+  EXPECT_EQ(calls[2].values, before[2].values);
+  EXPECT_EQ(calls[1].Trimmed(kCallerField), "CALLER 2");
+  const std::string& reference = calls[1].values[kMemoField];
+  EXPECT_FALSE(IsBlankMemoReference(reference));
+  EXPECT_GT(BlockOf(reference), 0) << reference;
+  EXPECT_NE(BlockOf(reference), BlockOf(calls[0].values[kMemoField]));
+  EXPECT_NE(BlockOf(reference), BlockOf(calls[2].values[kMemoField]));
+  EXPECT_EQ(ReadMemoText(dir, reference), "typed memo");
+  EXPECT_EQ(ReadMemoText(dir, calls[0].values[kMemoField]), NumberedMemo(1));
+  EXPECT_EQ(ReadMemoText(dir, calls[2].values[kMemoField]), NumberedMemo(3));
 }
 
 }  // namespace

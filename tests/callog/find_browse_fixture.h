@@ -1,7 +1,7 @@
 #pragma once
 // What the find, browse and report tests share: tables of numbered calls with chosen
 // records marked deleted, a station whose printer is a file in the data directory,
-// and readers for what went to that printer.
+// readers for what went to that printer, and a station that keeps every frame it showed.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "callog_fixture.h"
+#include "platform/console.h"
 
 namespace callog_test {
 
@@ -39,6 +40,24 @@ inline void MarkRecord(const DataDir& dir, int32_t rec_no, uint8_t flag = '*') {
 inline void StoreNumberedCalls(const DataDir& dir, int count, const std::vector<int32_t>& deleted = {}) {
   for (int n = 1; n <= count; ++n) ASSERT_EQ(AddStoredCall(dir, NumberedCall(n), NumberedMemo(n)), n);
   for (int32_t rec_no : deleted) MarkRecord(dir, rec_no);
+}
+
+// Stores a call whose MEMOFLD holds `memo_field` as it stands, and no memo, as another
+// dBase tool would (ten blanks: a call without a memo); gives its record number.
+inline int32_t AddCallWithMemoField(const DataDir& dir, CallRecord values, std::string_view memo_field) {
+  values[kMemoField] = std::string(memo_field);
+  std::unique_ptr<TableHandle> table;
+  EXPECT_EQ(OpenTable(dir.Dbf(), 1, table), kOk);
+  if (!table) return 0;
+  RecordBuffer record(kCallRecordLength, ' ');
+  for (int i = 0; i < kCallFieldCount; ++i) {
+    char type = 0;
+    EXPECT_EQ(PutFieldText(*table, kCallFields[i].Name, type, record, values.values[i]), kOk);
+  }
+  EXPECT_EQ(InsertRecord(*table, AppendAtEnd, record), kOk);
+  const int32_t rec_no = table->RecordCount;
+  EXPECT_EQ(CloseTable(table), kOk);
+  return rec_no;
 }
 
 inline std::string ReadBytes(const std::string& path) {
@@ -91,5 +110,52 @@ inline int BumpCount(const Station& station) {
   for (const auto& tone : station.console.Tones()) bumps += tone.hertz == 45 ? 1 : 0;
   return bumps;
 }
+
+// A console over a scripted one that keeps what the operator saw: every frame presented
+// (an error box the screen draws over before it waits again), and the frame on the
+// terminal when each key was taken.
+class FrameKeepingConsole final : public platform::Console {
+ public:
+  explicit FrameKeepingConsole(platform::ScriptedConsole& script) : script_(script) {}
+
+  std::vector<platform::ScreenMemory> frames;
+  std::vector<platform::ScreenMemory> at_keys;
+
+  bool KeyReady() override { return script_.KeyReady(); }
+  uint16_t ReadKey() override {
+    at_keys.push_back(script_.Presented());
+    return script_.ReadKey();
+  }
+  void Idle(std::chrono::milliseconds max_wait) override { script_.Idle(max_wait); }
+  void Present(const platform::ScreenMemory& screen, const platform::Cursor& cursor) override {
+    frames.push_back(screen);
+    script_.Present(screen, cursor);
+  }
+  void Beep() override { script_.Beep(); }
+  void Sleep(std::chrono::milliseconds duration) override { script_.Sleep(duration); }
+  bool HasColours() const override { return script_.HasColours(); }
+  void PlayTone(int hertz) override { script_.PlayTone(hertz); }
+  void StopTone() override { script_.StopTone(); }
+
+ private:
+  platform::ScriptedConsole& script_;
+};
+
+// A station on `dir` (NETDRIVE is all its environment) whose console keeps its frames;
+// its keys are pushed to `script`.
+struct WatchedStation {
+  explicit WatchedStation(const DataDir& dir)
+      : clock(Day(1994, 3, 8), At(11, 0, 5)), script(clock), console(script), toolkit(console, clock),
+        program(toolkit, {}, [netdrive = dir.path()](std::string_view name) -> std::optional<std::string> {
+          if (name == "NETDRIVE") return netdrive;
+          return std::nullopt;
+        }) {}
+
+  platform::FakeClock clock;
+  platform::ScriptedConsole script;
+  FrameKeepingConsole console;
+  Toolkit toolkit;
+  Program program;
+};
 
 }  // namespace callog_test

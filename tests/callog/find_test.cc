@@ -13,8 +13,10 @@ class Find : public ::testing::Test {
  protected:
   Find() : station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir)) {}
 
-  // Opens the station; RunFind is then called as the main menu does on F.
+  // Opens the station; the find screen then runs as the main menu's F runs it.
   void Open() { station.Open(); }
+  // The find screen on the keys pushed, with no entry parked: what it hands back.
+  FindResult RunFind(bool parked = false) { return station.program.Find().Run(parked); }
   // The choice letter, the search text and ENTER.
   void Search(std::string_view letter, std::string_view text) {
     station.Type(letter);
@@ -45,11 +47,11 @@ TEST_F(Find, HitsComeNewestFirstAndDeletedRecordsNeverShow) {
   Search("c", "caller 1");  // CALLER 1, 10, 11 (deleted) and 12
   for (int i = 0; i < 3; ++i) PrintAndGoOn();
   WhenItWaits("k");  // "Finished, press a key to continue..."
-  station.log.RunFind();
+  const FindResult result = RunFind();
   EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{12, 10, 1}));
   EXPECT_TRUE(station.console.ScriptDone());
-  EXPECT_FALSE(station.log.State.FindMode);
-  EXPECT_EQ(station.log.State.CurrentRecNo, 0);  // the scan ran to its end
+  EXPECT_FALSE(result.chosen);
+  EXPECT_EQ(result.last_rec_no, 0);  // the scan ran to its end
 }
 
 TEST_F(Find, DeletedRecordIsPassedOverEvenWhenItMatches) {
@@ -58,13 +60,14 @@ TEST_F(Find, DeletedRecordIsPassedOverEvenWhenItMatches) {
   Search("o", "company");
   for (int i = 0; i < 2; ++i) PrintAndGoOn();
   WhenItWaits("k");
-  station.log.RunFind();
+  station.program.RunFind();
   EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{3, 1}));
   EXPECT_TRUE(station.console.ScriptDone());
 }
 
-// One stored call, one search: ENTER at a hit asks for entry, so EditRequest tells
-// whether the record matched (without a hit the ENTER answers "Finished...").
+// One stored call, one search: ENTER at a hit takes it for entry, so whether find hands
+// a call back tells whether the record matched (without a hit the ENTER answers
+// "Finished...").
 struct MatchCase {
   std::string name;
   CallFieldIndex field;
@@ -89,9 +92,10 @@ TEST_P(FindMatches, AsTheUpperCasedValueCutTo61Characters) {
   station.Key(kKeyEnter);
   station.Wait(std::chrono::milliseconds(1));  // not taken by the scan's poll
   station.Key(kKeyEnter);
-  station.log.RunFind();
-  EXPECT_EQ(station.log.State.EditRequest, c.hit);
-  EXPECT_EQ(station.log.State.FindMode, c.hit);
+  const FindResult result = station.program.Find().Run(false);
+  EXPECT_EQ(result.chosen.has_value(), c.hit);
+  EXPECT_EQ(result.last_rec_no, c.hit ? 1 : 0);
+  EXPECT_TRUE(station.console.ScriptDone());
 }
 
 const std::string k61 = std::string(55, 'x') + "ABCDEF";  // the 56th to the 61st character
@@ -117,11 +121,10 @@ TEST_F(Find, EscAtAHitEndsTheScanWithoutFinished) {
   Search("c", "caller");
   WhenItWaits(kKeyEsc);  // at the hit on record 3
   WhenItWaits("q");      // would answer "Finished..." if it were shown
-  station.log.RunFind();
+  const FindResult result = RunFind();
   EXPECT_FALSE(station.console.ScriptDone());
-  EXPECT_FALSE(station.log.State.FindMode);
-  EXPECT_FALSE(station.log.State.EditRequest);
-  EXPECT_EQ(station.log.State.CurrentRecNo, 3);
+  EXPECT_FALSE(result.chosen);
+  EXPECT_EQ(result.last_rec_no, 3);
 }
 
 TEST_F(Find, EscTypedDuringTheScanStopsItBetweenTwoRecords) {
@@ -130,10 +133,10 @@ TEST_F(Find, EscTypedDuringTheScanStopsItBetweenTwoRecords) {
   Search("c", "nobody");
   station.Key(kKeyEsc);  // waiting when the scan polls before record 5
   WhenItWaits("q");
-  station.log.RunFind();
+  const FindResult result = RunFind();
   EXPECT_FALSE(station.console.ScriptDone());  // no "Finished..."
-  EXPECT_EQ(station.log.State.CurrentRecNo, 5);
-  EXPECT_FALSE(station.log.State.FindMode);
+  EXPECT_EQ(result.last_rec_no, 5);
+  EXPECT_FALSE(result.chosen);
 }
 
 // Keys typed while the scan runs are thrown away at the poll before a record, and that
@@ -155,7 +158,7 @@ TEST_F(Find, KeysTypedDuringTheScanMissNoRecord) {
   station.Wait(std::chrono::milliseconds(1));
   PrintAndGoOn();  // the hit on record 1
   WhenItWaits("k");  // "Finished..."
-  station.log.RunFind();
+  station.program.RunFind();
   EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{12, 11, 1}));
   EXPECT_TRUE(station.console.ScriptDone());
 }
@@ -168,7 +171,7 @@ TEST_F(Find, ScanDoesNotDrawTheTerminalForEveryRecord) {
   Search("c", "nobody");
   WhenItWaits("k");
   const int presents_before = station.console.PresentCount();
-  station.log.RunFind();
+  station.program.RunFind();
   EXPECT_LT(station.console.PresentCount() - presents_before, 20);
   EXPECT_EQ(MemoryRow(station, 1).substr(2, 13), "TotalRec# 300");
   EXPECT_EQ(MemoryRow(station, 1).substr(66, 12), "ReadRec#   1");
@@ -180,7 +183,7 @@ TEST_F(Find, PrintAndExportCanBeUsedSeveralTimesAtOneHit) {
   Search("c", "caller 2");
   WhenItWaits("ofyOFn ");  // " ": more; record 1 is no hit
   WhenItWaits("k");
-  station.log.RunFind();
+  station.program.RunFind();
   EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{2, 2}));
   EXPECT_TRUE(std::filesystem::exists(dir.path() + "DORV-002.TXT"));
   EXPECT_TRUE(station.console.ScriptDone());
@@ -189,25 +192,28 @@ TEST_F(Find, PrintAndExportCanBeUsedSeveralTimesAtOneHit) {
 TEST_F(Find, EnterAtAHitHandsItToRecordEntry) {
   StoreNumberedCalls(dir, 3);
   Open();
-  station.log.FormField = 9;
   Search("c", "caller 2");
   WhenItWaits(kKeyEnter);
-  station.log.RunFind();
-  const CallLog& log = station.log;
-  EXPECT_TRUE(log.State.EditRequest);
-  EXPECT_TRUE(log.State.EditExisting);
-  EXPECT_TRUE(log.State.FindMode);  // entry knows from it that the call is a stored one
-  EXPECT_EQ(log.FormField, 1);
-  EXPECT_EQ(log.State.CurrentRecNo, 2);
-  EXPECT_EQ(TrimRight(log.Store.FormRecord[kCallerField]), "CALLER 2");
-  EXPECT_EQ(log.Store.FormRecord[kOriginField], "ANNE");  // trimmed when the hit was shown
-  EXPECT_EQ(log.Store.LoadedBuffer[0], ' ');
+  const FindResult result = RunFind();
+  ASSERT_TRUE(result.chosen);
+  const FoundCall& found = *result.chosen;
+  EXPECT_FALSE(found.from_browse);  // entry says "changing from FIND to EDIT mode!"
+  EXPECT_EQ(found.call.rec_no, 2);
+  EXPECT_EQ(result.last_rec_no, 2);
+  EXPECT_EQ(TrimRight(found.call.values[kCallerField]), "CALLER 2");
+  EXPECT_EQ(found.call.values[kOriginField], "ANNE");  // trimmed when the hit was shown
+  EXPECT_EQ(found.call.bytes[0], ' ');
   EXPECT_TRUE(station.console.ScriptDone());
 }
 
+// The revision opens in the caller field, also after an entry that ended in another.
 TEST_F(Find, EnterAtAHitThroughTheMainLoopOpensTheRevision) {
   StoreNumberedCalls(dir, 3);
   Open();
+  station.Type("T");
+  station.Enters(8);  // to the ninth field
+  station.Key(kKeyCtrlT);
+  station.Type("y");  // aborted there
   station.Type("F");
   Search("c", "caller 2");
   WhenItWaits(kKeyEnter);  // the revision opens in the caller field
@@ -223,12 +229,11 @@ TEST_F(Find, EnterAtAHitThroughTheMainLoopOpensTheRevision) {
 TEST_F(Find, EnterAtAHitInEscapeModeIsRefused) {
   StoreNumberedCalls(dir, 3);
   Open();
-  station.log.State.EscapeMode = true;
   Search("c", "caller 2");
   WhenItWaits(kKeyEnter);
-  station.log.RunFind();
-  EXPECT_FALSE(station.log.State.EditRequest);
-  EXPECT_FALSE(station.log.State.EditExisting);
+  const FindResult result = RunFind(/*parked=*/true);
+  EXPECT_FALSE(result.chosen);
+  EXPECT_EQ(result.last_rec_no, 2);
   EXPECT_EQ(MemoryRow(station, 6).substr(12, 59), "ERROR! You can't choose a find in ESCAPE mode. returning...");
   EXPECT_TRUE(station.console.ScriptDone());
 }
@@ -239,8 +244,9 @@ TEST_F(Find, ChoicePromptWaitsForOneOfTheTenLettersOrEsc) {
   station.Type("x");
   station.Key(kKeyF1);
   station.Key(kKeyEsc);
-  station.log.RunFind();
-  EXPECT_FALSE(station.log.State.FindMode);
+  const FindResult result = RunFind();
+  EXPECT_FALSE(result.chosen);
+  EXPECT_FALSE(result.last_rec_no);  // no scan
   EXPECT_TRUE(station.console.ScriptDone());
   // What the prompt showed while it waited.
   const std::string row22 = station.Row(22);
@@ -249,13 +255,13 @@ TEST_F(Find, ChoicePromptWaitsForOneOfTheTenLettersOrEsc) {
   EXPECT_EQ(row23.substr(2, 66), "Choose (C)aller, C(O)mpany, (E)quipment, (S)oftware, or (P)roblem:");
   const platform::ScreenMemory& screen = station.console.Presented();
   EXPECT_EQ(screen.At(22, 31).attr, 0x76);
-  EXPECT_EQ(screen.At(23, 3).attr, station.log.State.NormalAttr);
+  const ColourScheme& scheme = station.program.Scheme();
+  EXPECT_EQ(screen.At(23, 3).attr, scheme.NormalAttr);
   for (int column : {10, 21, 31, 44, 59}) {
-    EXPECT_EQ(screen.At(23, column).attr, station.log.State.HighAttr) << column;
-    EXPECT_EQ(screen.At(23, column + 2).attr, station.log.State.HighAttr) << column;
+    EXPECT_EQ(screen.At(23, column).attr, scheme.HighAttr) << column;
+    EXPECT_EQ(screen.At(23, column + 2).attr, scheme.HighAttr) << column;
   }
   EXPECT_EQ(station.console.PresentedCursor().column, 70);
-  EXPECT_EQ(station.log.State.BoxAttr, station.log.State.Scheme.BoxAttr);
 }
 
 // The dialogue ends without a scan: the key after it is not taken by "Finished...".
@@ -268,31 +274,37 @@ TEST_F(Find, EmptyTextOrEscInTheTextEndsWithoutAScan) {
     if (escape) station.Type("caller");
     station.Key(escape ? kKeyEsc : kKeyEnter);
     station.Type("q");
-    station.log.RunFind();
-    EXPECT_FALSE(station.log.State.FindMode) << escape;
+    const FindResult result = station.program.Find().Run(false);
+    EXPECT_FALSE(result.chosen) << escape;
     EXPECT_FALSE(station.console.ScriptDone()) << escape;
-    EXPECT_EQ(station.log.State.CurrentRecNo, 0) << escape;
+    EXPECT_FALSE(result.last_rec_no) << escape;
     station.Close();
   }
 }
 
+// Only the first 25 characters typed are searched for: 30 of them still find a value
+// holding 25 and no more.
 TEST_F(Find, SearchTextIsCutTo25Characters) {
-  StoreNumberedCalls(dir, 1);
+  CallRecord call = SampleCall();
+  call[kProblemField] = std::string(25, 'A') + "Z";
+  ASSERT_EQ(AddStoredCall(dir, call, "m"), 1);
   Open();
-  Search("c", std::string(30, 'a'));
-  WhenItWaits("k");
-  station.log.RunFind();
-  EXPECT_EQ(station.log.Find.SearchTexts[0], std::string(25, 'A'));  // upper-cased by the scan
+  Search("p", std::string(30, 'a'));
+  WhenItWaits(kKeyEnter);  // at the hit
+  const FindResult result = RunFind();
+  EXPECT_TRUE(result.chosen);
+  EXPECT_TRUE(station.console.ScriptDone());
 }
 
 TEST_F(Find, EmptyTableShowsFinishedAtOnce) {
   Open();
   Search("c", "anyone");
   WhenItWaits("k");
-  station.log.RunFind();
+  const FindResult result = RunFind();
   EXPECT_EQ(station.Row(23).substr(2, 36), "Finished, press a key to continue...");
   EXPECT_TRUE(station.console.ScriptDone());
-  EXPECT_FALSE(station.log.State.FindMode);
+  EXPECT_FALSE(result.chosen);
+  EXPECT_EQ(result.last_rec_no, 0);
 }
 
 }  // namespace
@@ -315,17 +327,19 @@ TEST(FindFieldLayout, IsLookedUpAgainForEveryOpenedTable) {
 
   Station station(first.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
-  station.log.State.CurrentRecNo = 1;
-  station.log.Store.LoadCall();
-  EXPECT_EQ(TrimRight(station.log.Store.StoreRecord[kCallerField]), "CALLER 1");
+  EXPECT_EQ(TrimRight(station.program.Store().Load(1).values[kCallerField]), "CALLER 1");
   station.Close();
-  station.log.State.DbfPath = reordered.Dbf();
-  station.log.State.DbtPath = reordered.Dbt();
-  ASSERT_TRUE(station.log.Store.OpenCallFiles());
-  station.log.Store.LoadCall();
-  EXPECT_EQ(TrimRight(station.log.Store.StoreRecord[kCallerField]), "CALLER 9");
-  EXPECT_EQ(TrimRight(station.log.Store.StoreRecord[kCompanyField]), "COMPANY 9");
-  EXPECT_EQ(station.log.Store.StoreRecord[kCountryField], "US    ");
+  // The reordered table takes the place of the first one before the files are opened again.
+  for (const char* name : {"D3.DBF", "D3.DBT"}) {
+    std::filesystem::copy_file(reordered.path() + name, first.path() + name,
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  station.Open();
+  const LoadedCall loaded = station.program.Store().Load(1);
+  EXPECT_TRUE(loaded.Live());
+  EXPECT_EQ(TrimRight(loaded.values[kCallerField]), "CALLER 9");
+  EXPECT_EQ(TrimRight(loaded.values[kCompanyField]), "COMPANY 9");
+  EXPECT_EQ(loaded.values[kCountryField], "US    ");
   station.Close();
 }
 

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "callog/export_file_name.h"
+#include "callog/screens/export_file_name.h"
 #include "find_browse_fixture.h"
 #include "platform/files.h"
 
@@ -105,7 +105,7 @@ TEST_F(Report, TextFileFromFindIsNamedFromNetnameAndHoldsTheStoredCall) {
   FindAcme(*station);
   station->Type("fy");
   station->Key(kKeyEsc);
-  station->log.RunFind();
+  station->program.RunFind();
   EXPECT_EQ(ReadBytes(dir.path() + "JOHN-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
   EXPECT_EQ(LastDbStatus, kOk);
   // The question's place on the memo border is drawn again.
@@ -118,26 +118,25 @@ TEST_F(Report, TextFileFromBrowseOfAnOpenCall) {
   station->Key(kKeyEnd);
   station->Type("Fy");
   station->Key(kKeyEsc);
-  station->log.RunBrowse();
+  station->program.RunBrowse();
   // Browse shows By at its width; without NETNAME the prefix is DORV.
   EXPECT_EQ(ReadBytes(dir.path() + "DORV-007.TXT"), ReportLines("   7", false, "ANNE   ") + kTextRule + kReportMemoLines);
 }
 
-// Neither NETDRIVE nor NETNAME set: the file goes to the current directory.
+// Neither NETDRIVE nor NETNAME set when the file is written: it goes to the current
+// directory.
 TEST_F(Report, TextFileWithNothingSetGoesToTheCurrentDirectory) {
   StoreNumberedCalls(dir, 56);
   ASSERT_EQ(AddStoredCall(dir, ReportCall(false), kReportMemo), 57);
   const std::string name = "DORV-057.TXT";
   std::filesystem::remove(name);
-  Station station("", Day(1994, 3, 8), At(11, 0, 5));
-  station.log.Initialise();
-  station.log.State.DbfPath = dir.Dbf();  // the data files from elsewhere, NETDRIVE left unset
-  station.log.State.DbtPath = dir.Dbt();
-  ASSERT_TRUE(station.log.Store.OpenCallFiles());
+  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  station.Open();  // the data files from elsewhere; NETDRIVE is read again for the export
+  station.environment.erase("NETDRIVE");
   station.Key(kKeyEnd);
   station.Type("fY");
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
+  station.program.RunBrowse();
   const std::string written = ReadBytes(name);
   std::filesystem::remove(name);
   EXPECT_EQ(written, ReportLines("  57", false, "ANNE   ") + kTextRule + kReportMemoLines);
@@ -154,7 +153,7 @@ TEST_F(Report, RecordNumberLongerThanFourDigitsIsCutInTheNameOnly) {
   station.Key(kKeyEnd);
   station.Type("fy");
   station.Key(kKeyEsc);
-  station.log.RunBrowse();
+  station.program.RunBrowse();
   const std::string written = ReadBytes(big.path() + "DORV-1234.TXT");
   EXPECT_EQ(written.substr(0, 22), "Record Number: 12345\r\n");
 }
@@ -166,7 +165,7 @@ TEST_F(Report, ExportingAgainReplacesTheFile) {
   FindAcme(*station);
   station->Type("fyfy");
   station->Key(kKeyEsc);
-  station->log.RunFind();
+  station->program.RunFind();
   EXPECT_EQ(ReadBytes(dir.path() + "DORV-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
 }
 
@@ -178,7 +177,7 @@ TEST_F(Report, AnsweringNoOrEnterWritesNoFileButRedrawsTheBorder) {
   station->Type("f");
   station->Key(kKeyEnter);
   station->Key(kKeyEsc);
-  station->log.RunFind();
+  station->program.RunFind();
   EXPECT_FALSE(std::filesystem::exists(dir.path() + "DORV-007.TXT"));
   EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51), std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
   EXPECT_TRUE(station->console.ScriptDone());
@@ -190,7 +189,7 @@ TEST_F(Report, PaperFromFindHasTheSpacedRuleTheStoredMemoAndTwoEmptyLines) {
   FindAcme(*station);
   station->Type("o");
   station->Key(kKeyEsc);
-  station->log.RunFind();
+  station->program.RunFind();
   EXPECT_EQ(Printed(), ReportLines("   7", true, "ANNE") + kPaperRule + kReportMemoLines + "\r\n\r\n");
   // The sweep sounded first: 17 tones from 50 Hz up to 690 Hz.
   int sweep_tones = 0;
@@ -203,7 +202,7 @@ TEST_F(Report, EmptyMemoGivesOneEmptyLine) {
   auto station = MakeStation();
   station->Type("o");
   station->Key(kKeyEsc);
-  station->log.RunBrowse();
+  station->program.RunBrowse();
   EXPECT_EQ(Printed(), ReportLines("   1", false, "ANNE   ") + kPaperRule + "\r\n" + "\r\n\r\n");
 }
 
@@ -230,7 +229,7 @@ TEST_F(Report, PaperDuringEntryTakesTheMemoOfTheCallUnderEntry) {
     station->Key(kKeyCtrlO);  // memo edited
     station->Key(kKeyEsc);    // parks
     station->Key(kKeyEsc);    // ends the program
-    station->log.MainLoop();
+    station->program.MainLoop();
     const std::string printed = Printed();
     const size_t second = printed.find("Record Number:", 1);
     ASSERT_NE(second, std::string::npos);
@@ -240,12 +239,11 @@ TEST_F(Report, PaperDuringEntryTakesTheMemoOfTheCallUnderEntry) {
   WriteBytes(PrinterFile(dir), "");
   {
     auto station = MakeStation();
-    station->HandOver(1);
-    station->Key(kKeyF1);     // the main loop takes the hand-over
     station->Key(kKeyCtrlO);  // a revision's memo not yet edited
-    station->Key(kKeyEsc);
-    station->Key(kKeyEsc);
-    station->log.MainLoop();
+    station->Key(kKeyEsc);    // parks
+    station->Key(kKeyEsc);    // ends the program
+    station->Revise(1);
+    station->program.MainLoop();
     EXPECT_EQ(AfterTheRule(Printed()), "stored memo\r\n\r\n\r\n");
     EXPECT_EQ(Printed().substr(0, 21), "Record Number:    1\r\n");
   }
@@ -265,7 +263,7 @@ TEST_F(Report, PaperFromBrowseWhileAnEntryIsParkedTakesTheShownCallsMemo) {
   station->Type("o");
   station->Key(kKeyEsc);
   station->Key(kKeyEsc);
-  station->log.MainLoop();
+  station->program.MainLoop();
   EXPECT_EQ(AfterTheRule(Printed()), "stored memo\r\n\r\n\r\n");
 }
 
@@ -277,7 +275,7 @@ TEST_F(Report, OptionPPrintsNothingAndOptionTOffersNoFile) {
     station->Key(kKeyEnd);
     station->Type(option[1] == 'P' ? "o" : "fy");
     station->Key(kKeyEsc);
-    station->log.RunBrowse();
+    station->program.RunBrowse();
     if (option[1] == 'P') {
       EXPECT_EQ(Printed(), "");
       EXPECT_TRUE(station->console.Tones().empty());  // not even the sweep
@@ -285,7 +283,7 @@ TEST_F(Report, OptionPPrintsNothingAndOptionTOffersNoFile) {
       EXPECT_FALSE(std::filesystem::exists(dir.path() + "DORV-007.TXT"));
       EXPECT_EQ(MemoryRow(*station, 10).find("Produce"), std::string::npos);
     }
-    EXPECT_EQ(station->log.Browse.Shown, 7) << option;  // the y of /T did not move either
+    EXPECT_EQ(MemoryRow(*station, 1).substr(66, 12), "ReadRec#   7") << option;  // the y of /T did not move either
   }
 }
 
@@ -296,7 +294,7 @@ TEST_F(Report, PrinterThatIsNotThereTakesNothingAndSaysNothing) {
   station->Key(kKeyEnd);
   station->Type("o");
   station->Key(kKeyEsc);
-  station->log.RunBrowse();
+  station->program.RunBrowse();
   EXPECT_FALSE(std::filesystem::exists(absent));  // a printer is never created
   EXPECT_EQ(Printed(), "");
   EXPECT_FALSE(station->console.Tones().empty());  // the sweep has sounded
@@ -313,7 +311,7 @@ TEST_F(Report, PrinterFileIsAppendedTo) {
   station->Key(kKeyEnd);
   station->Type("oo");
   station->Key(kKeyEsc);
-  station->log.RunBrowse();
+  station->program.RunBrowse();
   const std::string report = ReportLines("   7", true, "ANNE   ") + kPaperRule + kReportMemoLines + "\r\n\r\n";
   EXPECT_EQ(Printed(), "earlier\r\n" + report + report);
 }
@@ -327,7 +325,7 @@ TEST_F(Report, PrinterCommandReceivesEachReport) {
   station->Key(kKeyEnd);
   station->Type("o");
   station->Key(kKeyEsc);
-  station->log.RunBrowse();
+  station->program.RunBrowse();
   const std::string report = ReportLines("   7", true, "ANNE   ") + kPaperRule + kReportMemoLines + "\r\n\r\n";
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (ReadBytes(out).size() < report.size() && std::chrono::steady_clock::now() < give_up) {
@@ -344,24 +342,25 @@ TEST_F(Report, PrinterCommandThatReadsNothingIsHarmless) {
   station->Key(kKeyEnd);
   for (int i = 0; i < 5; ++i) station->Type("o");
   station->Key(kKeyEsc);
-  station->log.RunBrowse();
+  station->program.RunBrowse();
   EXPECT_TRUE(station->console.ScriptDone());
 }
 
-TEST_F(Report, TextFileThatCannotBeCreatedShowsTheBoxAndKeepsItsStatus) {
+// The status of the failed creation is not kept for later table operations to see.
+TEST_F(Report, TextFileThatCannotBeCreatedShowsTheBoxAndKeepsNoStatus) {
   StoreRecord7(true);
   auto station = MakeStation();
   station->environment["NETDRIVE"] = dir.path() + "missing/";  // read again for the export
   station->Key(kKeyEnd);
   station->Type("fy");
   station->Key(kKeyEsc);
-  station->log.RunBrowse();
-  EXPECT_EQ(LastDbStatus, 3);  // path not found: browse waits for a table operation that succeeds
+  station->program.RunBrowse();
+  EXPECT_EQ(LastDbStatus, kOk);
   EXPECT_EQ(MemoryRow(*station, 13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #  3.");
   EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Created! ");
-  EXPECT_EQ(station->log.Browse.Shown, 7);
-  LastDbStatus = kOk;
+  EXPECT_EQ(MemoryRow(*station, 1).substr(66, 12), "ReadRec#   7");
+  EXPECT_TRUE(station->console.ScriptDone());
 }
 
 TEST_F(Report, TextFileThatCannotBeWrittenShowsTheBoxAndChangesNothingElse) {
@@ -373,7 +372,7 @@ TEST_F(Report, TextFileThatCannotBeWrittenShowsTheBoxAndChangesNothingElse) {
   station->Key(kKeyEnd);
   station->Type("fy");
   station->Key(kKeyEsc);
-  station->log.RunBrowse();
+  station->program.RunBrowse();
   platform::SetFileFaultHook({});
   EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #101.");
   EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Written! ");
