@@ -6,8 +6,8 @@
 #include <memory>
 #include <system_error>
 
+#include "callog/store/call_codec.h"
 #include "callog/store/call_table_layout.h"
-#include "engine/field_values.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
 #include "engine/records.h"
@@ -34,21 +34,18 @@ DataDirectoryResult Failure(const std::string& what, DbStatus status) {
 
 // Appends one call the way the call log stores a new call: the memo first, its
 // BlockText into MEMOFLD, then the record at the end of the table.
-DbStatus AppendCall(TableHandle& table, MemoHandle& memo, const GeneratedCall& call, bool deleted,
-                    RecordBuffer& record, std::array<uint8_t, kMemoBufferSize>& memo_text) {
+DbStatus AppendCall(TableHandle& table, const CallCodec& codec, MemoHandle& memo, const GeneratedCall& call,
+                    bool deleted, RecordBuffer& record, std::array<uint8_t, kMemoBufferSize>& memo_text) {
   std::copy(call.Memo.begin(), call.Memo.end(), memo_text.begin());
   memo_text[call.Memo.size()] = kMemoEnd;
   std::string block_text;
   DbStatus status = AppendMemo(memo, memo_text, block_text);
   if (status != kOk) return status;
 
-  std::fill(record.begin(), record.end(), ' ');
+  CallRecord values{call.Values};
+  values[kMemoField] = block_text;
+  status = codec.Encode(values, record);
   record[0] = deleted ? '*' : ' ';
-  char field_type = 0;
-  for (int i = 0; i < kCallFieldCount && status == kOk; ++i) {
-    const std::string& value = i == kMemoField ? block_text : call.Values[i];
-    status = PutFieldText(table, kCallFields[i].Name, field_type, record, value);
-  }
   if (status == kOk) status = InsertRecord(table, AppendAtEnd, record);
   return status;
 }
@@ -70,8 +67,9 @@ StepFailure FillCalls(const std::string& table_path, const std::string& memo_pat
   StepFailure failure;
   RecordBuffer record(table->RecordLength(), ' ');
   std::array<uint8_t, kMemoBufferSize> memo_text{};
+  const CallCodec codec(*table);
   for (int64_t i = 0; i < options.Calls; ++i) {
-    status = AppendCall(*table, *memo, GenerateCall(options.Seed, i), IsDeletedCall(i, options.DeletedPercent),
+    status = AppendCall(*table, codec, *memo, GenerateCall(options.Seed, i), IsDeletedCall(i, options.DeletedPercent),
                         record, memo_text);
     if (status != kOk) {
       failure = {"cannot append call " + std::to_string(i + 1) + " to " + table_path, status};
