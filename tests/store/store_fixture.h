@@ -4,6 +4,7 @@
 // two operators' PCs would.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -260,6 +261,17 @@ inline int32_t NextBlockOnDisk(const TempDir& dir) {
   return next_block;
 }
 
+// The two regions the stores lock: the memo-file lock first, then the table-header lock.
+struct LockedRegion {
+  std::string path;
+  int64_t offset, length;
+  std::string_view name;
+};
+inline std::array<LockedRegion, 2> StoreRegions(const TempDir& dir) {
+  return {{{dir.Dbt(), kMemoLockOffset, kMemoLockLength, "the memo-file lock"},
+           {dir.Dbf(), kHeaderLockOffset, kHeaderLockLength, "the table-header lock"}}};
+}
+
 // Neither the station's handles nor its files hold a lock: another open of each file
 // can take both regions at once (without waiting, so a leaked lock fails, not hangs).
 inline void ExpectNoLocksHeld(const TempDir& dir, Station& station) {
@@ -269,15 +281,7 @@ inline void ExpectNoLocksHeld(const TempDir& dir, Station& station) {
   if (MemoHandle* memo = station.store.MemoFile()) {
     EXPECT_EQ(memo->LockState, 0);
   }
-  const struct {
-    std::string path;
-    int64_t offset, length;
-    std::string_view name;
-  } regions[] = {
-      {dir.Dbt(), kMemoLockOffset, kMemoLockLength, "the memo-file lock"},
-      {dir.Dbf(), kHeaderLockOffset, kHeaderLockLength, "the table-header lock"},
-  };
-  for (const auto& region : regions) {
+  for (const auto& region : StoreRegions(dir)) {
     platform::File file;
     ASSERT_EQ(platform::OpenFile(region.path, file), 0);
     EXPECT_EQ(platform::LockBytes(file, region.offset, region.length, false), 0) << region.name << " is still held";

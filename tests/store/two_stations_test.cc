@@ -171,14 +171,7 @@ TEST(TwoStationsTest, FailedRewriteDoesNotHoldTheOtherStationThroughItsBox) {
 
   // A third handle takes both regions at once, without waiting.
   {
-    const struct {
-      std::string path;
-      int64_t offset, length;
-      std::string_view name;
-    } regions[] = {
-        {dir.Dbt(), kMemoLockOffset, kMemoLockLength, "the memo-file lock"},
-        {dir.Dbf(), kHeaderLockOffset, kHeaderLockLength, "the table-header lock"},
-    };
+    const auto regions = StoreRegions(dir);
     platform::File files[2];
     for (int i = 0; i < 2; ++i) {
       ASSERT_EQ(platform::OpenFile(regions[i].path, files[i]), 0);
