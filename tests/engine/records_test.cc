@@ -306,6 +306,29 @@ TEST_F(RecordsTest, AFailureInTheMiddleLeavesBothCountsUnchanged) {
   }
 }
 
+// An append whose end bytes or header cannot be written leaves the record uncounted on
+// disk, and the handle counts it no more either: the next append takes its place, and
+// no record the header does not count is brought back by a later header write.
+TEST_F(RecordsTest, AnAppendThatFailsAfterItsRecordTakesTheSamePlaceAgain) {
+  for (int fail_at : {2, 3}) {  // the record is write 1; the end bytes 2, the header 3
+    const std::string path = MakeTable("T.DBF", SmallFields(), {Named("a")});
+    auto table = Open(path, 1);
+    int writes = 0;
+    platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+      return op == platform::FileOp::kWrite && ++writes == fail_at ? 101 : 0;
+    });
+    const DbStatus failed = InsertRecord(*table, AppendAtEnd, Named("lost"));
+    platform::SetFileFaultHook({});
+    ASSERT_EQ(failed, kShortWrite) << fail_at;
+    EXPECT_EQ(table->RecordCount, 1);
+    EXPECT_EQ(table->HeaderRecordCount(), 1);
+    ASSERT_EQ(InsertRecord(*table, AppendAtEnd, Named("kept")), kOk);
+    EXPECT_EQ(table->RecordCount, 2);
+    EXPECT_EQ(ReadBytes(path)[4], 2);
+    EXPECT_EQ(ReadName(*table, 2), "kept");
+  }
+}
+
 TEST_F(RecordsTest, RecordOperationsOnAClosedHandleAnswer506) {
   TableHandle closed;
   RecordBuffer record(kRecordLength, ' ');
