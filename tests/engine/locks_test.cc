@@ -152,6 +152,22 @@ TEST_F(LocksTest, AFailedUnlockAnswers540WithTheBitAlreadyClear) {
   EXPECT_EQ(table->LockState, 0);
 }
 
+// A shared open reads the header under the header lock. When that lock cannot be let
+// go of, the open fails rather than hand out a handle that holds it: every other
+// station would wait on it.
+TEST_F(LocksTest, AnOpenThatCannotLetGoOfTheHeaderLockFailsAndHoldsNothing) {
+  platform::SetFileFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
+    return op == platform::FileOp::kUnlock ? kDosLockViolation : 0;
+  });
+  std::unique_ptr<TableHandle> opened;
+  const DbStatus status = OpenTable(table_path_, 1, opened);
+  platform::SetFileFaultHook({});
+  EXPECT_EQ(status, kLockHeld);
+  EXPECT_EQ(opened, nullptr);
+  auto other = Open(table_path_, 1);
+  EXPECT_EQ(LockTableHeader(*other, LockTry), kOk);
+}
+
 TEST_F(LocksTest, RefreshingTheMemoFileLetsItsLockGo) {
   auto mine = OpenMemo(memo_path_, 1);
   auto other = OpenMemo(memo_path_, 1);
