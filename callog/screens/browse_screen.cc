@@ -89,8 +89,7 @@ bool BrowseScreen::Loop(bool parked, BrowseResult& result) {
     const uint16_t key = p_.clock.WaitKey(ClockFace{});
     const uint8_t ch = KeyChar(key);
     const ReportedCall reported{on_form_->call.values, on_form_->call.rec_no, on_form_->closed};
-    if (ch == 'o' || ch == 'O') p_.report.PrintStored(reported);
-    if (ch == 'f' || ch == 'F') p_.report.OfferExport(reported);
+    p_.report.TakeReportKey(ch, reported);
     bool leave = ch == kEscChar;
     if (ch == kEnterChar) {
       if (parked) {

@@ -158,16 +158,8 @@ FindScreen::HitEnd FindScreen::AnswerHit(const FoundCall& hit) {
     const uint8_t ch = KeyChar(p_.clock.WaitKey(ClockFace{}));
     screen.CursorOff();
     screen.WriteAt(std::string(45, ' '), 23, 3, p_.scheme.HighAttr);
-    if (ch == 'o' || ch == 'O') {
-      p_.report.PrintStored(reported);
-    } else if (ch == 'f' || ch == 'F') {
-      p_.report.OfferExport(reported);
-    } else if (ch == kEscChar) {
-      return HitEnd::kStop;
-    } else if (ch == kEnterChar) {
-      return HitEnd::kChosen;
-    } else {
-      return HitEnd::kNext;
-    }
+    if (p_.report.TakeReportKey(ch, reported)) continue;
+    if (ch == kEscChar) return HitEnd::kStop;
+    return ch == kEnterChar ? HitEnd::kChosen : HitEnd::kNext;
   }
 }

@@ -59,6 +59,20 @@ void Report::PrintStored(const ReportedCall& call) {
 
 MemoBuffer Report::StoredMemo(const CallRecord& values) { return LoadMemoForScreen(store_, routines_, values); }
 
+bool Report::TakeReportKey(uint8_t ch, const ReportedCall& call) {
+  constexpr struct {
+    uint8_t key;
+    void (Report::*run)(const ReportedCall&);
+  } kReportKeys[] = {{'o', &Report::PrintStored}, {'O', &Report::PrintStored},
+                     {'f', &Report::OfferExport}, {'F', &Report::OfferExport}};
+  for (const auto& entry : kReportKeys) {
+    if (entry.key != ch) continue;
+    (this->*entry.run)(call);
+    return true;
+  }
+  return false;
+}
+
 void Report::OfferExport(const ReportedCall& call) {
   if (!settings_.options.TextFileEnabled) return;  // nothing shown
   const ColourScheme& scheme = routines_.scheme();

@@ -39,6 +39,9 @@ class Report {
   // Asks whether to write the text file, writes it on yes (always with the stored
   // memo), and puts back the piece of the memo border the question covered.
   void OfferExport(const ReportedCall& call);
+  // The report keys of find and browse: o or O prints the call, f or F offers its text
+  // file. False for any other key.
+  bool TakeReportKey(uint8_t ch, const ReportedCall& call);
 
  private:
   bool PrinterReady();  // printing on, the sweep sounded, the printer ready
