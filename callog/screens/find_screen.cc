@@ -123,7 +123,8 @@ FindScreen::HitEnd FindScreen::MatchRecord(Scan& scan) {
   // key is thrown away and the record is examined as usual.
   Keyboard& keyboard = p_.toolkit.keyboard;
   if (keyboard.KeyReady() && KeyChar(keyboard.WaitKey()) == kEscChar) return HitEnd::kStop;
-  LoadedCall loaded = LoadForScreen(p_.store, p_.routines, scan.rec_no);
+  LoadedCall& loaded = scan.loaded;
+  LoadForScreen(p_.store, p_.routines, scan.rec_no, loaded);
   if (!loaded.Live()) return HitEnd::kNext;  // unreadable, deleted or no record
 
   // Trailing blanks of the value count: a text ending in blanks can match them.
@@ -133,7 +134,7 @@ FindScreen::HitEnd FindScreen::MatchRecord(Scan& scan) {
                  match_value_.begin(), [](char c) { return static_cast<char>(UpCaseChar(static_cast<uint8_t>(c))); });
   if (FindInBuffer(match_value_, scan.text) < 0) return HitEnd::kNext;
 
-  FoundCall hit{std::move(loaded), false, false};
+  FoundCall hit{loaded, false, false};
   hit.closed = IsClosedCall(hit.call.values);
   hit.call.values[kOriginField] = TrimRight(hit.call.values[kOriginField]);
   const HitEnd end = AnswerHit(hit);

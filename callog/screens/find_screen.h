@@ -28,6 +28,7 @@ class FindScreen {
     std::string text;  // the search text, upper-cased
     CallFieldIndex field = kCallerField;
     int32_t rec_no = 0;
+    LoadedCall loaded;             // the record under test, its room kept from record to record
     std::optional<FoundCall> hit;  // the hit ENTER took
   };
 

@@ -7,10 +7,15 @@ void ShowFailure(ScreenRoutines& routines, const std::optional<StepFailure>& fai
 }  // namespace
 
 LoadedCall LoadForScreen(CallStore& store, ScreenRoutines& routines, int32_t rec_no) {
-  LoadedCall loaded = store.Load(rec_no);
+  LoadedCall loaded;
+  LoadForScreen(store, routines, rec_no, loaded);
+  return loaded;
+}
+
+void LoadForScreen(CallStore& store, ScreenRoutines& routines, int32_t rec_no, LoadedCall& loaded) {
+  store.LoadInto(rec_no, loaded);
   if (loaded.read) routines.ShowRecordCounters(loaded.record_count, loaded.rec_no);
   ShowFailure(routines, loaded.failure);
-  return loaded;
 }
 
 MemoBuffer LoadMemoForScreen(CallStore& store, ScreenRoutines& routines, const CallRecord& values) {

@@ -8,5 +8,6 @@
 
 // Record `rec_no`; "TotalRec#" and "ReadRec#" when it was read and is live.
 LoadedCall LoadForScreen(CallStore& store, ScreenRoutines& routines, int32_t rec_no);
+void LoadForScreen(CallStore& store, ScreenRoutines& routines, int32_t rec_no, LoadedCall& loaded);
 // The memo `values` names; the empty memo (or what was read) after a failure.
 MemoBuffer LoadMemoForScreen(CallStore& store, ScreenRoutines& routines, const CallRecord& values);

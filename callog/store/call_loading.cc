@@ -12,11 +12,21 @@ constexpr std::string_view kMemoReadMessage = " - Can`t Get the Memo Field! ";
 
 LoadedCall CallStore::Load(int32_t rec_no) {
   LoadedCall call;
+  LoadInto(rec_no, call);
+  return call;
+}
+
+void CallStore::LoadInto(int32_t rec_no, LoadedCall& call) {
+  // Everything but the buffers' room is the new record's.
+  call.state = -1;
+  call.read = false;
   call.rec_no = rec_no;
+  call.record_count = 0;
+  call.failure.reset();
   ReopenClosedFiles();
   if (!table_) {
     call.failure = StepFailure{kTableNotOpen, kRecordReadMessage};
-    return call;
+    return;
   }
   DbStatus read_status = kOk;
   {
@@ -25,7 +35,7 @@ LoadedCall CallStore::Load(int32_t rec_no) {
       const DbStatus lock_status = locks.TakeHeader();
       if (lock_status != kOk) {
         call.failure = StepFailure{lock_status, {}};  // no box
-        return call;
+        return;
       }
     }
     read_status = ReadRecord(*table_, rec_no, call.bytes, call.state);
@@ -33,20 +43,19 @@ LoadedCall CallStore::Load(int32_t rec_no) {
     if (locks.ReleaseFailed()) DropFiles();
     if (read_status == kOk && release_status != kOk) {
       call.failure = StepFailure{release_status, {}};
-      return call;
+      return;
     }
   }
   if (read_status != kOk) {
     call.failure = StepFailure{read_status, kRecordReadMessage};
-    return call;
+    return;
   }
   // A deleted record, or a byte that marks neither, is no call.
-  if (call.state != 0) return call;
+  if (call.state != 0) return;
   call.read = true;
   call.record_count = table_->HeaderRecordCount();
   const DbStatus values_status = codec_.Decode(call.bytes, call.values);
   if (values_status != kOk) call.failure = StepFailure{values_status, kValuesNotGot};
-  return call;
 }
 
 std::optional<StepFailure> CallStore::LoadMemo(std::string_view block_text, MemoBuffer& memo) {

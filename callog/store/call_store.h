@@ -41,6 +41,9 @@ class CallStore {
 
   // Record `rec_no` as a call. In network mode under the header lock.
   LoadedCall Load(int32_t rec_no);
+  // The same into `call`, whose buffers are used again: find loads every record. Its
+  // values are the new record's only when it was read.
+  void LoadInto(int32_t rec_no, LoadedCall& call);
   // The memo that `block_text` names into `memo`. A blank reference is the empty
   // memo; any failure leaves the empty memo or what was read of the text, never
   // another call's memo. In network mode under the memo-file lock.
