@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "callog/command_line.h"
 #include "callog/program.h"
+#include "callog/program_settings.h"
 #include "callog/screen_texts.h"
 #include "platform/clock.h"
 #include "platform/terminal_console.h"
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
 constexpr std::string_view kHighIntensity = "\x1b[1m";
 constexpr std::string_view kLowIntensity = "\x1b[22m";
 
@@ -29,6 +32,25 @@ std::optional<std::string> ProcessEnvironment(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const CommandLine command_line = ReadCommandLine(arguments);
+  switch (command_line.action) {
+    case CommandLineAction::kHelp: std::cout << kDorvenUsage; return 0;
+    case CommandLineAction::kVersion: std::cout << kDorvenVersion << '\n'; return 0;
+    case CommandLineAction::kRefuse:
+      std::cerr << "dorven: unknown option " << command_line.refused << '\n' << kDorvenUsage;
+      return kExitUsage;
+    case CommandLineAction::kRun: break;
+  }
+  // Paths that cannot be opened are refused before the terminal is touched.
+  const ProgramSettings settings = ReadProgramSettings(arguments, ProcessEnvironment);
+  for (const std::string& path : {settings.files.table_path, settings.files.memo_path}) {
+    if (auto problem = PathTooLong(path)) {
+      std::cerr << "dorven: NETDRIVE names a directory too long for the call files: " << *problem << '\n';
+      return kExitFailure;
+    }
+  }
+
   if (!HeapHoldsMemoBuffer()) {
     std::cout << "\a\nNot enough memory to run program.\n\a\nPress any key.\n" << std::flush;
     std::cin.peek();  // waits for a key and leaves it in the input
@@ -45,8 +67,10 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   Toolkit toolkit(*console, clock);
-  Program program(toolkit, std::vector<std::string>(argv + 1, argv + argc), ProcessEnvironment);
+  Program program(toolkit, arguments, ProcessEnvironment);
   const int exit_status = program.Start();
   console->Restore();
+  // The error box went with the screen: the reason stays in the shell.
+  if (exit_status != 0) std::cerr << "dorven: " << program.StartFailure() << '\n';
   return exit_status;
 }

@@ -4,6 +4,7 @@
 
 #include "callog/editor_commands.h"
 #include "callog/store/call_files_screen.h"
+#include "engine/status_text.h"
 #include "platform/heap.h"
 #include "toolkit/key_codes.h"
 
@@ -72,10 +73,15 @@ void Program::ChooseColourScheme() { scheme_ = ColourSchemeFor(tk_.screen.VideoM
 bool Program::HoldStation() {
   if (presence_.HoldShared(settings_.files.table_path) || !presence_.HeldElsewhere()) return true;
   routines_.ErrorBox(presence_.Status(), kFilesBeingPacked);
+  start_failure_ = settings_.files.table_path + ": in use by the memo packer";
   return false;
 }
 
-bool Program::OpenCallFiles() { return OpenCallFilesShown(store_, routines_) == kOk; }
+bool Program::OpenCallFiles() {
+  const DbStatus status = OpenCallFilesShown(store_, routines_);
+  if (status != kOk) start_failure_ = store_.FailedPath() + ": " + StatusText(status);
+  return status == kOk;
+}
 
 void Program::CloseCallFiles() { (void)CloseCallFilesShown(store_, routines_); }
 
@@ -109,6 +115,7 @@ void Program::MainLoop() {
       case MenuCommand::kTimer: RunEntry(); break;
       case MenuCommand::kBrowse: RunBrowse(); break;
       case MenuCommand::kNone: redraw = false; break;
+      case MenuCommand::kStay: break;
       case MenuCommand::kQuit: return;
     }
   }
@@ -116,19 +123,16 @@ void Program::MainLoop() {
 
 void Program::RunFind() {
   FindResult result = find_.Run(parked_.has_value());
-  if (result.last_rec_no) last_rec_no_ = *result.last_rec_no;
   if (result.chosen) Revise(*result.chosen);
 }
 
 void Program::RunBrowse() {
   BrowseResult result = browse_.Run(parked_.has_value());
-  if (result.last_rec_no != 0) last_rec_no_ = result.last_rec_no;
   if (result.chosen) Revise(*result.chosen);
 }
 
 void Program::Revise(const FoundCall& found) {
   routines_.ClearBody();
-  last_rec_no_ = found.call.rec_no;
   TakeEntryResult(entry_.Revise(found));
 }
 
@@ -138,11 +142,8 @@ void Program::RunEntry() {
     parked_.reset();
     TakeEntryResult(entry_.Resume(std::move(entry)));
   } else {
-    TakeEntryResult(entry_.NewCall(last_rec_no_));
+    TakeEntryResult(entry_.NewCall());
   }
 }
 
-void Program::TakeEntryResult(EntryResult result) {
-  if (result.end == EntryResult::kStored) last_rec_no_ = result.rec_no;
-  parked_ = std::move(result.parked);
-}
+void Program::TakeEntryResult(EntryResult result) { parked_ = std::move(result.parked); }

@@ -36,6 +36,8 @@ class Program {
   // The whole run: 0 after ESC at the main menu, 1 when the call files could not be
   // opened (or the memo packer holds them). The screen found at the start comes back.
   int Start();
+  // Why Start gave 1, as "file: reason", for standard error once the terminal is back.
+  const std::string& StartFailure() const { return start_failure_; }
 
   // The steps of the run.
   void ChooseColourScheme();  // from the video mode, once, before the files are opened
@@ -83,8 +85,8 @@ class Program {
   MenuScreen menu_;
 
   std::optional<CallEntry> parked_;  // an entry left with ESC, until T resumes it
-  int32_t last_rec_no_ = 0;          // the record shown or stored last: a new call's report shows it
   std::vector<uint8_t> saved_screen_;  // the 80 x 25 cells found at the start, 2 bytes a cell
+  std::string start_failure_;
 };
 
 // The memory check of the start: the heap can give the 4096-byte memo buffer.

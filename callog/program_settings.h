@@ -13,15 +13,24 @@
 // Looks up an environment variable (NETDRIVE, NETNAME); none when it is not set.
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
 
+// The longest path a call file or a text file may have.
+constexpr size_t kMaxPathLength = 255;
+
 struct ProgramSettings {
   ProgramOptions options;
-  std::string net_drive;  // put unchanged in front of the file names
+  std::string net_drive;  // put in front of the file names
   CallFiles files;
   EnvironmentLookup environment;
 
   // The variable's value, empty when it is not set.
   std::string Environment(std::string_view name) const;
 };
+
+// NETDRIVE as the prefix of the file names: a directory named without its trailing
+// "/" gets one; anything else is put in front unchanged.
+std::string DirectoryPrefix(std::string netdrive);
+// Why `path` cannot be used: longer than kMaxPathLength, with the path named.
+std::optional<std::string> PathTooLong(std::string_view path);
 
 // `parameters` are the command-line parameters after the program name: the first
 // one is the option.

@@ -1,5 +1,6 @@
 #pragma once
 // Texts and places of the screen that more than one concept of the program writes.
+#include <string>
 #include <string_view>
 
 inline constexpr std::string_view kProgramTitle = " CALL DORVEN ver 3.16np ";
@@ -16,4 +17,10 @@ inline constexpr std::string_view kFormHint =
 inline constexpr std::string_view kMemoHint =
     "Press <ESCAPE> to transfer back, or <CTRL><ENTER> to save           ";
 constexpr int kHintRow = 23;
+
+// Where find, browse and the menu ask their yes-or-no questions: over the memo window's
+// top border, which CoveredBorder() puts back from column 15 afterwards.
+constexpr int kQuestionRow = 10;
+constexpr int kQuestionColumn = 15;
+inline std::string CoveredBorder() { return std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'); }
 constexpr int kHintColumn = 3;

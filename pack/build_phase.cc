@@ -76,7 +76,9 @@ bool MemoPacker::CopyRecord() {
   if (LastDbStatus != kOk) return Fail();
   if (kept_record_[0] == kDeletedMark) return true;
   // As the record store's reader shows a live record it loads.
-  if (kept_record_[0] == kLiveMark) screen_.ShowRecordCounters(store_.Table()->HeaderRecordCount(), PassCounter);
+  if (kept_record_[0] == kLiveMark) {
+    screen_.ShowRecordCounters(store_.Table()->HeaderRecordCount(), PassCounter, ' ');  // no frame here
+  }
 
   // Every other record keeps its own bytes, also one whose deletion byte is neither
   // a blank nor "*"; only MEMOFLD changes, to name its own copy of its memo.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "callog/key_wait_scope.h"
+#include "callog/screens/call_deletion.h"
 #include "callog/screens/function_bar.h"
 #include "callog/screens/stored_call.h"
 #include "toolkit/key_codes.h"
@@ -82,6 +83,7 @@ BrowseResult BrowseScreen::Run(bool parked) {
 
 bool BrowseScreen::Loop(bool parked, BrowseResult& result) {
   shown_ = 0;
+  last_direction_ = +1;  // a browse starts forward
   on_form_.reset();
   p_.form.DrawLabels();
   if (!LandOn(position_, +1)) return false;
@@ -100,6 +102,8 @@ bool BrowseScreen::Loop(bool parked, BrowseResult& result) {
       result.chosen = *on_form_;
       leave = true;  // from here on the key counts as ESC
     }
+    // Deleted: on as after a move onto a deleted record, in the last direction, else back.
+    if (key == kKeyDel && DeleteShownCall(p_, on_form_->call) && !LandOn(position_, last_direction_)) return false;
     // Keys with a character (ESC, keypad digits with Num Lock) do not move.
     if (ch == 0 && !MoveByScanCode(KeyScan(key))) return false;
     resume_position_ = position_;
@@ -116,6 +120,7 @@ bool BrowseScreen::MoveByScanCode(uint8_t scan) {
   const int64_t at = position_;
   bool step = key->target == Target::kStep;
   int direction = key->direction;
+  last_direction_ = direction;
   if (step && !(direction < 0 ? at > 1 : at < count)) {
     p_.routines.BumpTone();  // at the first or the last record
     step = false;

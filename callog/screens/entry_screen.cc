@@ -53,7 +53,7 @@ int32_t SecondsOfSpan(const HourMinSec& span) { return span.hours * 3600 + span.
 
 ClockFace EntryScreen::Face(const CallEntry& entry) const { return ClockFace::Timed(entry.start_day, entry.start_time); }
 
-EntryResult EntryScreen::NewCall(int32_t report_rec_no) {
+EntryResult EntryScreen::NewCall() {
   p_.routines.ClearMessageRow();
   CallEntry entry;
   CallRecord& values = entry.values;
@@ -66,7 +66,6 @@ EntryResult EntryScreen::NewCall(int32_t report_rec_no) {
   values[kOriginField] = settings_.Environment("NETNAME").substr(0, kOriginLength);
   entry.memo = EmptyMemo();
   entry.memo_state.fresh = true;
-  entry.report_rec_no = report_rec_no;
   return Run(std::move(entry));
 }
 

@@ -24,8 +24,7 @@ class EntryScreen {
   EntryScreen(ScreenParts parts, const ProgramSettings& settings, MemoScreen& memo)
       : p_(parts), settings_(settings), memo_(memo) {}
 
-  // A new call: its report shows `report_rec_no` as its record number.
-  EntryResult NewCall(int32_t report_rec_no);
+  EntryResult NewCall();
   EntryResult Revise(const FoundCall& found);
   EntryResult Resume(CallEntry parked);
 

@@ -5,8 +5,6 @@
 namespace {
 
 constexpr size_t kPrefixLength = 4;
-constexpr size_t kNumberLength = 4;
-constexpr size_t kMaxNameLength = 80;
 
 bool CanStandInFileName(uint8_t ch) { return ch >= 32 && ch != 127 && ch != '/' && ch != '\\'; }
 
@@ -18,7 +16,7 @@ std::string ExportFileName(std::string_view netdrive, std::string_view netname, 
   for (char& c : prefix) {
     if (!CanStandInFileName(static_cast<uint8_t>(c))) c = '_';
   }
-  const std::string number = PadLeft(NumberText(rec_no), '0', 3).substr(0, kNumberLength);
-  std::string name = std::string(netdrive) + prefix + "-" + number + ".TXT";
-  return name.substr(0, kMaxNameLength);
+  // Every digit: records 1000 and 10000 must not write the same file.
+  const std::string number = PadLeft(NumberText(rec_no), '0', 3);
+  return std::string(netdrive) + prefix + "-" + number + ".TXT";
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The name of a record's text file: NETDRIVE unchanged (it brings its own trailing
-// separator), a prefix from NETNAME, "-", the record number, ".TXT"; at most 80
-// characters. The name keeps its full length: there is no 8.3 cut.
+// The name of a record's text file: the NETDRIVE prefix (a directory with its trailing
+// "/"), a prefix from NETNAME, "-", the record number, ".TXT". Nothing is cut.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,5 +8,5 @@
 // The prefix is the first four characters of `netname`, "DORV" when it is empty. A
 // character that would change the path or cannot stand in a file name ('/', '\\', NUL,
 // the control characters 1 to 31 and 127) becomes "_". The number is `rec_no` in
-// decimal, padded with "0" to three digits, then cut to four: 7 gives 007, 12345 1234.
+// decimal with every digit, padded with "0" to three: 7 gives 007, 12345 12345.
 std::string ExportFileName(std::string_view netdrive, std::string_view netname, int32_t rec_no);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "callog/key_wait_scope.h"
+#include "callog/screens/call_deletion.h"
 #include "callog/screens/function_bar.h"
 #include "callog/screens/stored_call.h"
 #include "toolkit/key_codes.h"
@@ -156,10 +157,16 @@ FindScreen::HitEnd FindScreen::AnswerHit(const FoundCall& hit) {
     screen.WriteAt(kHitPrompt, 23, 3, p_.scheme.HighAttr);
     screen.MoveCursor(49, 23);
     screen.CursorHalf();
-    const uint8_t ch = KeyChar(p_.clock.WaitKey(ClockFace{}));
+    const uint16_t key = p_.clock.WaitKey(ClockFace{});
+    const uint8_t ch = KeyChar(key);
     screen.CursorOff();
     screen.WriteAt(std::string(45, ' '), 23, 3, p_.scheme.HighAttr);
     if (p_.report.TakeReportKey(ch, reported)) continue;
+    if (key == kKeyDel) {
+      // Deleted: the scan goes on with the next older record; else the hit stays.
+      if (DeleteShownCall(p_, hit.call)) return HitEnd::kNext;
+      continue;
+    }
     if (ch == kEscChar) return HitEnd::kStop;
     return ch == kEnterChar ? HitEnd::kChosen : HitEnd::kNext;
   }

@@ -63,5 +63,16 @@ MenuCommand MenuScreen::Choose(bool parked, bool redraw) {
       screen.WriteAt("You must press <T> to resume.", 6, 24, scheme_.HighAttr);
     }
   }
-  return CommandOf(clock_.WaitKey(ClockFace::Menu(parked)));
+  const MenuCommand command = CommandOf(clock_.WaitKey(ClockFace::Menu(parked)));
+  if (command == MenuCommand::kQuit && parked && !QuitConfirmed()) return MenuCommand::kStay;
+  return command;
+}
+
+// ESC with a call parked would lose it: only Y ends the program.
+bool MenuScreen::QuitConfirmed() {
+  Screen& screen = tk_.screen;
+  const bool quit = AskKey(screen, tk_.keyboard, " A call is parked! Quit and lose it?", kQuestionRow, kQuestionColumn,
+                           scheme_.HighAttr, 'N');
+  screen.WriteAt(CoveredBorder(), kQuestionRow, kQuestionColumn, scheme_.NormalAttr);
+  return quit;
 }

@@ -8,7 +8,8 @@
 #include "callog/store/screen_routines.h"
 #include "toolkit/toolkit.h"
 
-enum class MenuCommand { kNone, kFind, kTimer, kBrowse, kQuit };
+// kNone: a key without a meaning here; kStay: ESC answered no, the menu drawn again.
+enum class MenuCommand { kNone, kStay, kFind, kTimer, kBrowse, kQuit };
 
 class MenuScreen {
  public:
@@ -20,10 +21,13 @@ class MenuScreen {
   void DrawWholeScreen();
   // The bar, the body (cleared when `redraw`, with the notice of a parked entry), and
   // the command of the next key. Function and cursor keys and letters without a
-  // meaning here give kNone: the body then stays as it is.
+  // meaning here give kNone: the body then stays as it is. ESC with a call parked asks
+  // first whether to quit and lose it.
   MenuCommand Choose(bool parked, bool redraw);
 
  private:
+  bool QuitConfirmed();
+
   Toolkit& tk_;
   ScreenRoutines& routines_;
   CallClock& clock_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "callog/form/memo_lines.h"
+#include "callog/screen_texts.h"
 #include "callog/screens/export_file_name.h"
 #include "callog/screens/report_layout.h"
 #include "callog/screens/stored_call.h"
@@ -17,8 +18,6 @@ constexpr std::string_view kExportQuestion = " Produce a text file from the curr
 constexpr std::string_view kNotCreated = " Text File Not Created! ";
 constexpr std::string_view kNotWritten = " Text File Not Written! ";
 
-// The piece of the memo window's top border that the question covers, from column 15.
-std::string CoveredBorder() { return std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'); }
 
 // Every memo line from the first, each ended by CR LF; the unfinished last line too,
 // so an empty memo gives one empty line.
@@ -76,17 +75,21 @@ bool Report::TakeReportKey(uint8_t ch, const ReportedCall& call) {
 void Report::OfferExport(const ReportedCall& call) {
   if (!settings_.options.TextFileEnabled) return;  // nothing shown
   const ColourScheme& scheme = routines_.scheme();
-  if (AskKey(tk_.screen, tk_.keyboard, kExportQuestion, 10, 15, scheme.HighAttr, 'N')) {
+  if (AskKey(tk_.screen, tk_.keyboard, kExportQuestion, kQuestionRow, kQuestionColumn, scheme.HighAttr, 'N')) {
     routines_.SweepTone();
     Export(call);
   }
-  tk_.screen.WriteAt(CoveredBorder(), 10, 15, scheme.NormalAttr);
+  tk_.screen.WriteAt(CoveredBorder(), kQuestionRow, kQuestionColumn, scheme.NormalAttr);
 }
 
 void Report::Export(const ReportedCall& call) {
   // Read each time a file is written.
   const std::string name =
-      ExportFileName(settings_.Environment("NETDRIVE"), settings_.Environment("NETNAME"), call.rec_no);
+      ExportFileName(DirectoryPrefix(settings_.Environment("NETDRIVE")), settings_.Environment("NETNAME"), call.rec_no);
+  if (PathTooLong(name)) {
+    routines_.ErrorBox(kDosPathNotFound, kNotCreated);  // the system's answer to a name too long
+    return;
+  }
   platform::File file;
   const platform::IoStatus created = platform::CreateFile(name, file);  // replaces a file of that name
   if (created != 0) {

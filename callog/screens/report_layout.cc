@@ -26,7 +26,8 @@ std::string ReportHead(const CallRecord& call, int32_t rec_no, bool closed, std:
     for (std::string_view piece : pieces) head += piece;
     head += kReportLineEnd;
   };
-  line({"Record Number: ", RightAligned(rec_no, 4)});
+  // A call not yet stored has no number.
+  line({"Record Number: ", rec_no > 0 ? RightAligned(rec_no, 4) : std::string(4, ' ')});
   line({"Start: ", call[kStartDateField], "   ", call[kStartTimeField], "  Stop: ", call[kStopDateField], "   ",
         call[kStopTimeField], "  ET: ", call[kElapseTimeField]});
   line({"Caller: ", call[kCallerField], "  Company: ", call[kCompanyField], "  By: ", call[kOriginField]});

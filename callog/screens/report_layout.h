@@ -16,5 +16,5 @@ std::string PaperRule();
 std::string TextFileRule();
 
 // Lines 1 to 10: the record number right-aligned in 4 columns (a longer one takes the
-// room it needs), the call's values, "YES" or "NO " after "Ok? ", and `rule`.
+// room it needs; 0, a call not yet stored, gives blanks), the call's values, "YES" or "NO " after "Ok? ", and `rule`.
 std::string ReportHead(const CallRecord& call, int32_t rec_no, bool closed, std::string_view rule);

@@ -33,7 +33,6 @@ struct CallEntry {
   std::optional<StoredIdentity> revision;  // none for a new call
   EntryMemo memo_state;
   int form_field = 1;      // the form field to edit next, 1 to 15 (the memo)
-  // The record number its report shows: a revision's own; for a new call the record
-  // shown or stored last when it began.
+  // The record number its report shows: a revision's own; 0 (none) for a new call.
   int32_t report_rec_no = 0;
 };

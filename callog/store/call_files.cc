@@ -11,7 +11,12 @@ constexpr int kSharedOpenMode = 1;  // shared reading and writing between statio
 DbStatus CallStore::Open() {
   Settings.MaxMemoSize = kMemoBufferSize;
   DbStatus status = OpenTableFile();
-  if (status == kOk) status = OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
+  failed_path_ = files_.table_path;
+  if (status == kOk) {
+    status = OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
+    failed_path_ = files_.memo_path;
+  }
+  if (status == kOk) failed_path_.clear();
   return status;
 }
 

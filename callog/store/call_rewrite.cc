@@ -20,6 +20,25 @@ bool FitsStoredMemo(const CallEntry& entry) {
 }
 }  // namespace
 
+std::optional<CallStore::LockedWrite> CallStore::Unchanged(int32_t rec_no, const RecordBuffer& loaded) {
+  LockedWrite result;
+  result.rec_no = rec_no;
+  RecordBuffer on_disk;
+  int16_t state = -1;
+  const DbStatus read_status = ReadRecord(*table_, rec_no, on_disk, state);
+  if (read_status != kOk) {
+    result.failure = {read_status, kReReadMessage};
+    return result;
+  }
+  // Every byte counts: the deletion byte, every field and its trailing blanks.
+  if (state != 0 || on_disk != loaded) {
+    result.failure = {read_status, kRecordChanged};
+    result.refused = true;
+    return result;
+  }
+  return std::nullopt;
+}
+
 StoreOutcome CallStore::Rewrite(const CallEntry& entry) {
   const StoreSteps steps{kNotResavedToDbt, kNotResavedToDbf};
   if (!entry.revision) return StoreOutcome::Failed({kRecordOutOfRange, kNotResavedToDbf});
@@ -39,19 +58,7 @@ CallStore::LockedWrite CallStore::RewriteLocked(RegionLocks& locks, const CallEn
   if (files_.network) failure.status = locks.TakeBoth();
   if (failure.status != kOk) return result;
 
-  RecordBuffer on_disk;
-  int16_t state = -1;
-  const DbStatus read_status = ReadRecord(*table_, stored.rec_no, on_disk, state);
-  if (read_status != kOk) {
-    failure = {read_status, kReReadMessage};
-    return result;
-  }
-  // Every byte counts: the deletion byte, every field and its trailing blanks.
-  if (state != 0 || on_disk != stored.loaded) {
-    failure = {read_status, kRecordChanged};
-    result.refused = true;
-    return result;
-  }
+  if (auto changed = Unchanged(stored.rec_no, stored.loaded)) return *changed;
 
   // A grown memo is appended anew; its old blocks stay until the memo packer reclaims them.
   MemoBuffer memo = entry.memo;

@@ -33,8 +33,10 @@ class CallStore {
   const CallFiles& Files() const { return files_; }
 
   // Opens the table, then the memo file, both shared between stations. The first
-  // failure's status; a table opened before the memo file failed stays open.
+  // failure's status (FailedPath() names the file); a table opened before the memo
+  // file failed stays open.
   DbStatus Open();
+  const std::string& FailedPath() const { return failed_path_; }
   // Closes the memo file and the table, each still open; the table's failure when
   // both fail.
   DbStatus Close();
@@ -57,6 +59,11 @@ class CallStore {
   // byte it held when loaded. A memo that still fits its blocks is rewritten in place;
   // a grown one (or one the record had no reference to) is appended anew.
   StoreOutcome Rewrite(const CallEntry& entry);
+
+  // Marks record `rec_no` deleted, only while it still holds `shown` (the bytes it had
+  // when it was shown); in network mode under the header lock. The call stays in the
+  // files, readable by any dBase tool, until the memo packer removes it.
+  StoreOutcome Delete(int32_t rec_no, const RecordBuffer& shown);
 
   // The record count known since the last open or refresh.
   int32_t RecordCount() const { return table_ ? table_->RecordCount : 0; }
@@ -91,6 +98,8 @@ class CallStore {
   };
   LockedWrite AppendLocked(RegionLocks& locks, const CallEntry& entry, RecordBuffer& record);
   LockedWrite RewriteLocked(RegionLocks& locks, const CallEntry& entry, RecordBuffer& record);
+  // The re-read of a record against the bytes it had: a failure or a refusal, or none.
+  std::optional<LockedWrite> Unchanged(int32_t rec_no, const RecordBuffer& loaded);
   // The locked part run, the locks let go of, and the store finished: flushed and
   // reopened after success, the files dropped when a lock could not be let go of.
   StoreOutcome WriteUnderLocks(StoreSteps steps, const std::function<LockedWrite(RegionLocks&)>& locked);
@@ -100,6 +109,7 @@ class CallStore {
   std::optional<StepFailure> SecureAndReopen(StoreSteps steps);
 
   CallFiles files_;
+  std::string failed_path_;
   std::unique_ptr<TableHandle> table_;
   std::unique_ptr<MemoHandle> memo_;
   CallCodec codec_;

@@ -11,8 +11,12 @@ constexpr int kMessageRow = 6;
 constexpr int kMessageColumn = 13;
 constexpr int kLowerSeparatorRow = 22;
 constexpr int kMessageLineRow = 23;
-constexpr int kTotalColumn = 3;  // of the counters on row 1, the top border
-constexpr int kReadColumn = 67;
+// The top border's stretches of line either side of the title (columns 29-52), where
+// the counters go: one from its left end, the other to its right end.
+constexpr int kLeftStretchStart = 3;
+constexpr int kLeftStretchEnd = 28;
+constexpr int kRightStretchStart = 53;
+constexpr int kRightStretchEnd = 78;
 constexpr int kCounterWidth = 4;
 
 // ╞, 78 ═, ╡ in code page 437: joins the single vertical border.
@@ -66,14 +70,19 @@ void ScreenRoutines::ErrorBox(DbStatus status, std::string_view text) {
   tk_.sound.Pause(3000);  // the box stays until the caller redraws
 }
 
-void ScreenRoutines::ShowRecordCounters(int32_t total, int32_t read) {
+void ScreenRoutines::ShowRecordCounters(int32_t total, int32_t read, char fill) {
   Screen& screen = tk_.screen;
   const int column = screen.CursorColumn();
   const int row = screen.CursorRow();
-  screen.MoveCursor(kTotalColumn, 1);
-  screen.Write("TotalRec#" + RightAligned(total, kCounterWidth));
-  screen.MoveCursor(kReadColumn, 1);
-  screen.Write("ReadRec#" + RightAligned(read, kCounterWidth));
+  const auto write_at = [&screen](int at, const std::string& text) {
+    screen.MoveCursor(at, 1);
+    screen.Write(text);
+  };
+  write_at(kLeftStretchStart, std::string(kLeftStretchEnd - kLeftStretchStart + 1, fill));
+  write_at(kRightStretchStart, std::string(kRightStretchEnd - kRightStretchStart + 1, fill));
+  write_at(kLeftStretchStart, "TotalRec#" + RightAligned(total, kCounterWidth));
+  const std::string read_counter = "ReadRec#" + RightAligned(read, kCounterWidth);
+  write_at(kRightStretchEnd + 1 - static_cast<int>(read_counter.size()), read_counter);
   screen.MoveCursor(column, row);
 }
 

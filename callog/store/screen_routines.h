@@ -22,9 +22,11 @@ class ScreenRoutines {
   // " ERROR WITH DBF FILES ", the bell, " Error #" + `status`, the text; three seconds.
   void ErrorBox(DbStatus status, std::string_view text);
   // On the top border, through standard output (at the cursor, in the current text
-  // attribute, the cursor put back): "TotalRec#" and "ReadRec#", each number
-  // right-aligned in 4 columns (a wider one takes the room it needs).
-  void ShowRecordCounters(int32_t total, int32_t read);
+  // attribute, the cursor put back): "TotalRec#" from column 3 and "ReadRec#" ending
+  // at column 78, each number right-aligned in 4 columns; a wider one takes more of the
+  // border. The border's stretches either side of the title are first filled again
+  // with `fill` (the frame's line), so no digit of a longer number stays behind.
+  void ShowRecordCounters(int32_t total, int32_t read, char fill = '\xCD');
   void BumpTone();
   void SweepTone();
 
