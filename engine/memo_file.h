@@ -1,8 +1,8 @@
 #pragma once
-// The memo file: 512-byte blocks, block 0 holding NextBlock, each memo its text and
-// one byte 26 from its first block. A record's memo field holds the first block
-// number as 10 right-aligned characters (its BlockText). Here the file itself: its
-// creation, opening, header, lock and flush.
+// The memo file: 512-byte blocks, block 0 holding NextBlock, each memo from its first
+// block its text and two bytes 26 (one where the first ends a block: MemoEndBytes). A
+// record's memo field holds the first block number as 10 right-aligned characters
+// (its BlockText). Here the file itself: its creation, opening, header, lock and flush.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -29,8 +29,8 @@ std::span<uint8_t> TextArea(std::span<uint8_t> text) {
   return text.first(std::min(limit, text.size()));
 }
 
-// Counts the n bytes to write, the text and its one terminating 26, and puts that
-// terminator into the caller's buffer where a 0 or the end of the area stood.
+// Counts the n bytes the text and its first end byte take, and puts that end byte
+// into the caller's buffer where a 0 or the end of the area stood.
 size_t ScanText(std::span<uint8_t> area) {
   size_t n = 1;
   size_t at = 0;
@@ -41,6 +41,20 @@ size_t ScanText(std::span<uint8_t> area) {
   if (area[at] == 0) area[at] = kMemoEnd;
   if (n >= area.size()) area[at] = kMemoEnd;
   return n;
+}
+
+// Writes the scanned text, its first end byte and, where it fits, the second. The
+// second goes into the caller's buffer after the first, so that the memo is one write;
+// only a text that fills its whole area has it written by itself.
+DbStatus WriteText(platform::File& file, std::span<uint8_t> area, size_t n) {
+  if (MemoEndBytes(n - 1) == 1) return WriteFrom(file, area.first(n));
+  if (n < area.size()) {
+    area[n] = kMemoEnd;
+    return WriteFrom(file, area.first(n + 1));
+  }
+  static constexpr uint8_t kSecondEnd[] = {kMemoEnd};
+  const DbStatus status = WriteFrom(file, area.first(n));
+  return status == kOk ? WriteFrom(file, kSecondEnd) : status;
 }
 
 // What the file did not fill reads as the end of the text, never as an earlier
@@ -72,6 +86,8 @@ DbStatus CheckNextBlock(MemoHandle& memo, size_t n) {
 
 }  // namespace
 
+size_t MemoEndBytes(size_t text_length) { return (text_length + 1) % kMemoBlockSize == 0 ? 1 : 2; }
+
 DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {
   if (Settings.MaxMemoSize < 3) return kNoMemory;
   if (memo.Status == kMemoNotOpen) return kMemoNotOpen;
@@ -97,7 +113,7 @@ DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& bloc
   status = SeekTo(memo.File, BlockOffset(memo.NextBlock));
   if (status != kOk) return status;
   const size_t n = ScanText(area);
-  status = WriteFrom(memo.File, area.first(n));
+  status = WriteText(memo.File, area, n);
   if (status != kOk) return status;
   block_text = BlockTextOf(memo.NextBlock);
   memo.NextBlock += static_cast<int32_t>(n / kMemoBlockSize) + 1;
@@ -117,5 +133,5 @@ DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view
   if (BlockOffset(block) >= size) return Noted(kDamagedMemo);  // no memo starts there
   status = SeekTo(memo.File, BlockOffset(block));
   if (status != kOk) return status;
-  return WriteFrom(memo.File, area.first(ScanText(area)));
+  return WriteText(memo.File, area, ScanText(area));
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Memo texts: read from a memo's first block, appended at NextBlock, rewritten in place.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -8,15 +9,25 @@
 #include "engine/memo_file.h"
 #include "engine/status.h"
 
+// The bytes 26 that end a memo of `text_length` characters. dBase III and the readers
+// built on it end a memo at two. Where the text and one 26 fill their last block
+// exactly, a second would start a block that a memo rewritten in place may not own:
+// there it is one.
+size_t MemoEndBytes(size_t text_length);
+
 // Reads up to min(MaxMemoSize, text.size()) bytes from the memo's first block; a
 // reference past the end of the file reads as an empty memo area. What the file did
 // not fill becomes one byte 26 and then zeros; a full area without any 0 or 26 has its
 // last byte made 26, so the text always ends inside the area. A reference to block 0
 // or beyond (2^31 - 1) / 512 is refused with kDamagedMemo.
 [[nodiscard]] DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text);
-// Writes the text (to its first 0 or 26, at most MaxMemoSize - 1 characters, the
-// terminator put into the caller's buffer) at NextBlock and hands out its BlockText.
+// Writes the text (to its first 0 or 26, at most MaxMemoSize - 1 characters) and its
+// end bytes at NextBlock and hands out its BlockText. The end bytes go into the
+// caller's buffer after the text, as far as its area reaches. NextBlock moves on by
+// (n div 512) + 1 blocks for the text and its first end byte, n bytes.
 // A negative or absurd NextBlock is refused with kDamagedMemo.
 [[nodiscard]] DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text);
-// A reference at or past the end of the file (or to block 0) is refused with kDamagedMemo.
+// The text and its end bytes written in place: the caller has made sure that the memo
+// keeps within the blocks of the one it replaces. A reference at or past the end of
+// the file (or to block 0) is refused with kDamagedMemo.
 [[nodiscard]] DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/memo_text.h"
 #include "engine/settings.h"
 #include "engine/text.h"
 
@@ -38,20 +39,21 @@ DbStatus MemoCopier::Copy(int32_t block, std::string& block_text) {
   bytes = bytes.first(std::min(bytes.size(), limit - 1));
   const auto end = std::find_if(bytes.begin(), bytes.end(), [](uint8_t c) { return c == 0 || c == kMemoEnd; });
   const std::span<const uint8_t> text(bytes.begin(), end);
-  const size_t written = text.size() + 1;  // and its byte 26
+  const size_t end_bytes = MemoEndBytes(text.size());
 
   const int64_t position = BlockOffset(next_block_);
-  if (static_cast<size_t>(position - held_start_) + written > kHeldBytes) {
+  if (static_cast<size_t>(position - held_start_) + text.size() + end_bytes > kHeldBytes) {
     if ((status = WriteHeld()) != kOk) return status;
     held_start_ = position;
   }
   // What lies between the memos is never written by an append either: it reads as zeros.
   held_.resize(static_cast<size_t>(position - held_start_), 0);
   held_.insert(held_.end(), text.begin(), text.end());
-  held_.push_back(kMemoEnd);
+  held_.insert(held_.end(), end_bytes, kMemoEnd);
 
   block_text = BlockTextOf(next_block_);
-  next_block_ += static_cast<int32_t>(written / kMemoBlockSize) + 1;
+  // The blocks are counted by the text and its first end byte, as the engine's append counts them.
+  next_block_ += static_cast<int32_t>((text.size() + 1) / kMemoBlockSize) + 1;
   return kOk;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Copies memos from the old memo file into the new one, in the layout the engine's
 // AppendMemo gives: each memo its text (up to its first 0 or 26, at most
-// MaxMemoSize - 1 bytes) and one byte 26, from the new file's next free block, taking
-// (n div 512) + 1 blocks for its n bytes. The old file is read through a window and
-// the new one written in large chunks, so a memo costs no system call of its own;
-// block 0 of the new file is written at the end by the engine.
+// MaxMemoSize - 1 bytes) and the end bytes MemoEndBytes says, from the new file's next
+// free block, taking (n div 512) + 1 blocks for the n bytes of the text and its first
+// end byte. The old file is read through a window and the new one written in large
+// chunks, so a memo costs no system call of its own; block 0 of the new file is
+// written at the end by the engine.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -22,7 +22,7 @@ class DamagedFilesTest : public EngineTest {
     auto memo = OpenMemo(memo_path_);
     std::array<uint8_t, 4> abc = {'a', 'b', 'c', 26};
     std::string block_text;
-    ASSERT_EQ(AppendMemo(*memo, abc, block_text), kOk);  // NextBlock 2, 516 bytes
+    ASSERT_EQ(AppendMemo(*memo, abc, block_text), kOk);  // NextBlock 2, 517 bytes
   }
 
   std::string table_path_;
@@ -168,7 +168,7 @@ TEST_F(DamagedFilesTest, AbsurdNextBlocksAreRefusedByAppend) {
 }
 
 TEST_F(DamagedFilesTest, NextBlockOnePastTheLastBlockIsSound) {
-  PatchByte(memo_path_, 0, 3);  // 516 bytes are two blocks; a memo of exactly 512 bytes leaves NextBlock at 3
+  PatchByte(memo_path_, 0, 3);  // 517 bytes are two blocks; a memo of exactly 512 bytes leaves NextBlock at 3
   auto memo = OpenMemo(memo_path_);
   std::array<uint8_t, 2> text = {'z', 26};
   std::string block_text;
@@ -208,7 +208,7 @@ TEST_F(DamagedFilesTest, MemoReferencesPastTheFileOrItsLimitsAreHandledSafely) {
 
 TEST_F(DamagedFilesTest, AMemoFileCutShortReadsAsTextThatEndsWhereTheFileDoes) {
   Bytes file = ReadBytes(memo_path_);
-  file.pop_back();  // "abc" without its end byte
+  file.resize(file.size() - 2);  // "abc" without its end bytes
   WriteBytes(memo_path_, file);
   auto memo = OpenMemo(memo_path_);
   std::array<uint8_t, 16> buffer;

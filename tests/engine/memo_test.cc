@@ -63,39 +63,100 @@ TEST_F(MemoTest, AFreshFileIsBlockZeroAndOneEndByte) {
   EXPECT_EQ(memo, nullptr);
 }
 
-TEST_F(MemoTest, TheFirstAppendWritesFourBytesAtBlockOne) {
+TEST_F(MemoTest, TheFirstAppendWritesTheTextAndTwoEndBytesAtBlockOne) {
   auto memo = OpenMemo(path_);
   EXPECT_EQ(Append(*memo, "abc"), "         1");
   const Bytes file = ReadBytes(path_);
-  ASSERT_EQ(file.size(), 516u);
-  EXPECT_EQ(Bytes(file.begin() + 512, file.end()), (Bytes{'a', 'b', 'c', 26}));
+  ASSERT_EQ(file.size(), 517u);
+  EXPECT_EQ(Bytes(file.begin() + 512, file.end()), (Bytes{'a', 'b', 'c', 26, 26}));
   EXPECT_EQ(NextBlockOnDisk(), 2);
   EXPECT_EQ(memo->NextBlock, 2);
   EXPECT_EQ(Append(*memo, "next"), "         2");
   EXPECT_EQ(NextBlockOnDisk(), 3);
 }
 
-TEST_F(MemoTest, AMemoOfNBytesTakesNDiv512PlusOneBlocks) {
+// A memo of n bytes, the text and one byte 26, takes (n div 512) + 1 blocks. It ends in
+// two bytes 26 where the second still falls in the block the first one is in; where
+// the first ends a block, in that one alone.
+TEST_F(MemoTest, AMemoTakesNDiv512PlusOneBlocksAndEndsInTwo26WhereTheyFit) {
   const struct {
     size_t characters;
     int32_t blocks;
-  } cases[] = {{0, 1}, {1, 1}, {510, 1}, {511, 2}, {1022, 2}, {1023, 3}, {4095, 9}};
+    size_t end_bytes;
+  } cases[] = {{0, 1, 2},    {1, 1, 2},    {509, 1, 2},  {510, 1, 2},  {511, 2, 1},  {512, 2, 2},
+               {1021, 2, 2}, {1022, 2, 2}, {1023, 3, 1}, {4094, 8, 2}, {4095, 9, 1}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.characters);
     ASSERT_EQ(CreateMemoFile(path_), kOk);
     auto memo = OpenMemo(path_);
-    Append(*memo, std::string(c.characters, 'x'));
-    EXPECT_EQ(NextBlockOnDisk(), 1 + c.blocks) << c.characters;
-    EXPECT_EQ(ReadBytes(path_).size(), 512 + c.characters + 1) << c.characters;
+    const std::string text(c.characters, 'x');
+    const std::string block_text = Append(*memo, text);
+    EXPECT_EQ(NextBlockOnDisk(), 1 + c.blocks);
+    EXPECT_EQ(MemoEndBytes(c.characters), c.end_bytes);
+    const Bytes file = ReadBytes(path_);
+    ASSERT_EQ(file.size(), 512 + c.characters + c.end_bytes);
+    EXPECT_EQ(Bytes(file.begin() + 512 + static_cast<std::ptrdiff_t>(c.characters), file.end()),
+              Bytes(c.end_bytes, 26));
+    MemoText read{};
+    ASSERT_EQ(ReadMemo(*memo, read, block_text), kOk);
+    EXPECT_EQ(UpToEnd(read), text);
   }
 }
 
-TEST_F(MemoTest, TheScanPutsTheEndByteIntoTheCallersBuffer) {
+// A text that fills its whole area has no room left in the caller's buffer for the
+// second end byte: it is written all the same, by itself, and the buffer past the
+// area is not touched.
+TEST_F(MemoTest, ATextFillingItsAreaStillEndsInTwo26WhereTheyFit) {
+  const struct {
+    size_t buffer_size;
+    int32_t max_memo_size;
+    size_t characters;  // what is kept: one byte fewer than the area
+    size_t end_bytes;
+    int32_t blocks;
+  } cases[] = {{600, 4096, 599, 2, 2}, {4096, 100, 99, 2, 1}, {512, 4096, 511, 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.buffer_size);
+    ASSERT_EQ(CreateMemoFile(path_), kOk);
+    auto memo = OpenMemo(path_);
+    Settings.MaxMemoSize = c.max_memo_size;
+    std::vector<uint8_t> buffer(c.buffer_size, 'z');
+    std::string block_text;
+    ASSERT_EQ(AppendMemo(*memo, buffer, block_text), kOk);
+    EXPECT_EQ(NextBlockOnDisk(), 1 + c.blocks);
+    Bytes expected(c.characters, 'z');
+    expected.insert(expected.end(), c.end_bytes, 26);
+    const Bytes file = ReadBytes(path_);
+    EXPECT_EQ(Bytes(file.begin() + 512, file.end()), expected);
+    EXPECT_EQ(std::count(buffer.begin() + static_cast<std::ptrdiff_t>(c.characters) + 1, buffer.end(), 'z'),
+              static_cast<std::ptrdiff_t>(c.buffer_size - c.characters - 1));
+  }
+}
+
+TEST_F(MemoTest, AFailedWriteOfTheSecondEndByteIsReported) {
+  auto memo = OpenMemo(path_);
+  int writes = 0;
+  platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+    return op == platform::FileOp::kWrite && ++writes == 2 ? 101 : 0;
+  });
+  std::vector<uint8_t> buffer(600, 'z');
+  std::string block_text = "unchanged";
+  EXPECT_EQ(AppendMemo(*memo, buffer, block_text), kShortWrite);
+  platform::SetFileFaultHook({});
+  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(block_text, "unchanged");
+  EXPECT_EQ(memo->NextBlock, 1);
+  EXPECT_EQ(NextBlockOnDisk(), 1);
+}
+
+TEST_F(MemoTest, TheScanPutsTheEndBytesIntoTheCallersBuffer) {
   auto memo = OpenMemo(path_);
   MemoText empty{};  // first byte 0
   std::string block_text;
   ASSERT_EQ(AppendMemo(*memo, empty, block_text), kOk);
   EXPECT_EQ(empty[0], 26);
-  EXPECT_EQ(ReadBytes(path_).size(), 513u);
+  EXPECT_EQ(empty[1], 26);
+  EXPECT_EQ(empty[2], 0);
+  EXPECT_EQ(ReadBytes(path_).size(), 514u);
   EXPECT_EQ(NextBlockOnDisk(), 2);
 
   MemoText full;
@@ -122,8 +183,9 @@ TEST_F(MemoTest, ReadMemoReturnsTheTextAndWhatFollows) {
   buffer.fill('#');
   ASSERT_EQ(ReadMemo(*memo, buffer, last), kOk);  // fewer than 4096 bytes left: no error
   EXPECT_EQ(UpToEnd(buffer), "last one");
-  EXPECT_EQ(buffer[9], 26);  // past the end of the file: an end byte, then zeros,
-  EXPECT_EQ(buffer[10], 0);  // never what an earlier read left there
+  EXPECT_EQ(buffer[9], 26);   // the file ends after the text's two end bytes;
+  EXPECT_EQ(buffer[10], 26);  // past it: an end byte, then zeros,
+  EXPECT_EQ(buffer[11], 0);   // never what an earlier read left there
   EXPECT_EQ(ReadMemo(*memo, buffer, "  " + TrimText(last, 'L')), kOk);
 }
 
@@ -169,6 +231,40 @@ TEST_F(MemoTest, RewriteInPlaceLeavesNextBlockAndLength) {
   EXPECT_EQ(UpToEnd(read), "shorter");
   ASSERT_EQ(ReadMemo(*memo, read, second), kOk);
   EXPECT_EQ(UpToEnd(read), "second");
+}
+
+// A rewrite in place ends its text as an append does, inside the blocks of the memo it
+// replaces: here the longest text of the same block count, so that a second end byte
+// that is not written shows. NextBlock, the next memo and the length stay as they were.
+TEST_F(MemoTest, ARewriteInPlaceEndsInTwo26WhereTheyFit) {
+  const struct {
+    size_t characters;
+    size_t end_bytes;
+  } cases[] = {{0, 2},   {1, 2},    {509, 2},  {510, 2}, {511, 1},
+               {512, 2}, {1021, 2}, {1022, 2}, {1023, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.characters);
+    ASSERT_EQ(CreateMemoFile(path_), kOk);
+    auto memo = OpenMemo(path_);
+    const size_t old_characters = (c.characters + 1) / kMemoBlockSize * kMemoBlockSize + 510;
+    const std::string block_text = Append(*memo, std::string(old_characters, 'o'));
+    const std::string next = Append(*memo, "next");
+    const int32_t next_block = memo->NextBlock;
+    Bytes expected = ReadBytes(path_);
+
+    const std::string text(c.characters, 'r');
+    MemoText buffer = TextOf(text);
+    ASSERT_EQ(RewriteMemo(*memo, buffer, block_text), kOk);
+    std::copy(text.begin(), text.end(), expected.begin() + 512);
+    std::fill_n(expected.begin() + 512 + static_cast<std::ptrdiff_t>(c.characters), c.end_bytes, 26);
+    EXPECT_EQ(ReadBytes(path_), expected);
+    EXPECT_EQ(memo->NextBlock, next_block);
+    MemoText read{};
+    ASSERT_EQ(ReadMemo(*memo, read, block_text), kOk);
+    EXPECT_EQ(UpToEnd(read), text);
+    ASSERT_EQ(ReadMemo(*memo, read, next), kOk);
+    EXPECT_EQ(UpToEnd(read), "next");
+  }
 }
 
 TEST_F(MemoTest, AFailedAppendDoesNotAdvanceNextBlock) {

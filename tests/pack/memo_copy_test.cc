@@ -1,6 +1,6 @@
 // The packed memo file is byte for byte what the engine itself would give by reading
 // each live record's memo and appending it to a fresh file: also for texts at the
-// block boundaries, texts that run on past where their end byte was, and memos read
+// block boundaries, texts that run on past where their end bytes were, and memos read
 // in any order across a file larger than the packer's read window.
 #include <gtest/gtest.h>
 
@@ -51,9 +51,9 @@ TEST(MemoCopyTest, PackedMemoFileIsWhatTheEngineWouldAppend) {
   for (size_t length : {0, 1, 510, 511, 512, 1023, 4094}) {
     calls.push_back({"EDGE" + std::to_string(length), std::string(length, 'e')});
   }
-  calls.push_back({"RUNS ON", std::string(300, 'r')});   // its end byte is taken away below
+  calls.push_back({"RUNS ON", std::string(300, 'r')});   // its end bytes are taken away below
   calls.push_back({"NEXT", std::string(100, 'n')});
-  calls.push_back({"LONG", std::string(4000, 'l')});     // runs on past 4095 bytes once its end byte goes
+  calls.push_back({"LONG", std::string(4000, 'l')});     // runs on past 4095 bytes once its end bytes go
   calls.push_back({"AFTER", std::string(3000, 'a')});
   std::mt19937 random(6);
   for (int i = 0; i < 700; ++i) {
