@@ -46,8 +46,8 @@ size_t ScanText(std::span<uint8_t> area) {
 // Writes the scanned text, its first end byte and, where it fits, the second. The
 // second goes into the caller's buffer after the first, so that the memo is one write;
 // only a text that fills its whole area has it written by itself.
-DbStatus WriteText(platform::File& file, std::span<uint8_t> area, size_t n) {
-  if (MemoEndBytes(n - 1) == 1) return WriteFrom(file, area.first(n));
+DbStatus WriteText(platform::File& file, std::span<uint8_t> area, size_t n, MemoPlace place) {
+  if (MemoEndBytes(n - 1, place) == 1) return WriteFrom(file, area.first(n));
   if (n < area.size()) {
     area[n] = kMemoEnd;
     return WriteFrom(file, area.first(n + 1));
@@ -86,7 +86,10 @@ DbStatus CheckNextBlock(MemoHandle& memo, size_t n) {
 
 }  // namespace
 
-size_t MemoEndBytes(size_t text_length) { return (text_length + 1) % kMemoBlockSize == 0 ? 1 : 2; }
+size_t MemoEndBytes(size_t text_length, MemoPlace place) {
+  if (place == MemoPlace::kAppended) return 2;
+  return (text_length + 1) % kMemoBlockSize == 0 ? 1 : 2;
+}
 
 DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {
   if (Settings.MaxMemoSize < 3) return kNoMemory;
@@ -113,7 +116,7 @@ DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& bloc
   status = SeekTo(memo.File, BlockOffset(memo.NextBlock));
   if (status != kOk) return status;
   const size_t n = ScanText(area);
-  status = WriteText(memo.File, area, n);
+  status = WriteText(memo.File, area, n, MemoPlace::kAppended);
   if (status != kOk) return status;
   block_text = BlockTextOf(memo.NextBlock);
   memo.NextBlock += static_cast<int32_t>(n / kMemoBlockSize) + 1;
@@ -133,5 +136,5 @@ DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view
   if (BlockOffset(block) >= size) return Noted(kDamagedMemo);  // no memo starts there
   status = SeekTo(memo.File, BlockOffset(block));
   if (status != kOk) return status;
-  return WriteText(memo.File, area, ScanText(area));
+  return WriteText(memo.File, area, ScanText(area), MemoPlace::kInPlace);
 }

@@ -10,10 +10,12 @@
 #include "engine/status.h"
 
 // The bytes 26 that end a memo of `text_length` characters. dBase III and the readers
-// built on it end a memo at two. Where the text and one 26 fill their last block
-// exactly, a second would start a block that a memo rewritten in place may not own:
-// there it is one.
-size_t MemoEndBytes(size_t text_length);
+// built on it end a memo at two. An appended memo always has room for both: where its
+// text and one 26 fill their last block exactly, NextBlock has passed over the next
+// block too, which is the memo's own. A memo rewritten in place may not own that block
+// (its first append may have counted one byte less): there it is one.
+enum class MemoPlace { kAppended, kInPlace };
+size_t MemoEndBytes(size_t text_length, MemoPlace place);
 
 // Reads up to min(MaxMemoSize, text.size()) bytes from the memo's first block; a
 // reference past the end of the file reads as an empty memo area. What the file did

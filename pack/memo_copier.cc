@@ -39,7 +39,7 @@ DbStatus MemoCopier::Copy(int32_t block, std::string& block_text) {
   bytes = bytes.first(std::min(bytes.size(), limit - 1));
   const auto end = std::find_if(bytes.begin(), bytes.end(), [](uint8_t c) { return c == 0 || c == kMemoEnd; });
   const std::span<const uint8_t> text(bytes.begin(), end);
-  const size_t end_bytes = MemoEndBytes(text.size());
+  const size_t end_bytes = MemoEndBytes(text.size(), MemoPlace::kAppended);
 
   const int64_t position = BlockOffset(next_block_);
   if (static_cast<size_t>(position - held_start_) + text.size() + end_bytes > kHeldBytes) {

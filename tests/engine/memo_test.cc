@@ -75,16 +75,16 @@ TEST_F(MemoTest, TheFirstAppendWritesTheTextAndTwoEndBytesAtBlockOne) {
   EXPECT_EQ(NextBlockOnDisk(), 3);
 }
 
-// A memo of n bytes, the text and one byte 26, takes (n div 512) + 1 blocks. It ends in
-// two bytes 26 where the second still falls in the block the first one is in; where
-// the first ends a block, in that one alone.
-TEST_F(MemoTest, AMemoTakesNDiv512PlusOneBlocksAndEndsInTwo26WhereTheyFit) {
+// A memo of n bytes, the text and one byte 26, takes (n div 512) + 1 blocks, and ends
+// in two bytes 26: where the first ends a block, the second starts the block NextBlock
+// passed over, which is the memo's own.
+TEST_F(MemoTest, AMemoTakesNDiv512PlusOneBlocksAndEndsInTwo26) {
   const struct {
     size_t characters;
     int32_t blocks;
-    size_t end_bytes;
-  } cases[] = {{0, 1, 2},    {1, 1, 2},    {509, 1, 2},  {510, 1, 2},  {511, 2, 1},  {512, 2, 2},
-               {1021, 2, 2}, {1022, 2, 2}, {1023, 3, 1}, {4094, 8, 2}, {4095, 9, 1}};
+  } cases[] = {{0, 1},    {1, 1},    {509, 1},  {510, 1},  {511, 2}, {512, 2},
+               {1021, 2}, {1022, 2}, {1023, 3}, {4094, 8}, {4095, 9}};
+  constexpr size_t kEndBytes = 2;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.characters);
     ASSERT_EQ(CreateMemoFile(path_), kOk);
@@ -92,11 +92,10 @@ TEST_F(MemoTest, AMemoTakesNDiv512PlusOneBlocksAndEndsInTwo26WhereTheyFit) {
     const std::string text(c.characters, 'x');
     const std::string block_text = Append(*memo, text);
     EXPECT_EQ(NextBlockOnDisk(), 1 + c.blocks);
-    EXPECT_EQ(MemoEndBytes(c.characters), c.end_bytes);
+    EXPECT_EQ(MemoEndBytes(c.characters, MemoPlace::kAppended), kEndBytes);
     const Bytes file = ReadBytes(path_);
-    ASSERT_EQ(file.size(), 512 + c.characters + c.end_bytes);
-    EXPECT_EQ(Bytes(file.begin() + 512 + static_cast<std::ptrdiff_t>(c.characters), file.end()),
-              Bytes(c.end_bytes, 26));
+    ASSERT_EQ(file.size(), 512 + c.characters + kEndBytes);
+    EXPECT_EQ(Bytes(file.begin() + 512 + static_cast<std::ptrdiff_t>(c.characters), file.end()), Bytes(kEndBytes, 26));
     MemoText read{};
     ASSERT_EQ(ReadMemo(*memo, read, block_text), kOk);
     EXPECT_EQ(UpToEnd(read), text);
@@ -113,7 +112,7 @@ TEST_F(MemoTest, ATextFillingItsAreaStillEndsInTwo26WhereTheyFit) {
     size_t characters;  // what is kept: one byte fewer than the area
     size_t end_bytes;
     int32_t blocks;
-  } cases[] = {{600, 4096, 599, 2, 2}, {4096, 100, 99, 2, 1}, {512, 4096, 511, 1, 2}};
+  } cases[] = {{600, 4096, 599, 2, 2}, {4096, 100, 99, 2, 1}, {512, 4096, 511, 2, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.buffer_size);
     ASSERT_EQ(CreateMemoFile(path_), kOk);
@@ -166,7 +165,8 @@ TEST_F(MemoTest, TheScanPutsTheEndBytesIntoTheCallersBuffer) {
   EXPECT_EQ(full[4095], 26);
   EXPECT_EQ(full[4094], 'y');
   const Bytes file = ReadBytes(path_);
-  ASSERT_EQ(file.size(), 1024u + 4096u);
+  ASSERT_EQ(file.size(), 1024u + 4097u);  // the second end byte starts the memo's spare block
+  EXPECT_EQ(file[file.size() - 2], 26);
   EXPECT_EQ(file.back(), 26);
   EXPECT_EQ(std::count(file.begin() + 1024, file.end(), 'y'), 4095);
   EXPECT_EQ(NextBlockOnDisk(), 2 + 9);
@@ -255,6 +255,7 @@ TEST_F(MemoTest, ARewriteInPlaceEndsInTwo26WhereTheyFit) {
     const std::string text(c.characters, 'r');
     MemoText buffer = TextOf(text);
     ASSERT_EQ(RewriteMemo(*memo, buffer, block_text), kOk);
+    EXPECT_EQ(MemoEndBytes(c.characters, MemoPlace::kInPlace), c.end_bytes);
     std::copy(text.begin(), text.end(), expected.begin() + 512);
     std::fill_n(expected.begin() + 512 + static_cast<std::ptrdiff_t>(c.characters), c.end_bytes, 26);
     EXPECT_EQ(ReadBytes(path_), expected);

@@ -140,12 +140,13 @@ TEST(PeerReaderTest, PythonDbfReadsEveryMemoAsItsTextBeforeAndAfterAPack) {
   EXPECT_EQ(DbfMemos(scratch, dir.Path()), after);
 }
 
-// Where a memo's text and its one byte 26 end exactly at a block boundary, a second 26
-// would start a block the memo may not own, and python3-dbf reads on: through the
-// memo's unwritten last block and the next memo up to that one's two bytes 26, and
-// for the last memo in the file to its end. A memo rewritten in place to end there has
-// the next memo right behind it. Readers that stop at the first 26 see the texts.
-TEST(PeerReaderTest, PythonDbfReadsOnPastAMemoThatEndsAtABlockBoundary) {
+// Where a memo's text and its one byte 26 end exactly at a block boundary, an append
+// has passed NextBlock over the next block as well: the second 26 starts that block,
+// the memo's own, and python3-dbf reads the text. A memo rewritten in place to end
+// there may have the next memo right behind it: it keeps one 26, and python3-dbf reads
+// on into the next memo until the pack gives it the blocks of an append. Readers that
+// stop at the first 26 see the texts throughout.
+TEST(PeerReaderTest, MemosEndingAtABlockBoundaryReadExactlyOnceAppended) {
   ScratchDirectory dir;
   tools_test::ScratchDirectory scratch;
   const std::string edge(511, 'a'), snug(511, 'r'), last(511, 'c');
@@ -164,17 +165,13 @@ TEST(PeerReaderTest, PythonDbfReadsOnPastAMemoThatEndsAtABlockBoundary) {
   for (const StoredCall& call : ReadStoredCalls(dir.Path())) texts.push_back(call.memo);
   EXPECT_EQ(texts, (std::vector<std::string>{edge, "after the edge", snug, "right after", last}));
 
-  // What python3-dbf reads, with `behind_snug` between the rewritten memo's 26 and the next memo.
-  const std::string unwritten_block(512, '\0');
-  const auto peer_view = [&](const std::string& behind_snug) {
-    return DbfMemoLine(1, false, edge + "\x1a" + unwritten_block + "after the edge") +
-           DbfMemoLine(2, false, "after the edge") + DbfMemoLine(3, false, snug + "\x1a" + behind_snug + "right after") +
-           DbfMemoLine(4, false, "right after") + DbfMemoLine(5, false, last + "\x1a");
+  const auto peer_view = [&](const std::string& snug_as_read) {
+    return DbfMemoLine(1, false, edge) + DbfMemoLine(2, false, "after the edge") + DbfMemoLine(3, false, snug_as_read) +
+           DbfMemoLine(4, false, "right after") + DbfMemoLine(5, false, last);
   };
-  EXPECT_EQ(DbfMemos(scratch, dir.Path()), peer_view(""));
-  // The pack gives every memo the blocks an append gives it.
+  EXPECT_EQ(DbfMemos(scratch, dir.Path()), peer_view(snug + "\x1a" + "right after"));
   ASSERT_TRUE(RunPacker(dir.Path()).packed);
-  EXPECT_EQ(DbfMemos(scratch, dir.Path()), peer_view(unwritten_block));
+  EXPECT_EQ(DbfMemos(scratch, dir.Path()), peer_view(snug));
 }
 
 }  // namespace
