@@ -24,7 +24,8 @@ namespace platform {
 class TerminalConsole final : public Console {
  public:
   // Takes over the terminal on standard input and output. Gives nothing, with the
-  // reason in `error`, when they are not a terminal or its type is unknown.
+  // reason in `error` and the terminal untouched, when they are not a terminal or
+  // its type is unset, unknown or cannot address the cursor.
   static std::unique_ptr<TerminalConsole> Open(Clock& clock, std::string& error);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;

@@ -1,8 +1,8 @@
 // The terminal console through a real pseudo-terminal, once: a small program that
 // draws a frame and echoes key words runs inside tmux; keys go in with send-keys and
 // the screen comes back with capture-pane. Also how the terminal is given back
-// after exits and signals, and (as a figure, not a pass mark) the CPU an idle
-// key-wait loop uses.
+// after exits and signals, which terminals are refused, and (as a figure, not a
+// pass mark) the CPU an idle key-wait loop uses.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -59,6 +60,11 @@ std::string EchoedWord(const std::vector<std::string>& lines, int index) {
   const size_t start = line.find("\xe2\x94\x82");  // │
   if (start == std::string::npos) return {};
   return line.substr(start + 3 + column - 1, 4);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class TerminalThroughPty : public testing::Test {
@@ -126,6 +132,35 @@ TEST_F(TerminalThroughPty, DrawsGlyphsEchoesKeysRedrawsAfterResizeAndGivesTheScr
   EXPECT_EQ(after.find("╒"), std::string::npos) << after;
   EXPECT_NE(after.find("\nicanon\n"), std::string::npos) << after;
   EXPECT_NE(after.find("\necho\n"), std::string::npos) << after;
+}
+
+TEST_F(TerminalThroughPty, RefusesATerminalItCannotDriveWithoutTouchingIt) {
+  const std::string needed = ": a full-screen terminal such as xterm or linux is needed";
+  const struct {
+    const char* name;
+    const char* environment;  // for env
+    std::string refusal;
+  } cases[] = {
+      {"dumb", "TERM=dumb", "terminal 'dumb' cannot address the cursor" + needed},
+      {"unset", "-u TERM", "TERM is not set" + needed},
+      {"empty", "TERM=", "TERM is not set" + needed},
+      {"unknown", "TERM=no-such-terminal", "terminal type 'no-such-terminal' is not in the terminal database" + needed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession tmux(EchoPane());
+    const std::string errors = tmux.FilePath("errors");
+    ASSERT_EQ(tmux.Start(ShellAround("env " + std::string(c.environment) + " " + ShellQuote(kEchoProgram) + " 2>" +
+                                     ShellQuote(errors))),
+              0);
+    ASSERT_TRUE(tmux.WaitForText("AFTER-EXIT rc=2")) << tmux.Screen();
+    EXPECT_EQ(FileText(errors), "echo_keys: " + c.refusal + "\n");
+    // The shell screen as it was: nothing drawn, no screen switch, the modes kept.
+    const std::string screen = tmux.Screen();
+    EXPECT_EQ(screen.rfind("BEFORE-MARK\nAFTER-EXIT rc=2\n", 0), 0u) << screen;
+    EXPECT_NE(screen.find("\nicanon\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\necho\n"), std::string::npos) << screen;
+  }
 }
 
 TEST_F(TerminalThroughPty, NoColourGivesMonochrome) {
