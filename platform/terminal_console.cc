@@ -271,10 +271,12 @@ int TerminalConsole::MillisUntilEscapeTimeout() const {
 void TerminalConsole::DecodeReady() {
   const int64_t now = clock_.MonotonicMicros();
   while (std::optional<TerminalInput> input = decoder_.Next(now)) {
-    if (input->kind == TerminalInput::Kind::kKey) {
+    // While the size notice stands in for the screen the operator cannot see where a
+    // key would go: it is refused now rather than kept to act unseen later.
+    if (input->kind == TerminalInput::Kind::kKey && FitsScreen()) {
       keys_.push_back(input->key);
     } else {
-      Beep();  // a character code page 437 lacks: refused, never stored mangled
+      Beep();  // also a character code page 437 lacks: refused, never stored mangled
     }
   }
 }

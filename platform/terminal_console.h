@@ -2,10 +2,10 @@
 // The console of the programs: an ncursesw terminal. Screen memory is shown in the
 // terminal's alternate screen (the shell screen comes back on exit), in the top
 // left corner of a larger terminal, with a short notice while the terminal is
-// smaller than 80 x 25. Only changed cells go out. Keys are read raw, without echo,
-// and decoded by the terminal key table. The terminal is given back on every way
-// out: the destructor, exit(), and the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and
-// SIGABRT (restored, then re-raised).
+// smaller than 80 x 25; keys typed meanwhile are refused with the bell. Only changed
+// cells go out. Keys are read raw, without echo, and decoded by the terminal key
+// table. The terminal is given back on every way out: the destructor, exit(), and
+// the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGABRT (restored, then re-raised).
 //
 // One terminal console at a time per process.
 #include <chrono>

@@ -1,10 +1,11 @@
 // The terminal console through a real pseudo-terminal, once: a small program that
 // draws a frame and echoes key words runs inside tmux; keys go in with send-keys and
 // the screen comes back with capture-pane. Also how the terminal is given back
-// after exits and signals, which terminals are refused, and (as a figure, not a
-// pass mark) the CPU an idle key-wait loop uses.
+// after exits and signals, which terminals are refused, which keys are refused with
+// the bell, and (as a figure, not a pass mark) the CPU an idle key-wait loop uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -66,6 +67,23 @@ std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+// Everything the pane's program writes to the terminal from now on (tmux's
+// pipe-pane), to count the bells it rings. Nothing else it writes holds byte 7:
+// the glyphs go out as UTF-8 and the rest as CSI sequences.
+class TerminalOutput {
+ public:
+  explicit TerminalOutput(const TmuxSession& tmux) : path_(tmux.FilePath("output")) {
+    tmux.Tmux("pipe-pane -t t " + ShellQuote("cat >> " + ShellQuote(path_)));
+  }
+  long Bells() const {
+    const std::string bytes = FileText(path_);
+    return std::count(bytes.begin(), bytes.end(), '\a');
+  }
+
+ private:
+  std::string path_;
+};
 
 class TerminalThroughPty : public testing::Test {
  protected:
@@ -161,6 +179,35 @@ TEST_F(TerminalThroughPty, RefusesATerminalItCannotDriveWithoutTouchingIt) {
     EXPECT_NE(screen.find("\nicanon\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find("\necho\n"), std::string::npos) << screen;
   }
+}
+
+// The program sees neither the keys typed at the size notice nor characters code
+// page 437 lacks; each rings the bell, and the next key is the first it gets.
+TEST_F(TerminalThroughPty, RefusesWithTheBellKeysAtTheSizeNoticeAndCharactersTheCodePageLacks) {
+  TmuxSession tmux(EchoPane());
+  ASSERT_EQ(tmux.Start(ShellAround(ShellQuote(kEchoProgram))), 0);
+  ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
+  const TerminalOutput output(tmux);
+
+  tmux.Tmux("resize-window -t t -x 60 -y 20");
+  ASSERT_TRUE(tmux.WaitForText("80 x 25")) << tmux.Screen();
+  tmux.Text("a");
+  tmux.Keys("Up");
+  EXPECT_TRUE(tmux.WaitFor([&] { return output.Bells() >= 2; })) << output.Bells() << " bells";
+  tmux.Tmux("resize-window -t t -x 100 -y 30");
+  ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
+
+  // Typed as UTF-8 text, then as kitty's report of Ctrl-€.
+  for (const char* refused : {"€", "✓", "中", "\x1b[8364;5u"}) tmux.Text(refused);
+  EXPECT_TRUE(tmux.WaitFor([&] { return output.Bells() >= 6; })) << output.Bells() << " bells";
+
+  tmux.Text("b");
+  ASSERT_TRUE(tmux.WaitForText("│ 1 keys")) << tmux.Screen();
+  EXPECT_EQ(EchoedWord(tmux.Lines(), 0), "3062");
+  EXPECT_EQ(tmux.Screen().find("2 keys"), std::string::npos);
+  EXPECT_EQ(output.Bells(), 6);
+  tmux.Keys("F10");
+  EXPECT_TRUE(tmux.WaitForText("AFTER-EXIT rc=0"));
 }
 
 TEST_F(TerminalThroughPty, NoColourGivesMonochrome) {
