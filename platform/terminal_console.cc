@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/terminal_console_needs.h"
 
 namespace platform {
 namespace {
@@ -79,9 +80,29 @@ void RestoreAtExit() {
   if (g_console != nullptr) g_console->Restore();
 }
 
+bool HasStringCapability(const char* value) {
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
 void AppendCapability(std::string& out, const char* name) {
   const char* value = tigetstr(name);
-  if (value != nullptr && value != reinterpret_cast<const char*>(-1)) out += value;
+  if (HasStringCapability(value)) out += value;
+}
+
+// What the terminal database says of the terminal type in TERM, read without
+// writing anything to the terminal (newterm would already switch screens).
+TerminalDescription DescribeTerminal() {
+  TerminalDescription terminal;
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || type[0] == '\0') return terminal;
+  terminal.type = type;
+  int found = 0;
+  const bool loaded = setupterm(type, STDOUT_FILENO, &found) == OK;
+  // A hard-copy terminal is found but refused: it has no screen to address.
+  terminal.described = loaded || found == 1;
+  terminal.addresses_cursor = loaded && HasStringCapability(tigetstr("cup"));
+  if (cur_term != nullptr) del_curterm(cur_term);
+  return terminal;
 }
 
 // Terminals that understand the key-report requests or ignore them quietly; the
@@ -130,6 +151,10 @@ TerminalConsole::~TerminalConsole() { Restore(); }
 bool TerminalConsole::TakeTerminal(std::string& error) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     error = "standard input and output must be a terminal";
+    return false;
+  }
+  if (std::optional<std::string> refusal = WhyConsoleCannotDrive(DescribeTerminal())) {
+    error = *refusal;
     return false;
   }
   // The character type only: numbers must keep their "." whatever the locale says.
@@ -246,10 +271,12 @@ int TerminalConsole::MillisUntilEscapeTimeout() const {
 void TerminalConsole::DecodeReady() {
   const int64_t now = clock_.MonotonicMicros();
   while (std::optional<TerminalInput> input = decoder_.Next(now)) {
-    if (input->kind == TerminalInput::Kind::kKey) {
+    // While the size notice stands in for the screen the operator cannot see where a
+    // key would go: it is refused now rather than kept to act unseen later.
+    if (input->kind == TerminalInput::Kind::kKey && FitsScreen()) {
       keys_.push_back(input->key);
     } else {
-      Beep();  // a character code page 437 lacks: refused, never stored mangled
+      Beep();  // also a character code page 437 lacks: refused, never stored mangled
     }
   }
 }

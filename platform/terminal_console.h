@@ -2,10 +2,10 @@
 // The console of the programs: an ncursesw terminal. Screen memory is shown in the
 // terminal's alternate screen (the shell screen comes back on exit), in the top
 // left corner of a larger terminal, with a short notice while the terminal is
-// smaller than 80 x 25. Only changed cells go out. Keys are read raw, without echo,
-// and decoded by the terminal key table. The terminal is given back on every way
-// out: the destructor, exit(), and the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and
-// SIGABRT (restored, then re-raised).
+// smaller than 80 x 25; keys typed meanwhile are refused with the bell. Only changed
+// cells go out. Keys are read raw, without echo, and decoded by the terminal key
+// table. The terminal is given back on every way out: the destructor, exit(), and
+// the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGABRT (restored, then re-raised).
 //
 // One terminal console at a time per process.
 #include <chrono>
@@ -24,7 +24,8 @@ namespace platform {
 class TerminalConsole final : public Console {
  public:
   // Takes over the terminal on standard input and output. Gives nothing, with the
-  // reason in `error`, when they are not a terminal or its type is unknown.
+  // reason in `error` and the terminal untouched, when they are not a terminal or
+  // its type is unset, unknown or cannot address the cursor.
   static std::unique_ptr<TerminalConsole> Open(Clock& clock, std::string& error);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;

@@ -95,18 +95,29 @@ std::optional<uint16_t> ApplyModifiers(uint16_t key, Modifiers mods) {
   return key;
 }
 
-// A key reported by its character code (CSI code;mods u, CSI 27;mods;code ~).
-std::optional<uint16_t> KeyForCode(int code, Modifiers mods) {
+std::optional<TerminalInput> AsKey(std::optional<uint16_t> key) {
+  if (!key) return std::nullopt;
+  return TerminalInput{TerminalInput::Kind::kKey, *key};
+}
+
+// kitty reports its keys without a character (the keypad, lone modifiers) by code
+// points of the Private Use Area: keys we do not know, not characters to refuse.
+bool IsPrivateUse(int code) { return code >= 0xE000 && code <= 0xF8FF; }
+
+// A key reported by its character code (CSI code;mods u, CSI 27;mods;code ~). A
+// character code page 437 lacks is refused, as when it comes as UTF-8 text.
+std::optional<TerminalInput> InputForCode(int code, Modifiers mods) {
   if (mods.alt) return std::nullopt;
   if (mods.ctrl && code >= 0x40 && code < 0x7F) {  // Ctrl-letter and Ctrl-[ \ ] ^ _
-    return KeyWordForCharacter(static_cast<uint8_t>(code & 0x1F));
+    return AsKey(KeyWordForCharacter(static_cast<uint8_t>(code & 0x1F)));
   }
-  if (mods.ctrl && (code == ' ' || code == '2')) return KeyWordForCharacter(0);
+  if (mods.ctrl && (code == ' ' || code == '2')) return AsKey(KeyWordForCharacter(0));
   if (code == 8) code = 127;  // both Backspace spellings
-  if (code >= 0 && code < 128) return ApplyModifiers(KeyWordForCharacter(static_cast<uint8_t>(code)), mods);
+  if (code >= 0 && code < 128) return AsKey(ApplyModifiers(KeyWordForCharacter(static_cast<uint8_t>(code)), mods));
+  if (IsPrivateUse(code)) return std::nullopt;
   const std::optional<uint8_t> ch = UnicodeToCp437(static_cast<char32_t>(code));
-  if (ch) return KeyWord(0, *ch);
-  return std::nullopt;
+  if (ch) return AsKey(KeyWord(0, *ch));
+  return TerminalInput{TerminalInput::Kind::kRefused, 0};
 }
 
 // The numeric parameters of a CSI sequence ("1;5" gives 1, 5); sub-parameters after
@@ -130,19 +141,19 @@ std::optional<std::vector<int>> Parameters(std::string_view text) {
 }
 
 // CSI sequences not in the table: modified keys and extended keyboard reports.
-std::optional<uint16_t> DecodeParameterised(std::string_view sequence) {
+std::optional<TerminalInput> DecodeParameterised(std::string_view sequence) {
   if (sequence.size() < 3 || sequence[0] != '\x1b' || sequence[1] != '[') return std::nullopt;
   const char final_byte = sequence.back();
   const auto params = Parameters(sequence.substr(2, sequence.size() - 3));
   if (!params) return std::nullopt;
   const std::vector<int>& p = *params;
   const Modifiers mods = DecodeModifiers(p.size() > 1 ? p[1] : 1);
-  if (final_byte == 'u') return KeyForCode(p[0], mods);
-  if (final_byte == '~' && p[0] == 27 && p.size() >= 3) return KeyForCode(p[2], mods);
+  if (final_byte == 'u') return InputForCode(p[0], mods);
+  if (final_byte == '~' && p[0] == 27 && p.size() >= 3) return InputForCode(p[2], mods);
   if (final_byte == '~' || final_byte == '^') {
     const auto base = LookUp("\x1b[" + std::to_string(p[0]) + "~");
     if (!base) return std::nullopt;
-    return final_byte == '^' ? ApplyModifiers(*base, {false, false, true}) : ApplyModifiers(*base, mods);
+    return AsKey(final_byte == '^' ? ApplyModifiers(*base, {false, false, true}) : ApplyModifiers(*base, mods));
   }
   const std::string_view cursor_finals = "ABCDHF", function_finals = "PQRS";
   std::optional<uint16_t> base;
@@ -152,7 +163,13 @@ std::optional<uint16_t> DecodeParameterised(std::string_view sequence) {
     base = LookUp(std::string("\x1bO") + final_byte);
   }
   if (!base) return std::nullopt;
-  return ApplyModifiers(*base, mods);
+  return AsKey(ApplyModifiers(*base, mods));
+}
+
+// What one complete escape sequence means: a key, a refused character, or nothing.
+std::optional<TerminalInput> InputForSequence(std::string_view sequence) {
+  if (auto key = LookUp(sequence)) return AsKey(key);
+  return DecodeParameterised(sequence);
 }
 
 // The PC's Alt keys: letters with their scan code and character 0, digits as
@@ -168,8 +185,9 @@ std::optional<uint16_t> AltKeyFor(uint8_t ch) {
 }  // namespace
 
 std::optional<uint16_t> KeyForSequence(std::string_view sequence) {
-  if (auto key = LookUp(sequence)) return key;
-  return DecodeParameterised(sequence);
+  const std::optional<TerminalInput> input = InputForSequence(sequence);
+  if (!input || input->kind != TerminalInput::Kind::kKey) return std::nullopt;
+  return input->key;
 }
 
 void TerminalKeyDecoder::Feed(std::string_view bytes, int64_t now_micros) {
@@ -186,9 +204,7 @@ std::optional<int64_t> TerminalKeyDecoder::Deadline() const {
 
 TerminalKeyDecoder::Step TerminalKeyDecoder::DecodeEscape(std::string_view bytes) const {
   const auto complete = [&](size_t length) {
-    Step step{Match::kComplete, length, std::nullopt};
-    if (auto key = KeyForSequence(bytes.substr(0, length))) step.input = TerminalInput{TerminalInput::Kind::kKey, *key};
-    return step;
+    return Step{Match::kComplete, length, InputForSequence(bytes.substr(0, length))};
   };
   if (bytes.size() < 2) return Step{Match::kIncomplete, 0, std::nullopt};
   if (bytes[1] == 'O') {  // SS3: one final byte, possibly after a modifier digit

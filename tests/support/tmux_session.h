@@ -99,6 +99,10 @@ class TmuxSession {
     return lines;
   }
 
+  // A path in the session's own directory, for files the pane's command writes;
+  // they go with the session.
+  std::string FilePath(const std::string& name) const { return (dir_ / name).string(); }
+
   // Polls until `done` says so; false after the timeout.
   bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = kDefaultWait) const {
     const auto give_up = std::chrono::steady_clock::now() + timeout;

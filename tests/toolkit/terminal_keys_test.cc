@@ -176,6 +176,20 @@ TEST(TerminalUtf8, CharactersTheCodePageLacksAreRefusedNotMangled) {
   EXPECT_EQ(Keys("\xe0\x80\xaf"), std::vector<uint16_t>{0xFFFF});      // overlong
 }
 
+TEST(TerminalEscape, ReportedCharactersTheCodePageLacksAreRefusedAsTypedOnesAre) {
+  const SequenceCase cases[] = {
+      {"euro_kitty", "\x1b[8364u", 0xFFFF},
+      {"ctrl_euro_kitty", "\x1b[8364;5u", 0xFFFF},
+      {"ctrl_check_mark_modify_other_keys", "\x1b[27;5;10003~", 0xFFFF},
+      {"ctrl_cjk_kitty", "\x1b[20013;5u", 0xFFFF},
+      {"e_acute_kitty", "\x1b[233;5u", 0x0082},  // a code page character is taken
+  };
+  for (const SequenceCase& c : cases) EXPECT_EQ(Keys(c.bytes), std::vector<uint16_t>{c.key}) << c.name;
+  // kitty's keypad and lone modifier keys are keys we do not know, not characters.
+  EXPECT_EQ(Keys("\x1b[57399u"), std::vector<uint16_t>{});
+  EXPECT_EQ(Keys("\x1b[8364;3u"), std::vector<uint16_t>{});  // Alt-€: Alt keys mean nothing here
+}
+
 TEST(TerminalUtf8, CharacterSplitAcrossReadsIsOneKey) {
   TerminalKeyDecoder decoder;
   decoder.Feed("\xc3", 0);

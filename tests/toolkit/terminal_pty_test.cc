@@ -1,15 +1,17 @@
 // The terminal console through a real pseudo-terminal, once: a small program that
 // draws a frame and echoes key words runs inside tmux; keys go in with send-keys and
 // the screen comes back with capture-pane. Also how the terminal is given back
-// after exits and signals, and (as a figure, not a pass mark) the CPU an idle
-// key-wait loop uses.
+// after exits and signals, which terminals are refused, which keys are refused with
+// the bell, and (as a figure, not a pass mark) the CPU an idle key-wait loop uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -60,6 +62,28 @@ std::string EchoedWord(const std::vector<std::string>& lines, int index) {
   if (start == std::string::npos) return {};
   return line.substr(start + 3 + column - 1, 4);
 }
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Everything the pane's program writes to the terminal from now on (tmux's
+// pipe-pane), to count the bells it rings. Nothing else it writes holds byte 7:
+// the glyphs go out as UTF-8 and the rest as CSI sequences.
+class TerminalOutput {
+ public:
+  explicit TerminalOutput(const TmuxSession& tmux) : path_(tmux.FilePath("output")) {
+    tmux.Tmux("pipe-pane -t t " + ShellQuote("cat >> " + ShellQuote(path_)));
+  }
+  long Bells() const {
+    const std::string bytes = FileText(path_);
+    return std::count(bytes.begin(), bytes.end(), '\a');
+  }
+
+ private:
+  std::string path_;
+};
 
 class TerminalThroughPty : public testing::Test {
  protected:
@@ -126,6 +150,64 @@ TEST_F(TerminalThroughPty, DrawsGlyphsEchoesKeysRedrawsAfterResizeAndGivesTheScr
   EXPECT_EQ(after.find("╒"), std::string::npos) << after;
   EXPECT_NE(after.find("\nicanon\n"), std::string::npos) << after;
   EXPECT_NE(after.find("\necho\n"), std::string::npos) << after;
+}
+
+TEST_F(TerminalThroughPty, RefusesATerminalItCannotDriveWithoutTouchingIt) {
+  const std::string needed = ": a full-screen terminal such as xterm or linux is needed";
+  const struct {
+    const char* name;
+    const char* environment;  // for env
+    std::string refusal;
+  } cases[] = {
+      {"dumb", "TERM=dumb", "terminal 'dumb' cannot address the cursor" + needed},
+      {"unset", "-u TERM", "TERM is not set" + needed},
+      {"empty", "TERM=", "TERM is not set" + needed},
+      {"unknown", "TERM=no-such-terminal", "terminal type 'no-such-terminal' is not in the terminal database" + needed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession tmux(EchoPane());
+    const std::string errors = tmux.FilePath("errors");
+    ASSERT_EQ(tmux.Start(ShellAround("env " + std::string(c.environment) + " " + ShellQuote(kEchoProgram) + " 2>" +
+                                     ShellQuote(errors))),
+              0);
+    ASSERT_TRUE(tmux.WaitForText("AFTER-EXIT rc=2")) << tmux.Screen();
+    EXPECT_EQ(FileText(errors), "echo_keys: " + c.refusal + "\n");
+    // The shell screen as it was: nothing drawn, no screen switch, the modes kept.
+    const std::string screen = tmux.Screen();
+    EXPECT_EQ(screen.rfind("BEFORE-MARK\nAFTER-EXIT rc=2\n", 0), 0u) << screen;
+    EXPECT_NE(screen.find("\nicanon\n"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\necho\n"), std::string::npos) << screen;
+  }
+}
+
+// The program sees neither the keys typed at the size notice nor characters code
+// page 437 lacks; each rings the bell, and the next key is the first it gets.
+TEST_F(TerminalThroughPty, RefusesWithTheBellKeysAtTheSizeNoticeAndCharactersTheCodePageLacks) {
+  TmuxSession tmux(EchoPane());
+  ASSERT_EQ(tmux.Start(ShellAround(ShellQuote(kEchoProgram))), 0);
+  ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
+  const TerminalOutput output(tmux);
+
+  tmux.Tmux("resize-window -t t -x 60 -y 20");
+  ASSERT_TRUE(tmux.WaitForText("80 x 25")) << tmux.Screen();
+  tmux.Text("a");
+  tmux.Keys("Up");
+  EXPECT_TRUE(tmux.WaitFor([&] { return output.Bells() >= 2; })) << output.Bells() << " bells";
+  tmux.Tmux("resize-window -t t -x 100 -y 30");
+  ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
+
+  // Typed as UTF-8 text, then as kitty's report of Ctrl-€.
+  for (const char* refused : {"€", "✓", "中", "\x1b[8364;5u"}) tmux.Text(refused);
+  EXPECT_TRUE(tmux.WaitFor([&] { return output.Bells() >= 6; })) << output.Bells() << " bells";
+
+  tmux.Text("b");
+  ASSERT_TRUE(tmux.WaitForText("│ 1 keys")) << tmux.Screen();
+  EXPECT_EQ(EchoedWord(tmux.Lines(), 0), "3062");
+  EXPECT_EQ(tmux.Screen().find("2 keys"), std::string::npos);
+  EXPECT_EQ(output.Bells(), 6);
+  tmux.Keys("F10");
+  EXPECT_TRUE(tmux.WaitForText("AFTER-EXIT rc=0"));
 }
 
 TEST_F(TerminalThroughPty, NoColourGivesMonochrome) {
