@@ -56,23 +56,23 @@ int Pack() {
   return Finish(packer, packed);
 }
 
+// --help, --version and a bad argument, answered before any file is opened.
+int Answer(const PackCommand& command) {
+  if (command.What == PackCommand::Action::kHelp) {
+    std::cout << PackUsageText();
+  } else if (command.What == PackCommand::Action::kVersion) {
+    std::cout << PackVersionLine() << '\n';
+  } else {
+    std::cerr << kProgramName << ": " << command.Error << '\n' << PackUsageText();
+    return kExitUsage;
+  }
+  return kExitPacked;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const PackCommand command = ParsePackCommand(arguments);
-  switch (command.What) {
-    case PackCommand::Action::kHelp:
-      std::cout << PackUsageText();
-      return kExitPacked;
-    case PackCommand::Action::kVersion:
-      std::cout << PackVersionLine() << '\n';
-      return kExitPacked;
-    case PackCommand::Action::kUsageError:
-      std::cerr << kProgramName << ": " << command.Error << '\n' << PackUsageText();
-      return kExitUsage;
-    case PackCommand::Action::kPack:
-      break;
-  }
-  return Pack();
+  return command.What == PackCommand::Action::kPack ? Pack() : Answer(command);
 }

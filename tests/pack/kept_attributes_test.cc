@@ -69,8 +69,6 @@ struct KeptCase {
   Attributes old;
 };
 
-void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
-
 class EveryAttributeKeptTest : public KeptAttributesTest, public ::testing::WithParamInterface<KeptCase> {};
 
 TEST_P(EveryAttributeKeptTest, PackedPairGetsThemBeforeTheRenames) {
