@@ -4,9 +4,7 @@
 # Usage: install_deps_test.sh PATH/TO/install-deps.sh
 set -uo pipefail
 script=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(dirname "$0")/cases.sh"
 
 # $1: the directory; $2: the stub's name; the rest: its body.
 stub() {
@@ -41,15 +39,14 @@ check() {
   local got_log
   got_log=$(cat "$log")
   if [ "$status" != "$want_status" ] || [ "$got_log" != "$want_log" ] || [ "$out" != "$want_out" ]; then
-    echo "FAIL $name: status $status (want $want_status)"
+    failed "$name: status $status (want $want_status)"
     echo "  log:    $(printf '%q' "$got_log")"
     echo "  wanted: $(printf '%q' "$want_log")"
     echo "  out:    $(printf '%q' "$out")"
     echo "  wanted: $(printf '%q' "$want_out")"
     echo "  stderr: $(cat "$work/$name.err")"
-    failures=$((failures + 1))
   else
-    echo "ok   $name"
+    passed "$name"
   fi
 }
 
@@ -67,4 +64,4 @@ check missing_without_sudo "$two" 1000 "" 0 1 "" "$install_line"
 check missing_sudo_asks_for_a_password "$two" 1000 asks 0 1 "" "$install_line"
 check failed_install_fails "$two" 0 "" 100 100 "DEBIAN_FRONTEND=noninteractive apt-get update -q" ""
 
-[ "$failures" = 0 ]
+all_passed

@@ -5,9 +5,7 @@
 set -uo pipefail
 source_dir=$1
 build_dir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+source "$(dirname "$0")/cases.sh"
 
 # $1: the case's name; $2: the prefix the files must land under; the rest: make's arguments.
 check() {
@@ -17,25 +15,19 @@ check() {
   # Not a sub-make of whatever runs the tests: its flags and jobserver stay out.
   if ! env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -s -C "$source_dir" install BUILD="$build_dir" \
         DESTDIR="$dest" "$@" > "$work/$name.out" 2>&1; then
-    echo "FAIL $name: make install failed"
+    failed "$name: make install failed"
     cat "$work/$name.out"
-    failures=$((failures + 1))
     return
   fi
-  local program missing=0
+  local program missing=""
   for program in dorven d3pack d3init; do
-    if [ ! -x "$dest$prefix/bin/$program" ]; then
-      echo "FAIL $name: no program $prefix/bin/$program"
-      missing=1
-    fi
-    if ! cmp -s "$source_dir/man/$program.1" "$dest$prefix/share/man/man1/$program.1"; then
-      echo "FAIL $name: no page $prefix/share/man/man1/$program.1"
-      missing=1
-    fi
+    [ -x "$dest$prefix/bin/$program" ] || missing+=" $prefix/bin/$program"
+    cmp -s "$source_dir/man/$program.1" "$dest$prefix/share/man/man1/$program.1" ||
+      missing+=" $prefix/share/man/man1/$program.1"
   done
-  if [ "$missing" = 0 ]; then echo "ok   $name"; else failures=$((failures + 1)); fi
+  if [ -z "$missing" ]; then passed "$name"; else failed "$name: missing$missing"; fi
 }
 
 check default_prefix /usr/local
 check given_prefix /opt/dorven PREFIX=/opt/dorven
-[ "$failures" = 0 ]
+all_passed

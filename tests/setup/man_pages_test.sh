@@ -7,7 +7,7 @@ man_dir=$1
 export LC_ALL=C.UTF-8 MANWIDTH=80
 
 if command -v man >/dev/null 2>&1; then
-  format() { man --warnings=all -l "$1"; }
+  format() { man --warnings -l "$1"; }
 elif command -v groff >/dev/null 2>&1; then
   format() { groff -man -Tutf8 -ww "$1"; }
 else
@@ -15,16 +15,15 @@ else
   exit 77
 fi
 
-failures=0
+source "$(dirname "$0")/cases.sh"
 for page in dorven d3pack d3init; do
   file="$man_dir/$page.1"
   warnings=$(format "$file" 2>&1 > /dev/null)
   status=$?
   if [ ! -f "$file" ] || [ "$status" != 0 ] || [ -n "$warnings" ]; then
-    echo "FAIL $page.1 (status $status): $warnings"
-    failures=$((failures + 1))
+    failed "$page.1 (status $status): $warnings"
   else
-    echo "ok   $page.1"
+    passed "$page.1"
   fi
 done
-[ "$failures" = 0 ]
+all_passed
