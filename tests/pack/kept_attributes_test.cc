@@ -69,6 +69,8 @@ struct KeptCase {
   Attributes old;
 };
 
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name << " (" << c.old << ")"; }
+
 class EveryAttributeKeptTest : public KeptAttributesTest, public ::testing::WithParamInterface<KeptCase> {};
 
 TEST_P(EveryAttributeKeptTest, PackedPairGetsThemBeforeTheRenames) {
