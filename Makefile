@@ -4,8 +4,9 @@ SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+PREFIX     ?= /usr/local
 
-.PHONY: all build test test-sanitize bench fuzz run clean
+.PHONY: all build test test-sanitize bench fuzz run clean deps programs install
 
 all: build
 
@@ -13,7 +14,7 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: deps build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -37,9 +38,26 @@ fuzz:
 	$(FUZZ_BUILD)/fuzz/engine_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ_BUILD)/corpus fuzz/seeds
 
 # Starts dorven on calls/, made with 50 sample calls when it holds no table yet.
-run: build
+run: deps programs
 	@test -f calls/D3.DBF || $(BUILD)/d3init --calls 50 calls
 	cd calls && env -u NETDRIVE $(abspath $(BUILD))/dorven
+
+# The Debian packages the build and the tests need, installed when missing (as root,
+# or through sudo -n); otherwise the apt-get line to run is printed.
+deps:
+	tools/install-deps.sh
+
+# The three programs alone, without the tests and benchmarks. A build tree made
+# before is kept as it is configured (CMake re-runs by itself when it must).
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+programs: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target dorven d3pack d3init
+
+# The programs into $(DESTDIR)$(PREFIX)/bin, their manual pages into share/man/man1.
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -4,7 +4,7 @@
 
 #include "callog/editor_commands.h"
 #include "callog/store/call_files_screen.h"
-#include "engine/status_text.h"
+#include "callog/store/failure_cause.h"
 #include "platform/heap.h"
 #include "toolkit/key_codes.h"
 
@@ -79,7 +79,10 @@ bool Program::HoldStation() {
 
 bool Program::OpenCallFiles() {
   const DbStatus status = OpenCallFilesShown(store_, routines_);
-  if (status != kOk) start_failure_ = store_.FailedPath() + ": " + StatusText(status);
+  if (status != kOk) {
+    const FailureCause cause = CauseOf(status, store_.FailedPath());
+    start_failure_ = cause.file + ": " + cause.reason;
+  }
   return status == kOk;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// What a status means, in the words a shell user reads after "program: file: ".
+// What a status means, in a few words and with its number, for a line on standard
+// error: "damaged memo file or memo reference (error 531)".
 #include <string>
 
 #include "engine/status.h"
 
-std::string StatusText(DbStatus status);
+std::string DescribeStatus(DbStatus status);

@@ -26,6 +26,10 @@ constexpr std::string_view kMemoFieldName = kCallFields[kMemoField].Name;
 
 bool MemoPacker::BuildNewFiles() {
   if (!CheckCallTable()) return false;
+  old_record_count_ = store_.Table()->RecordCount;
+  FailureText = kMemoCopyTrouble;
+  LastDbStatus = platform::FileSize(store_.MemoFile()->File, old_memo_size_);
+  if (LastDbStatus != kOk) return Fail();
 
   FailureText = kNewMemoTrouble;
   LastDbStatus = CreateMemoFile(PathOf(kNewMemoName));
@@ -121,7 +125,8 @@ bool MemoPacker::FinishNewFiles() {
   LastDbStatus = memo_copier_.Finish();
   if (LastDbStatus != kOk) return Fail();
   FailureText = kCloseOutTrouble;
-  LastDbStatus = CloseMemoFile(NewMemoFile);
+  LastDbStatus = platform::FileSize(NewMemoFile->File, new_memo_size_);
+  if (LastDbStatus == kOk) LastDbStatus = CloseMemoFile(NewMemoFile);
   if (LastDbStatus != kOk) return Fail();
   return true;
 }

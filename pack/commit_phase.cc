@@ -4,7 +4,9 @@
 #include "callog/store/call_files_screen.h"
 #include "engine/status.h"
 #include "pack/memo_packer.h"
+#include "pack/kept_attributes.h"
 #include "pack/pack_texts.h"
+#include "pack/shell_report.h"
 
 bool MemoPacker::CloseOut() {
   // The old pair was only read; closing it writes nothing.
@@ -15,6 +17,7 @@ bool MemoPacker::CloseOut() {
 }
 
 bool MemoPacker::CommitNewFiles() {
+  HandOnAttributes();
   FailureText = kCloseOutTrouble;
   // The directory is flushed after each rename, so that no rename reaches the disk
   // before the one it follows.
@@ -28,4 +31,16 @@ bool MemoPacker::CommitNewFiles() {
   // D3.DBF is the old table, the new one once it is the new table.
   (void)RecoverInterruptedPack();
   return false;
+}
+
+void MemoPacker::HandOnAttributes() {
+  // Set before the renames, so that no station ever finds a packed file it may not open.
+  std::string not_kept;
+  for (const auto& [name, new_name] : {std::pair{kTableName, kNewTableName}, std::pair{kMemoName, kNewMemoName}}) {
+    const std::string what = KeepAttributes(PathOf(name), PathOf(new_name));
+    if (what.empty()) continue;
+    if (!not_kept.empty()) not_kept += "; ";
+    not_kept += PathOf(name) + ": " + what;
+  }
+  if (!not_kept.empty()) not_kept_line_ = ShellLine(not_kept);
 }

@@ -9,6 +9,7 @@
 #include "engine/settings.h"
 #include "engine/status.h"
 #include "pack/pack_texts.h"
+#include "pack/shell_report.h"
 #include "platform/heap.h"
 
 namespace {
@@ -57,11 +58,14 @@ bool MemoPacker::PackMemos() {
   if (!CommitNewFiles()) return false;
   WriteLine("");
   WriteLine(kSuccessLine);
+  const int32_t kept = new_table_.RecordCount();
+  summary_line_ = PackSummary(kept, old_record_count_ - kept, old_memo_size_, new_memo_size_);
   return true;
 }
 
 bool MemoPacker::EnoughMemory() {
   if (platform::LargestFreeBlock() >= kMemoBufferSize) return true;
+  failure_line_ = ShellLine(kNoMemoryLine);
   WriteLine(kBellLine);
   WriteLine(kNoMemoryLine);
   WriteLine(kBellLine);
@@ -86,6 +90,7 @@ bool MemoPacker::TakeStationLock() {
   // no station starts.
   if (station_lock_.TryExclusive(PathOf(kTableName))) return true;
   LastDbStatus = station_lock_.Status();
+  if (station_lock_.HeldElsewhere()) failure_line_ = ShellLine(PathOf(kTableName) + ": " + std::string(kInUseByStation));
   ErrorBox(station_lock_.HeldElsewhere() ? kInUseByStation : kOpenProblem);
   return false;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "callog/store/call_store.h"
 #include "callog/store/colour_scheme.h"
@@ -35,6 +36,12 @@ class MemoPacker {
   // The program once the runtime has started: the memory test, the title, the
   // station lock, recovery, the pack, the close. True after success (exit status 0).
   bool Run();
+
+  // What is left for the shell once the screen is given back (main writes them): for
+  // standard error, what the packed files could not keep and why the pack failed;
+  // for standard output, the summary of a pack that succeeded.
+  std::vector<std::string> ErrorLines() const;
+  const std::string& SummaryLine() const { return summary_line_; }
 
   // The pass: open the call files, build the new pair, close out, commit.
   bool PackMemos();
@@ -67,6 +74,9 @@ class MemoPacker {
   // Close-out and commit (commit_phase.cc).
   bool CloseOut();
   bool CommitNewFiles();
+  // The packed pair gets the mode, owner and group of the pair it replaces, as far as
+  // it may; what it may not keep is noted, and never stops the commit.
+  void HandOnAttributes();
 
   // Files in the working directory (pack_files.cc).
   std::string PathOf(std::string_view name) const;
@@ -84,6 +94,8 @@ class MemoPacker {
   void EchoBox(std::string_view text);
   // The error box with the failure text of the current step; always false.
   bool Fail();
+  // The shell line of the first failure: the file and the reason (shell_report.h).
+  void NoteFailure();
 
   Toolkit& tk_;
   std::string directory_;
@@ -103,4 +115,10 @@ class MemoPacker {
   int32_t PassCounter = 0;
   std::string_view FailureText;             // what the error box says if the current step fails
   RecordBuffer kept_record_;                // the record going to Temp.DBF
+  int32_t old_record_count_ = 0;            // D3.DBF's records, for the summary
+  int64_t old_memo_size_ = 0;               // D3.DBT's bytes
+  int64_t new_memo_size_ = 0;               // Temp.DBT's bytes once finished
+  std::string not_kept_line_;               // the shell lines (ErrorLines, SummaryLine)
+  std::string failure_line_;
+  std::string summary_line_;
 };

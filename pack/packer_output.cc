@@ -7,6 +7,7 @@
 #include "engine/status.h"
 #include "pack/memo_packer.h"
 #include "pack/pack_texts.h"
+#include "pack/shell_report.h"
 
 namespace {
 constexpr size_t kErrorCodeWidth = 20;  // the box's code line is cut to this
@@ -32,6 +33,7 @@ void MemoPacker::ErrorBox(std::string_view text) {
 }
 
 void MemoPacker::EchoBox(std::string_view text) {
+  NoteFailure();
   if (plain_lines_ == nullptr) return;
   // A box in the middle of the dots starts on a line of its own.
   if (plain_mid_line_) *plain_lines_ << '\n';
@@ -43,4 +45,20 @@ void MemoPacker::EchoBox(std::string_view text) {
 bool MemoPacker::Fail() {
   ErrorBox(FailureText);
   return false;
+}
+
+void MemoPacker::NoteFailure() {
+  // The first failure is the cause; a box after it (the close, the recovery) follows from it.
+  if (!failure_line_.empty()) return;
+  const bool memo_status = LastDbStatus == kDamagedMemo || LastDbStatus == kMemoNotOpen;
+  const FailureCause cause = CauseOf(LastDbStatus, PathOf(memo_status ? kMemoName : kTableName));
+  failure_line_ = ShellLine(cause.file + ": " + cause.reason);
+}
+
+std::vector<std::string> MemoPacker::ErrorLines() const {
+  std::vector<std::string> lines;
+  for (const std::string* line : {&not_kept_line_, &failure_line_}) {
+    if (!line->empty()) lines.push_back(*line);
+  }
+  return lines;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -15,9 +16,18 @@ namespace {
 FileFaultHook fault_hook;
 bool fault_hook_set = false;  // keeps the usual, hook-less path to one test
 
+FileFailure last_failure;
+
+IoStatus Failed(const std::string& path, IoStatus status) { return RecordFileFailure(path, status, 0); }
+
+IoStatus FailedWithErrno(const std::string& path, int error_number) {
+  return RecordFileFailure(path, DosErrorFromErrno(error_number), error_number);
+}
+
 IoStatus AskHook(FileOp op, const std::string& path) {
   if (!fault_hook_set) return 0;
-  return fault_hook(op, path);
+  const IoStatus fault = fault_hook(op, path);
+  return fault == 0 ? 0 : Failed(path, fault);
 }
 
 constexpr IoStatus kShortRead = 100;
@@ -38,8 +48,8 @@ bool IsDirectory(const std::string& path) {
 
 // An open's ENOENT is "path not found" when the directory itself is missing.
 IoStatus OpenError(int error_number, const std::string& path) {
-  if (error_number == ENOENT && !IsDirectory(ParentDirectory(path))) return 3;
-  return DosErrorFromErrno(error_number);
+  if (error_number == ENOENT && !IsDirectory(ParentDirectory(path))) return RecordFileFailure(path, 3, error_number);
+  return FailedWithErrno(path, error_number);
 }
 
 int OpenRetrying(const std::string& path, int flags, mode_t mode) {
@@ -101,30 +111,30 @@ IoStatus CreateFile(const std::string& path, File& out) {
 }
 
 IoStatus CloseFile(File& file) {
-  if (!file.IsOpen()) return kNotOpen;
+  if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(FileOp::kClose, file.Path())) return fault;
   // The descriptor is gone after close whatever it answers (EINTR included, on Linux).
   int result = ::close(std::exchange(file.fd_, -1));
   file.position_ = 0;
-  return result == 0 ? 0 : DosErrorFromErrno(errno);
+  return result == 0 ? 0 : FailedWithErrno(file.Path(), errno);
 }
 
 IoStatus SeekFile(File& file, int64_t position) {
-  if (!file.IsOpen()) return kNotOpen;
+  if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(FileOp::kSeek, file.Path())) return fault;
-  if (position < 0) return kGeneralFailure;
+  if (position < 0) return Failed(file.Path(), kGeneralFailure);
   file.position_ = position;
   return 0;
 }
 
 IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got) {
   got = 0;
-  if (!file.IsOpen()) return kNotOpen;
+  if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(FileOp::kRead, file.Path())) return fault;
   while (got < out.size()) {
     ssize_t n = ::pread(file.fd_, out.data() + got, out.size() - got, file.position_);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno);
+    if (n < 0) return FailedWithErrno(file.Path(), errno);
     if (n == 0) break;  // end of file
     got += static_cast<size_t>(n);
     file.position_ += n;
@@ -135,19 +145,19 @@ IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got) {
 IoStatus ReadExactly(File& file, std::span<uint8_t> out) {
   size_t got = 0;
   IoStatus status = ReadUpTo(file, out, got);
-  if (status == 0 && got < out.size()) return kShortRead;
+  if (status == 0 && got < out.size()) return Failed(file.Path(), kShortRead);
   return status;
 }
 
 IoStatus WriteAll(File& file, std::span<const uint8_t> data) {
-  if (!file.IsOpen()) return kNotOpen;
+  if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(FileOp::kWrite, file.Path())) return fault;
   size_t written = 0;
   while (written < data.size()) {
     ssize_t n = ::pwrite(file.fd_, data.data() + written, data.size() - written, file.position_);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno);
-    if (n == 0) return kShortWrite;
+    if (n < 0) return FailedWithErrno(file.Path(), errno);
+    if (n == 0) return Failed(file.Path(), kShortWrite);
     written += static_cast<size_t>(n);
     file.position_ += n;
   }
@@ -155,34 +165,34 @@ IoStatus WriteAll(File& file, std::span<const uint8_t> data) {
 }
 
 IoStatus TruncateFile(File& file, int64_t length) {
-  if (!file.IsOpen()) return kNotOpen;
+  if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(FileOp::kTruncate, file.Path())) return fault;
-  if (length < 0) return kGeneralFailure;
+  if (length < 0) return Failed(file.Path(), kGeneralFailure);
   int result;
   do {
     result = ::ftruncate(file.Descriptor(), length);
   } while (result < 0 && errno == EINTR);
-  return result == 0 ? 0 : DosErrorFromErrno(errno);
+  return result == 0 ? 0 : FailedWithErrno(file.Path(), errno);
 }
 
 IoStatus FileSize(File& file, int64_t& size) {
   size = 0;
-  if (!file.IsOpen()) return kNotOpen;
+  if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(FileOp::kSeek, file.Path())) return fault;
   struct stat info {};
-  if (::fstat(file.Descriptor(), &info) != 0) return DosErrorFromErrno(errno);
+  if (::fstat(file.Descriptor(), &info) != 0) return FailedWithErrno(file.Path(), errno);
   size = info.st_size;
   return 0;
 }
 
 IoStatus FlushFile(File& file) {
-  if (!file.IsOpen()) return kNotOpen;
+  if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(FileOp::kFlush, file.Path())) return fault;
   int result;
   do {
     result = ::fsync(file.Descriptor());
   } while (result < 0 && errno == EINTR);
-  return result == 0 ? 0 : DosErrorFromErrno(errno);
+  return result == 0 ? 0 : FailedWithErrno(file.Path(), errno);
 }
 
 IoStatus RenameFile(const std::string& from, const std::string& to) {
@@ -207,7 +217,7 @@ IoStatus FlushDirectory(const std::string& directory) {
   } while (result < 0 && errno == EINTR);
   int error_number = errno;
   ::close(fd);
-  return result == 0 ? 0 : DosErrorFromErrno(error_number);
+  return result == 0 ? 0 : FailedWithErrno(directory, error_number);
 }
 
 bool FileExists(const std::string& path) {
@@ -216,5 +226,43 @@ bool FileExists(const std::string& path) {
 }
 
 IoStatus MarkShareable(const std::string&) { return 0; }
+
+// ---- The latest failure ----
+
+IoStatus RecordFileFailure(const std::string& path, IoStatus status, int error_number) {
+  last_failure = {path, status, error_number};
+  return status;
+}
+
+const FileFailure& LastFileFailure() { return last_failure; }
+
+std::string SystemReason(int error_number) { return std::generic_category().message(error_number); }
+
+// ---- Mode and ownership ----
+
+IoStatus FileAttributesOf(const std::string& path, FileAttributes& out) {
+  if (IoStatus fault = AskHook(FileOp::kStat, path)) return fault;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return OpenError(errno, path);
+  out.mode = info.st_mode & 07777;
+  out.owner = info.st_uid;
+  out.group = info.st_gid;
+  return 0;
+}
+
+IoStatus SetFileMode(const std::string& path, uint32_t mode) {
+  if (IoStatus fault = AskHook(FileOp::kChmod, path)) return fault;
+  if (::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0) return OpenError(errno, path);
+  return 0;
+}
+
+IoStatus SetFileOwner(const std::string& path, uint32_t owner, uint32_t group) {
+  if (IoStatus fault = AskHook(FileOp::kChown, path)) return fault;
+  // chown leaves an id of -1 as it is.
+  const uid_t new_owner = owner == kUnchangedId ? static_cast<uid_t>(-1) : static_cast<uid_t>(owner);
+  const gid_t new_group = group == kUnchangedId ? static_cast<gid_t>(-1) : static_cast<gid_t>(group);
+  if (::chown(path.c_str(), new_owner, new_group) != 0) return OpenError(errno, path);
+  return 0;
+}
 
 }  // namespace platform

@@ -71,10 +71,39 @@ IoStatus DosErrorFromErrno(int error_number);
 // Test seam: every file operation asks the hook first; a non-zero answer fails the
 // operation with that status before it touches the file. Tests use it to fail the
 // n-th write, flush or rename, or to end the process at the n-th operation.
-enum class FileOp { kOpen, kCreate, kClose, kSeek, kRead, kWrite, kTruncate, kFlush, kRename, kDelete, kLock, kUnlock };
+enum class FileOp {
+  kOpen, kCreate, kClose, kSeek, kRead, kWrite, kTruncate, kFlush, kRename, kDelete, kLock, kUnlock,
+  kStat, kChmod, kChown,
+};
 using FileFaultHook = std::function<IoStatus(FileOp op, const std::string& path)>;
 void SetFileFaultHook(FileFaultHook hook);  // an empty hook removes it
 // What the hook answers for `op` on `path` (0 without a hook): for the region locks.
 IoStatus AskFileFaultHook(FileOp op, const std::string& path);
+
+// ---- The latest failure ----
+// Every file operation that fails leaves its path and the system's reason here, as
+// errno does, so that a program can still name both once its screen is given back.
+struct FileFailure {
+  std::string path;
+  IoStatus status = 0;   // what the operation answered
+  int error_number = 0;  // the system's errno; 0 for a short read or write, or a fault from the hook
+};
+const FileFailure& LastFileFailure();
+// Records a failure and answers `status`: for the file layers beside this one.
+IoStatus RecordFileFailure(const std::string& path, IoStatus status, int error_number);
+std::string SystemReason(int error_number);  // the system's text for an errno: "Permission denied"
+
+// ---- Mode and ownership ----
+// What a file that replaces another takes over from it, so that every station can
+// still open it. Asked of the hook as kStat, kChmod and kChown.
+struct FileAttributes {
+  uint32_t mode = 0;   // the permission bits (07777)
+  uint32_t owner = 0;  // user id
+  uint32_t group = 0;  // group id
+};
+constexpr uint32_t kUnchangedId = 0xffffffff;  // SetFileOwner leaves that id as it is
+IoStatus FileAttributesOf(const std::string& path, FileAttributes& out);
+IoStatus SetFileMode(const std::string& path, uint32_t mode);
+IoStatus SetFileOwner(const std::string& path, uint32_t owner, uint32_t group);
 
 }  // namespace platform

@@ -28,8 +28,9 @@ IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wa
     result = ::fcntl(file.Descriptor(), command, &region);
   } while (result < 0 && errno == EINTR);
   if (result == 0) return 0;
-  if (errno == EAGAIN || errno == EACCES) return kLockViolation;
-  return DosErrorFromErrno(errno);
+  const int error_number = errno;
+  const IoStatus status = error_number == EAGAIN || error_number == EACCES ? kLockViolation : DosErrorFromErrno(error_number);
+  return RecordFileFailure(file.Path(), status, error_number);
 }
 
 }  // namespace

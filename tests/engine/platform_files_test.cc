@@ -143,6 +143,85 @@ TEST_F(PlatformFilesTest, FaultHookCanRefuseOpenCreateAndRename) {
   EXPECT_TRUE(platform::FileExists(PathOf("f")));
 }
 
+TEST_F(PlatformFilesTest, ModeAndOwnershipAreReadAndSet) {
+  WriteBytes(PathOf("f"), BytesOf("x"));
+  platform::FileAttributes attributes;
+  ASSERT_EQ(platform::SetFileMode(PathOf("f"), 02640), 0);
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  EXPECT_EQ(attributes.mode, 02640u);  // the permission bits only, not the file type
+  const platform::FileAttributes before = attributes;
+  ASSERT_EQ(platform::SetFileOwner(PathOf("f"), platform::kUnchangedId, platform::kUnchangedId), 0);
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  EXPECT_EQ(attributes.owner, before.owner);
+  EXPECT_EQ(attributes.group, before.group);
+  EXPECT_EQ(platform::FileAttributesOf(PathOf("missing"), attributes), 2);
+  EXPECT_EQ(platform::SetFileMode(PathOf("missing"), 0600), 2);
+
+  if (before.owner != 0) GTEST_SKIP() << "giving a file away needs root";
+  constexpr uint32_t kNobody = 65534;
+  ASSERT_EQ(platform::SetFileOwner(PathOf("f"), kNobody, kNobody), 0);
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  EXPECT_EQ(attributes.owner, kNobody);
+  EXPECT_EQ(attributes.group, kNobody);
+  ASSERT_EQ(platform::SetFileOwner(PathOf("f"), platform::kUnchangedId, 0), 0);
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  EXPECT_EQ(attributes.owner, kNobody);
+  EXPECT_EQ(attributes.group, 0u);
+}
+
+TEST_F(PlatformFilesTest, FaultHookCanRefuseStatChmodAndChown) {
+  WriteBytes(PathOf("f"), BytesOf("x"));
+  ASSERT_EQ(platform::SetFileMode(PathOf("f"), 0640), 0);
+  std::vector<FileOp> seen;
+  platform::SetFileFaultHook([&](FileOp op, const std::string&) -> platform::IoStatus {
+    seen.push_back(op);
+    return 5;
+  });
+  platform::FileAttributes attributes;
+  EXPECT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 5);
+  EXPECT_EQ(platform::SetFileMode(PathOf("f"), 0600), 5);
+  EXPECT_EQ(platform::SetFileOwner(PathOf("f"), 0, 0), 5);
+  platform::SetFileFaultHook({});
+  EXPECT_EQ(seen, (std::vector<FileOp>{FileOp::kStat, FileOp::kChmod, FileOp::kChown}));
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  EXPECT_EQ(attributes.mode, 0640u);
+}
+
+TEST_F(PlatformFilesTest, LatestFailureKeepsItsPathAndTheSystemsReason) {
+  File file;
+  ASSERT_EQ(platform::OpenFile(PathOf("missing"), file), 2);
+  EXPECT_EQ(platform::LastFileFailure().path, PathOf("missing"));
+  EXPECT_EQ(platform::LastFileFailure().status, 2);
+  EXPECT_EQ(platform::LastFileFailure().error_number, ENOENT);
+  EXPECT_EQ(platform::SystemReason(ENOENT), "No such file or directory");
+  EXPECT_EQ(platform::SystemReason(EACCES), "Permission denied");
+
+  // A short read and a fault from the hook have no errno of their own.
+  WriteBytes(PathOf("short"), BytesOf("ab"));
+  ASSERT_EQ(platform::OpenFile(PathOf("short"), file), 0);
+  Bytes three(3);
+  ASSERT_EQ(platform::ReadExactly(file, three), 100);
+  EXPECT_EQ(platform::LastFileFailure().path, PathOf("short"));
+  EXPECT_EQ(platform::LastFileFailure().status, 100);
+  EXPECT_EQ(platform::LastFileFailure().error_number, 0);
+  platform::SetFileFaultHook([](FileOp op, const std::string&) -> platform::IoStatus {
+    return op == FileOp::kFlush ? 31 : 0;
+  });
+  EXPECT_EQ(platform::FlushFile(file), 31);
+  platform::SetFileFaultHook({});
+  EXPECT_EQ(platform::LastFileFailure().path, PathOf("short"));
+  EXPECT_EQ(platform::LastFileFailure().status, 31);
+  EXPECT_EQ(platform::LastFileFailure().error_number, 0);
+
+  // Region locks leave theirs too.
+  File other;
+  ASSERT_EQ(platform::OpenFile(PathOf("short"), other), 0);
+  ASSERT_EQ(platform::LockBytes(file, 0, 1, false), 0);
+  ASSERT_EQ(platform::LockBytes(other, 0, 1, false), platform::kLockViolation);
+  EXPECT_EQ(platform::LastFileFailure().status, platform::kLockViolation);
+  EXPECT_NE(platform::LastFileFailure().error_number, 0);
+}
+
 TEST_F(PlatformFilesTest, RegionLocksBelongToTheOpenFile) {
   WriteBytes(PathOf("f"), Bytes(16, 0));
   File first, second;

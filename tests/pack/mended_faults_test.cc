@@ -253,27 +253,22 @@ TEST_F(MendedFaultsTest, TooLittleMemoryGivesTheFourLinesAndFails) {
   EXPECT_TRUE(enough.packed) << enough.lines;
 }
 
-// The program itself, with its output redirected: plain lines and its exit status.
+// The program itself, with its output redirected: plain lines, the shell lines and
+// its exit status.
 TEST_F(MendedFaultsTest, ProgramExitsWithZeroAfterSuccessAndOneAfterFailure) {
-  const std::string program = std::string(DORVEN_BINARY_DIR) + "/d3pack";
-  ASSERT_TRUE(std::filesystem::exists(program)) << "build the d3pack target first";
-  const auto run_program = [&](std::string& output) {
-    const std::string command = "cd '" + dir_.Path() + "' && '" + program + "' > out.txt 2>&1 < /dev/null; echo $? > status.txt";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    output = FileBytes(dir_.File("out.txt"));
-    const std::string status = FileBytes(dir_.File("status.txt"));
-    std::filesystem::remove(dir_.File("out.txt"));
-    std::filesystem::remove(dir_.File("status.txt"));
-    return std::stoi(status);
-  };
   WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
-  std::string output;
-  EXPECT_EQ(run_program(output), 0);
-  EXPECT_EQ(output, SuccessLines(2));
+  const size_t memo_before = FileBytes(dir_.File("D3.DBT")).size();
+  ProgramRun run = RunPackProgram(dir_.Path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, SuccessLines(2) + "d3pack: 1 call kept, 1 removed; D3.DBT " + std::to_string(memo_before) +
+                         " -> " + std::to_string(FileBytes(dir_.File("D3.DBT")).size()) + " bytes\n");
+  EXPECT_EQ(run.err, "");
 
   std::filesystem::remove(dir_.File("D3.DBT"));
-  EXPECT_EQ(run_program(output), 1);
-  EXPECT_EQ(output, StartLines() + BoxLines(" Error #  2.", kOpenProblem));
+  run = RunPackProgram(dir_.Path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, StartLines() + BoxLines(" Error #  2.", kOpenProblem));
+  EXPECT_EQ(run.err, "d3pack: D3.DBT: No such file or directory\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -215,6 +216,24 @@ PackRun RunPacker(const std::string& directory) {
   PackRun run;
   run.packed = packer.Run();
   run.lines = lines.str();
+  for (const std::string& line : packer.ErrorLines()) run.errors += line + "\n";
+  run.summary = packer.SummaryLine();
+  return run;
+}
+
+ProgramRun RunPackProgram(const std::string& directory, const std::string& arguments) {
+  const std::string program = std::string(DORVEN_BINARY_DIR) + "/d3pack";
+  EXPECT_TRUE(fs::exists(program)) << "build the d3pack target first";
+  // The captures go beside the directory, so that it holds only what the test put there.
+  const std::string capture = directory + ".capture";
+  const std::string command = "cd '" + directory + "' && '" + program + "' " + arguments + " > '" + capture +
+                              ".out' 2> '" + capture + ".err' < /dev/null; echo $? > '" + capture + ".status'";
+  ProgramRun run;
+  if (std::system(command.c_str()) != 0) return run;
+  run.status = std::stoi(FileBytes(capture + ".status"));
+  run.out = FileBytes(capture + ".out");
+  run.err = FileBytes(capture + ".err");
+  for (const char* ending : {".out", ".err", ".status"}) fs::remove(capture + ending);
   return run;
 }
 

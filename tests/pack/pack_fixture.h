@@ -70,12 +70,24 @@ void CopyDirectoryFiles(const std::string& from, const std::string& to);
 // A fresh memo file: block 0 saying that block 1 is next, then one byte 26.
 std::string FreshMemoFile();
 
-// The packer run in-process without a terminal (its plain lines captured).
+// The packer run in-process without a terminal (its plain lines captured), and the
+// lines it leaves for the shell.
 struct PackRun {
   bool packed = false;
   std::string lines;
+  std::string errors;   // for standard error, each ending in a newline
+  std::string summary;  // for standard output after a pack, empty after a failure
 };
 PackRun RunPacker(const std::string& directory);
+
+// The d3pack program run in `directory` with `arguments` (already quoted for sh),
+// no terminal and nothing on its standard input.
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+ProgramRun RunPackProgram(const std::string& directory, const std::string& arguments = "");
 
 // The leftover names a finished pack never leaves.
 inline constexpr std::string_view kLeftoverNames[] = {"Temp.DBF", "Temp.DBT", "D3.BAK"};

@@ -39,6 +39,9 @@ std::string_view OpName(platform::FileOp op) {
     case FileOp::kDelete: return "delete";
     case FileOp::kLock: return "lock";
     case FileOp::kUnlock: return "unlock";
+    case FileOp::kStat: return "stat";
+    case FileOp::kChmod: return "chmod";
+    case FileOp::kChown: return "chown";
   }
   return "?";
 }

@@ -1,0 +1,32 @@
+#include "pack/options.h"
+
+#include "pack/pack_texts.h"
+
+PackCommand ParsePackCommand(std::span<const std::string_view> arguments) {
+  PackCommand command;
+  for (std::string_view argument : arguments) {
+    PackCommand::Action action = PackCommand::Action::kUsageError;
+    if (argument == "-h" || argument == "--help") action = PackCommand::Action::kHelp;
+    if (argument == "--version") action = PackCommand::Action::kVersion;
+    if (action == PackCommand::Action::kUsageError) {
+      command.What = action;
+      command.Error = (argument.size() > 1 && argument.front() == '-' ? "unknown option " : "unexpected argument ") +
+                      std::string(argument);
+      return command;
+    }
+    if (command.What == PackCommand::Action::kPack) command.What = action;
+  }
+  return command;
+}
+
+std::string PackUsageText() {
+  return "usage: d3pack [--help|--version]\n"
+         "  Packs the call files D3.DBF and D3.DBT of the current directory: removes the\n"
+         "  calls marked deleted and copies the memo of every other call into a fresh\n"
+         "  memo file. Refused while any dorven station works on the files.\n"
+         "  Exit status 0 after a pack, 1 when it failed, 2 for a bad argument.\n"
+         "  -h, --help   print this text and exit\n"
+         "  --version    print the program's name and version and exit\n";
+}
+
+std::string PackVersionLine() { return std::string(kProgramName) + " " + std::string(kPackVersion); }

@@ -1,0 +1,20 @@
+#pragma once
+// The command line of d3pack:  d3pack [--help|-h] [--version]
+// Without arguments it packs the call files in the current directory. Every answer
+// here is given before any file is opened.
+#include <span>
+#include <string>
+#include <string_view>
+
+struct PackCommand {
+  enum class Action { kPack, kHelp, kVersion, kUsageError };
+  Action What = Action::kPack;
+  std::string Error;  // for kUsageError: what was wrong
+};
+
+// `arguments` excludes the program name. An argument it does not know is an error
+// wherever it stands; otherwise the first of --help and --version decides.
+PackCommand ParsePackCommand(std::span<const std::string_view> arguments);
+
+std::string PackUsageText();
+std::string PackVersionLine();  // "d3pack 1.01"

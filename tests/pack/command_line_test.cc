@@ -1,0 +1,96 @@
+// The command line of d3pack: what it takes, and that --help, --version and a bad
+// argument answer without opening a file.
+#include "pack/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pack/pack_texts.h"
+#include "tests/pack/pack_fixture.h"
+
+namespace {
+
+using Action = PackCommand::Action;
+
+TEST(PackCommandLine, TakesHelpAndVersionAndNothingElse) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    Action action;
+    std::string error;
+  } cases[] = {
+      {{}, Action::kPack, ""},
+      {{"--help"}, Action::kHelp, ""},
+      {{"-h"}, Action::kHelp, ""},
+      {{"--version"}, Action::kVersion, ""},
+      {{"--help", "--version"}, Action::kHelp, ""},
+      {{"--version", "-h"}, Action::kVersion, ""},
+      {{"--pack"}, Action::kUsageError, "unknown option --pack"},
+      {{"-"}, Action::kUsageError, "unexpected argument -"},
+      {{"/N"}, Action::kUsageError, "unexpected argument /N"},
+      {{"--help", "calls"}, Action::kUsageError, "unexpected argument calls"},
+      {{"--help="}, Action::kUsageError, "unknown option --help="},
+  };
+  for (const auto& c : cases) {
+    const PackCommand command = ParsePackCommand(c.arguments);
+    const std::string what = c.arguments.empty() ? "(none)" : std::string(c.arguments.front());
+    EXPECT_EQ(command.What, c.action) << what;
+    EXPECT_EQ(command.Error, c.error) << what;
+  }
+}
+
+TEST(PackCommandLine, VersionIsTheOneTheTitleShows) {
+  EXPECT_EQ(PackVersionLine(), "d3pack 1.01");
+  EXPECT_NE(kTitle.find("ver " + std::string(kPackVersion) + " "), std::string_view::npos);
+}
+
+// The program in a directory of call files with deleted calls, which a pack would change.
+struct ProgramCase {
+  const char* name;
+  const char* arguments;
+  int status;
+  bool usage_on_out;        // else on standard error
+  std::string error_line;   // on standard error before the usage
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
+
+class PackProgramArgumentsTest : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(PackProgramArgumentsTest, AnswersWithoutOpeningAFile) {
+  const ProgramCase& c = GetParam();
+  ScratchDirectory dir;
+  WriteCallFiles(dir.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}, {"CLARK", "c", '*'}});
+  WriteFileBytes(dir.File("Temp.DBT"), "a leftover a pack would delete");
+  const Snapshot before = TakeSnapshot(dir.Path());
+
+  const ProgramRun run = RunPackProgram(dir.Path(), c.arguments);
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(run.out, c.usage_on_out ? PackUsageText() : "");
+  EXPECT_EQ(run.err, c.error_line + (c.usage_on_out ? "" : PackUsageText()));
+  EXPECT_EQ(TakeSnapshot(dir.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, PackProgramArgumentsTest,
+    ::testing::Values(ProgramCase{"Help", "--help", 0, true, ""},
+                      ProgramCase{"ShortHelp", "-h", 0, true, ""},
+                      ProgramCase{"UnknownOption", "--force", 2, false, "d3pack: unknown option --force\n"},
+                      ProgramCase{"Operand", "calls", 2, false, "d3pack: unexpected argument calls\n"},
+                      ProgramCase{"HelpAndOperand", "-h calls", 2, false, "d3pack: unexpected argument calls\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PackProgram, VersionAnswersWithoutOpeningAFile) {
+  ScratchDirectory dir;
+  WriteCallFiles(dir.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
+  const Snapshot before = TakeSnapshot(dir.Path());
+  const ProgramRun run = RunPackProgram(dir.Path(), "--version");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "d3pack 1.01\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(TakeSnapshot(dir.Path()), before);
+}
+
+}  // namespace

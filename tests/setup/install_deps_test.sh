@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# tools/install-deps.sh against stub commands: a PATH of nothing but fake dpkg-query,
+# id, apt-get and (in some cases) sudo, each writing what it was asked to a log.
+# Usage: install_deps_test.sh PATH/TO/install-deps.sh
+set -uo pipefail
+script=$1
+source "$(dirname "$0")/cases.sh"
+
+# $1: the directory; $2: the stub's name; the rest: its body.
+stub() {
+  local dir=$1 name=$2
+  shift 2
+  mkdir -p "$dir"
+  { echo "#!$BASH"; printf '%s\n' "$@"; } > "$dir/$name"
+  chmod +x "$dir/$name"
+}
+
+# Installed is every package but those in $STUB_MISSING.
+stub "$work/base" dpkg-query \
+  'for p in $STUB_MISSING; do [ "$p" = "$3" ] && exit 1; done' \
+  'printf "install ok installed"'
+stub "$work/base" id 'echo "$STUB_UID"'
+stub "$work/base" apt-get 'echo "DEBIAN_FRONTEND=${DEBIAN_FRONTEND:-} apt-get $*" >> "$STUB_LOG"' 'exit "${STUB_APT_STATUS:-0}"'
+# sudo -n that works without a password, and one that would need one.
+stub "$work/sudo-works" sudo '[ "$2" = true ] && exit 0' 'echo "sudo $*" >> "$STUB_LOG"'
+stub "$work/sudo-asks" sudo 'echo "sudo: a password is required" >&2' 'exit 1'
+
+# One case: name, missing packages, uid, which sudo ("" for none), apt-get's status,
+# the exit status expected, the log expected and standard output expected.
+check() {
+  local name=$1 missing=$2 uid=$3 sudo=$4 apt_status=$5 want_status=$6 want_log=$7 want_out=$8
+  local log="$work/$name.log" path="$work/base"
+  [ -n "$sudo" ] && path="$path:$work/sudo-$sudo"
+  : > "$log"
+  local out status
+  out=$(PATH=$path STUB_MISSING=$missing STUB_UID=$uid STUB_LOG=$log STUB_APT_STATUS=$apt_status \
+        "$BASH" "$script" 2> "$work/$name.err")
+  status=$?
+  local got_log
+  got_log=$(cat "$log")
+  if [ "$status" != "$want_status" ] || [ "$got_log" != "$want_log" ] || [ "$out" != "$want_out" ]; then
+    failed "$name: status $status (want $want_status)"
+    echo "  log:    $(printf '%q' "$got_log")"
+    echo "  wanted: $(printf '%q' "$want_log")"
+    echo "  out:    $(printf '%q' "$out")"
+    echo "  wanted: $(printf '%q' "$want_out")"
+    echo "  stderr: $(cat "$work/$name.err")"
+  else
+    passed "$name"
+  fi
+}
+
+two="python3-dbfread python3-dbf"  # in the order of the script's list
+install_line="apt-get install -y -q --no-install-recommends $two"
+check nothing_missing "" 1000 "" 0 0 "" ""
+check nothing_missing_as_root "" 0 "" 0 0 "" ""
+check missing_as_root "$two" 0 "" 0 0 \
+  "DEBIAN_FRONTEND=noninteractive apt-get update -q
+DEBIAN_FRONTEND=noninteractive $install_line" ""
+check missing_through_sudo "$two" 1000 works 0 0 \
+  "sudo -n DEBIAN_FRONTEND=noninteractive apt-get update -q
+sudo -n DEBIAN_FRONTEND=noninteractive $install_line" ""
+check missing_without_sudo "$two" 1000 "" 0 1 "" "$install_line"
+check missing_sudo_asks_for_a_password "$two" 1000 asks 0 1 "" "$install_line"
+check failed_install_fails "$two" 0 "" 100 100 "DEBIAN_FRONTEND=noninteractive apt-get update -q" ""
+
+all_passed
