@@ -105,8 +105,8 @@ int Program::Start() {
   return exit_status;
 }
 
-// ESC ends the program in every state, also while an entry is parked: the parked call
-// is then not stored.
+// ESC ends the program; while an entry is parked the menu asks first, and only Y ends
+// it: the parked call is then not stored.
 void Program::MainLoop() {
   menu_.DrawWholeScreen();
   bool redraw = true;

@@ -313,14 +313,7 @@ TEST_F(Browse, KeysThatDoNotMoveReadNothing) {
 
 // Another station appends call `n` while this one creates its next text file.
 void AppendElsewhereAtTheNextTextFile(const DataDir& dir, int n) {
-  auto appended = std::make_shared<bool>(false);
-  platform::SetFileFaultHook([&dir, n, appended](platform::FileOp op, const std::string& path) -> platform::IoStatus {
-    if (op == platform::FileOp::kCreate && path.ends_with(".TXT") && !*appended) {
-      *appended = true;
-      EXPECT_EQ(AddStoredCall(dir, NumberedCall(n), NumberedMemo(n)), n);
-    }
-    return 0;
-  });
+  AtTheNextTextFile([&dir, n] { EXPECT_EQ(AddStoredCall(dir, NumberedCall(n), NumberedMemo(n)), n); });
 }
 
 // In network mode End, Down and PgDn refresh the table before the record they lead to
@@ -332,8 +325,7 @@ TEST(BrowseNetwork, CallAppendedElsewhereIsReachedByTheNextEndOrDown) {
   for (bool network : {false, true}) {
     DataDir dir;
     StoreNumberedCalls(dir, 5);
-    Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), {},
-                    network ? std::vector<std::string>{"/N"} : std::vector<std::string>{});
+    Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), {}, NetworkParameters(network));
     station.Open();
     AppendElsewhereAtTheNextTextFile(dir, 6);
     station.Type("fy");    // call 6 appended
@@ -375,6 +367,8 @@ TEST(BrowseNetwork, RefreshesAtTheStartAndAfterEndDownAndPgDnOnly) {
 }
 
 // Positions are 32 bits wide: a table of more than 32767 calls is browsed to its end.
+// Five-digit counters take more of the border; record 1 shown after them leaves no
+// digit of theirs behind.
 TEST(BrowseLargeTable, ReachesRecordsPast32767) {
   DataDir dir(/*make_files=*/false);
   DataDirectoryOptions options;
@@ -383,14 +377,20 @@ TEST(BrowseLargeTable, ReachesRecordsPast32767) {
   ASSERT_TRUE(MakeDataDirectory(dir.path(), options).Ok());
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
+  station.Key(kKeyEsc);
+  station.program.MainLoop();  // the main screen with its frame
   station.Key(kKeyEnd);
   station.Key(kKeyUp);
   station.Key(kKeyEsc);
   EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 32999);
-  EXPECT_EQ(MemoryRow(station, 1).substr(66, 13), "ReadRec#32999");
+  EXPECT_EQ(MemoryRow(station, 1), TopBorderWithCounters("TotalRec#33000", "ReadRec#32999"));
   station.Key(kKeyEsc);
   EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 32999);
   EXPECT_EQ(station.program.Browse().ResumePosition(), 32999);
+  station.Key(kKeyHome);
+  station.Key(kKeyEsc);
+  EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 1);
+  EXPECT_EQ(MemoryRow(station, 1), TopBorderWithCounters("TotalRec#33000", "ReadRec#   1"));
 }
 
 // A revision taken from browse or find, parked, then other calls browsed, and resumed

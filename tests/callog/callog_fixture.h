@@ -1,7 +1,7 @@
 #pragma once
 // Stations of dorven in the test process: each has its own fake clock, scripted console,
-// toolkit and Program, on a data directory made by d3init's library in a short temporary
-// path (NETDRIVE names it, and the program cuts its file names to 28 characters).
+// toolkit and Program, on a data directory made by d3init's library in a temporary path
+// (NETDRIVE names it).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -37,12 +37,15 @@ using std::chrono::minutes;
 using std::chrono::seconds;
 
 // A fresh data directory under /tmp, removed again at the end of the test. Its path ends
-// in a slash, as a NETDRIVE directory must.
+// in a slash, as a NETDRIVE directory must; it is short unless `min_length` asks for a
+// path at least that long, made of nested directories.
 class DataDir {
  public:
-  explicit DataDir(bool make_files = true) {
+  explicit DataDir(bool make_files = true, size_t min_length = 0) {
     std::random_device random;
-    path_ = "/tmp/dv" + std::to_string(random() % 100000000u) + "/";
+    root_ = "/tmp/dv" + std::to_string(random() % 100000000u) + "/";
+    path_ = root_;
+    for (char name = 'a'; path_.size() < min_length; ++name) path_ += std::string(15, name) + "/";
     std::filesystem::create_directories(path_);
     if (make_files) {
       DataDirectoryOptions options;
@@ -53,7 +56,7 @@ class DataDir {
   }
   ~DataDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(root_, ignored);
   }
   DataDir(const DataDir&) = delete;
   DataDir& operator=(const DataDir&) = delete;
@@ -62,6 +65,7 @@ class DataDir {
   std::string Dbt() const { return path_ + "D3.DBT"; }
 
  private:
+  std::string root_;  // what is removed
   std::string path_;
 };
 
@@ -115,6 +119,12 @@ struct Station {
   void Wait(std::chrono::microseconds duration) { console.PushClockStep(duration); }
   void Enters(int count) {
     for (int i = 0; i < count; ++i) Key(kKeyEnter);
+  }
+  // ESC at the main menu with a call parked, and Y to the question whether to quit and
+  // lose it: the run ends, the call still parked in the station.
+  void QuitLosingParked() {
+    Key(kKeyEsc);
+    Type("y");
   }
   // Ctrl-Enter saves the call on the form (a revision then takes `answer`, R or N, to the
   // rewrite question), ESC at the main menu ends the run; the keys are then played

@@ -52,8 +52,8 @@ TEST(TimeLine, ShowsTheTwelveHourClockAndNoCall) {
                 "00:00" + std::string(7, ' ') + "00:00" + std::string(9, ' ') + "01:05:09");
 }
 
-// Row 2 after a call timed from `start` for `length` on 03/07/94: T starts it, the first
-// ESC parks it, the second ends the program.
+// Row 2 after a call timed from `start` for `length` on 03/07/94: T starts it, ESC parks
+// it, ESC and Y at the main menu end the program.
 std::string TimeLineOfATimedCall(platform::DosTime start, std::chrono::microseconds length) {
   DataDir dir;
   Station station(dir.path(), Day(1994, 3, 7), start);
@@ -61,7 +61,7 @@ std::string TimeLineOfATimedCall(platform::DosTime start, std::chrono::microseco
   station.Type("t");
   station.Wait(length);
   station.Key(kKeyEsc);
-  station.Key(kKeyEsc);
+  station.QuitLosingParked();
   station.program.MainLoop();
   std::string row = station.toolkit.screen.Memory().RowText(2);
   station.Close();

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "callog_fixture.h"
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace callog_test {
 
@@ -90,19 +93,52 @@ inline std::map<std::string, std::string> WithPrinter(const DataDir& dir,
   return environment;
 }
 
-// The record numbers of the reports on the printer, in the order they were printed.
+// The record numbers of the reports on the printer, in the order they were printed; 0
+// for a report without one (a call not yet stored).
 inline std::vector<int32_t> PrintedRecordNumbers(const DataDir& dir) {
   std::vector<int32_t> numbers;
   const std::string printed = ReadBytes(PrinterFile(dir));
   constexpr std::string_view kLabel = "Record Number: ";
   for (size_t at = printed.find(kLabel); at != std::string::npos; at = printed.find(kLabel, at + 1)) {
-    numbers.push_back(std::stoi(printed.substr(at + kLabel.size(), printed.find('\r', at) - at - kLabel.size())));
+    const size_t from = at + kLabel.size();
+    const std::string number = TrimRight(printed.substr(from, printed.find('\r', at) - from));
+    numbers.push_back(number.empty() ? 0 : std::stoi(number));
   }
   return numbers;
 }
 
+// The command-line parameters of a station in network mode, or of one alone.
+inline std::vector<std::string> NetworkParameters(bool network) {
+  return network ? std::vector<std::string>{"/N"} : std::vector<std::string>{};
+}
+
+// Runs `action` once, when the station next creates a text file: for what another
+// station does while this one is in the middle of a screen. The hook stays until the
+// test removes it.
+inline void AtTheNextTextFile(std::function<void()> action) {
+  auto done = std::make_shared<bool>(false);
+  platform::SetFileFaultHook(
+      [action = std::move(action), done](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+        if (op == platform::FileOp::kCreate && path.ends_with(".TXT") && !*done) {
+          *done = true;
+          action();
+        }
+        return 0;
+      });
+}
+
 // One row of the station's screen memory as it stands now (also what was not yet presented).
 inline std::string MemoryRow(const Station& station, int row) { return station.toolkit.screen.Memory().RowText(row); }
+
+// Row 1, the frame's top border, with the record counters: `total` from column 3 and
+// `read` ending at column 78, the frame line around them, the corners and the title.
+inline std::string TopBorderWithCounters(std::string_view total, std::string_view read) {
+  std::string row = "\xD5" + std::string(78, '\xCD') + "\xB8";
+  row.replace(28, 24, " CALL DORVEN ver 3.16np ");
+  row.replace(2, total.size(), total);
+  row.replace(78 - read.size(), read.size(), read);
+  return row;
+}
 
 // How often BumpTone sounded (its 45 Hz tone).
 inline int BumpCount(const Station& station) {

@@ -101,7 +101,7 @@ TEST_F(RecordEntry, RevisionAnsweredNewAppendsACallWithItsOwnMemo) {
   station.Wait(minutes(10));
   station.Key(kKeyCtrlEnter);
   station.Type("xN");  // x is not an answer: asked again
-  // A new call then: its report names the record stored last.
+  // A new call then: not stored yet, its report has no record number.
   station.Type("T");
   station.Key(kKeyCtrlO);
   station.Key(kKeyCtrlT);
@@ -123,7 +123,7 @@ TEST_F(RecordEntry, RevisionAnsweredNewAppendsACallWithItsOwnMemo) {
   EXPECT_EQ(added.values[kElapseTimeField], "00:10");
   EXPECT_NE(BlockOf(added.values[kMemoField]), BlockOf(calls[0].values[kMemoField]));
   EXPECT_EQ(ReadMemoText(dir, added.values[kMemoField]), kStoredMemo);
-  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{2});
+  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{0});
 }
 
 TEST_F(RecordEntry, RevisionElapsedTimeIsTakenModuloADay) {
@@ -185,7 +185,7 @@ TEST_P(FieldMovements, MoveToTheirField) {
   station.Type("T");
   for (uint16_t key : GetParam().keys) station.Key(key);
   station.Key(kKeyEsc);  // parks
-  station.Key(kKeyEsc);  // ends the program: the parked call is not stored
+  station.QuitLosingParked();  // ends the program: the parked call is not stored
   station.program.MainLoop();
   station.Close();
   ASSERT_TRUE(station.program.Parked().has_value());
@@ -263,7 +263,7 @@ TEST_F(RecordEntry, ParkedInTheProblemFieldAndResumedThere) {
   station.Type("Printer jams");
   station.Key(kKeyEsc);  // parks
   station.Wait(seconds(1));
-  station.Key(kKeyEsc);  // leaves the main loop; the entry stays parked in the station
+  station.QuitLosingParked();  // leaves the main loop; the entry stays parked in the station
   station.program.MainLoop();
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(5).substr(20, 36), "You have ESCAPED from a record edit.");
@@ -402,7 +402,7 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   EXPECT_EQ(screen.RowText(17).substr(20, 48), " Values Not Saved! Someone Changed Your Record! ");
   EXPECT_EQ(station.console.BeepCount(), 1);
   station.Wait(seconds(1));
-  station.Key(kKeyEsc);
+  station.QuitLosingParked();
   station.program.MainLoop();  // shows the notice of the parked entry
 
   ASSERT_TRUE(station.program.Parked().has_value());
@@ -418,7 +418,7 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   station.Type("t");  // the form comes back with the typed values
   station.Key(kKeyCtrlEnter);
   station.Type("R");  // still refused
-  station.Key(kKeyEsc);
+  station.QuitLosingParked();
   station.program.MainLoop();
   EXPECT_TRUE(station.program.Parked().has_value());
   EXPECT_EQ(station.console.BeepCount(), 2);
@@ -573,7 +573,7 @@ TEST_P(FailedStore, ParksTheEntryAndStoresItOnceAfterwards) {
   }
 
   station.Wait(seconds(1));
-  station.Key(kKeyEsc);
+  station.QuitLosingParked();
   station.program.MainLoop();
   EXPECT_EQ(screen.RowText(5).substr(20, 36), "You have ESCAPED from a record edit.");
 

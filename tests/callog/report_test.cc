@@ -61,13 +61,15 @@ TEST(ExportFileName, FromNetdriveNetnameAndTheRecordNumber) {
       {"F:\\CALLS", "", 7, "F:\\CALLSDORV-007.TXT"},
       {"/data/calls/", "AL", 5, "/data/calls/AL-005.TXT"},
       {"", "", 1234, "DORV-1234.TXT"},  // no 8.3 cut
-      {"", "", 12345, "DORV-1234.TXT"},
-      {"", "", 123456, "DORV-1234.TXT"},
+      {"", "", 1000, "DORV-1000.TXT"},  // every digit: records 1000 and 10000 have files of their own
+      {"", "", 10000, "DORV-10000.TXT"},
+      {"", "", 12345, "DORV-12345.TXT"},
+      {"", "", 123456, "DORV-123456.TXT"},
       {"", "a/b\\", 7, "a_b_-007.TXT"},  // NETNAME never changes the path
       {"", std::string("\x01\x1F\x7F", 3) + "x", 7, "___x-007.TXT"},
       {"", std::string("A\0B", 3), 7, "A_B-007.TXT"},
       {"", "..", 7, "..-007.TXT"},
-      {std::string(75, 'd') + "/", "JOHN", 7, std::string(75, 'd') + "/JOHN"},  // cut to 80
+      {std::string(75, 'd') + "/", "JOHN", 7, std::string(75, 'd') + "/JOHN-007.TXT"},  // no cut to 80
   };
   for (const FileNameCase& c : cases) {
     EXPECT_EQ(ExportFileName(c.netdrive, c.netname, c.rec_no), c.name) << c.netdrive << " " << c.netname;
@@ -142,20 +144,57 @@ TEST_F(Report, TextFileWithNothingSetGoesToTheCurrentDirectory) {
   EXPECT_EQ(written, ReportLines("  57", false, "ANNE   ") + kTextRule + kReportMemoLines);
 }
 
-TEST_F(Report, RecordNumberLongerThanFourDigitsIsCutInTheNameOnly) {
+// Records 10000 and 1000 of one table write files of their own, each holding its call.
+TEST_F(Report, TextFileNameKeepsEveryDigitOfTheRecordNumber) {
   DataDir big(/*make_files=*/false);
   DataDirectoryOptions options;
-  options.Calls = 12345;
+  options.Calls = 10000;
   options.Force = true;
   ASSERT_TRUE(MakeDataDirectory(big.path(), options).Ok());
   Station station(big.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Key(kKeyEnd);
   station.Type("fy");
+  for (int page = 0; page < 450; ++page) station.Key(kKeyPgUp);  // 20 records a page
+  station.Type("fy");
   station.Key(kKeyEsc);
   station.program.RunBrowse();
-  const std::string written = ReadBytes(big.path() + "DORV-1234.TXT");
-  EXPECT_EQ(written.substr(0, 22), "Record Number: 12345\r\n");
+  EXPECT_EQ(station.program.Browse().ResumePosition(), 1000);
+  EXPECT_EQ(ReadBytes(big.path() + "DORV-10000.TXT").substr(0, 22), "Record Number: 10000\r\n");
+  EXPECT_EQ(ReadBytes(big.path() + "DORV-1000.TXT").substr(0, 21), "Record Number: 1000\r\n");
+}
+
+// NETDRIVE, read again for the text file, names the data directory without its slash:
+// the file goes into that directory.
+TEST_F(Report, TextFileGoesIntoANetdriveDirectoryNamedWithoutItsSlash) {
+  StoreRecord7(/*closed=*/true);
+  auto station = MakeStation();
+  station->environment["NETDRIVE"] = dir.path().substr(0, dir.path().size() - 1);
+  station->Key(kKeyEnd);
+  station->Type("fy");
+  station->Key(kKeyEsc);
+  station->program.RunBrowse();
+  EXPECT_EQ(ReadBytes(dir.path() + "DORV-007.TXT").substr(0, 21), "Record Number:    7\r\n");
+  EXPECT_EQ(MemoryRow(*station, 13).find("ERROR"), std::string::npos);
+}
+
+// A text file name longer than 255 characters is refused with the box of a path not
+// found, though its directory is there: nothing is written.
+TEST_F(Report, TextFileNameLongerThan255CharactersIsNotCreated) {
+  StoreRecord7(/*closed=*/true);
+  DataDir deep(/*make_files=*/false, 250);
+  auto station = MakeStation();
+  station->environment["NETDRIVE"] = deep.path();
+  ASSERT_GT(deep.path().size() + std::string_view("DORV-007.TXT").size(), 255u);
+  station->Key(kKeyEnd);
+  station->Type("fy");
+  station->Key(kKeyEsc);
+  station->program.RunBrowse();
+  EXPECT_EQ(MemoryRow(*station, 13).substr(20, 22), " ERROR WITH DBF FILES ");
+  EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #  3.");
+  EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Created! ");
+  EXPECT_TRUE(std::filesystem::is_empty(deep.path()));
+  EXPECT_EQ(LastDbStatus, kOk);
 }
 
 TEST_F(Report, ExportingAgainReplacesTheFile) {
@@ -228,7 +267,7 @@ TEST_F(Report, PaperDuringEntryTakesTheMemoOfTheCallUnderEntry) {
     station->Key(kKeyEsc);
     station->Key(kKeyCtrlO);  // memo edited
     station->Key(kKeyEsc);    // parks
-    station->Key(kKeyEsc);    // ends the program
+    station->QuitLosingParked();
     station->program.MainLoop();
     const std::string printed = Printed();
     const size_t second = printed.find("Record Number:", 1);
@@ -241,12 +280,37 @@ TEST_F(Report, PaperDuringEntryTakesTheMemoOfTheCallUnderEntry) {
     auto station = MakeStation();
     station->Key(kKeyCtrlO);  // a revision's memo not yet edited
     station->Key(kKeyEsc);    // parks
-    station->Key(kKeyEsc);    // ends the program
+    station->QuitLosingParked();
     station->Revise(1);
     station->program.MainLoop();
     EXPECT_EQ(AfterTheRule(Printed()), "stored memo\r\n\r\n\r\n");
     EXPECT_EQ(Printed().substr(0, 21), "Record Number:    1\r\n");
   }
+}
+
+// A new call has no record number until it is stored, whatever call was shown before;
+// a revision prints its own.
+TEST_F(Report, PaperOfANewCallHasNoRecordNumberAndARevisionItsOwn) {
+  StoreRecord7(/*closed=*/true);
+  auto station = MakeStation();
+  station->Type("B");  // browse shows record 7
+  station->Key(kKeyEnd);
+  station->Key(kKeyEsc);
+  station->Type("T");  // a new call, printed and aborted
+  station->Key(kKeyCtrlO);
+  station->Key(kKeyCtrlT);
+  station->Type("y");
+  station->Type("B");  // record 6 into entry, printed and aborted
+  station->Key(kKeyUp);
+  station->Key(kKeyEnter);
+  station->Key(kKeyCtrlO);
+  station->Key(kKeyCtrlT);
+  station->Type("y");
+  station->Key(kKeyEsc);
+  station->program.MainLoop();
+  EXPECT_TRUE(station->console.ScriptDone());
+  EXPECT_EQ(Printed().substr(0, 21), "Record Number:     \r\n");
+  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{0, 6}));
 }
 
 // While an entry with an edited memo is parked, browse prints the call it shows with
@@ -262,7 +326,7 @@ TEST_F(Report, PaperFromBrowseWhileAnEntryIsParkedTakesTheShownCallsMemo) {
   station->Type("B");
   station->Type("o");
   station->Key(kKeyEsc);
-  station->Key(kKeyEsc);
+  station->QuitLosingParked();
   station->program.MainLoop();
   EXPECT_EQ(AfterTheRule(Printed()), "stored memo\r\n\r\n\r\n");
 }

@@ -2,6 +2,8 @@
 // ways out of the program with their exit statuses.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "callog/program_options.h"
 #include "callog/store/station_lock.h"
 #include "callog_fixture.h"
@@ -50,6 +52,16 @@ TEST(OptionText, IsCutToEightCharacters) {
   EXPECT_EQ(ReadProgramOption("/npt    x"), ProgramOptions{});  // "/npt    " is no spelling
 }
 
+// A whole run that stores one call with `caller` and ends with ESC.
+void StoreOneCall(Station& station, std::string_view caller) {
+  station.Type("T");
+  station.Type(caller);
+  station.Key(kKeyCtrlEnter);
+  station.Key(kKeyEsc);
+  EXPECT_EQ(station.program.Start(), 0);
+  EXPECT_TRUE(station.console.ScriptDone());
+}
+
 TEST(DataPaths, ComeFromNetdrive) {
   Station unset("", Day(1994, 3, 7), At(9, 0));
   EXPECT_EQ(unset.program.Settings().files.table_path, "D3.DBF");
@@ -59,10 +71,51 @@ TEST(DataPaths, ComeFromNetdrive) {
   EXPECT_EQ(drive.program.Settings().files.table_path, "F:\\DATA\\D3.DBF");
   EXPECT_EQ(drive.program.Settings().files.memo_path, "F:\\DATA\\D3.DBT");
 
-  // NETDRIVE is cut to 30 characters, the paths to 28.
-  Station long_drive("/abcdefghijklmnopqrstuvwxyz0123456789/", Day(1994, 3, 7), At(9, 0));
-  EXPECT_EQ(long_drive.program.Settings().net_drive, "/abcdefghijklmnopqrstuvwxyz012");
-  EXPECT_EQ(long_drive.program.Settings().files.table_path, "/abcdefghijklmnopqrstuvwxyz0");
+  // Nothing is cut: a deep directory opens its own files and takes the call.
+  DataDir deep(/*make_files=*/true, 60);
+  ASSERT_GE(deep.path().size(), 60u);
+  Station long_drive(deep.path(), Day(1994, 3, 7), At(9, 0));
+  EXPECT_EQ(long_drive.program.Settings().net_drive, deep.path());
+  EXPECT_EQ(long_drive.program.Settings().files.table_path, deep.Dbf());
+  EXPECT_EQ(long_drive.program.Settings().files.memo_path, deep.Dbt());
+  StoreOneCall(long_drive, "Deep caller");
+
+  // Named without its slash, the directory gets one.
+  Station no_slash(deep.path().substr(0, deep.path().size() - 1), Day(1994, 3, 7), At(9, 0));
+  EXPECT_EQ(no_slash.program.Settings().net_drive, deep.path());
+  EXPECT_EQ(no_slash.program.Settings().files.table_path, deep.Dbf());
+  StoreOneCall(no_slash, "No slash caller");
+
+  const std::vector<StoredCall> calls = ReadCalls(deep);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Trimmed(kCallerField), "Deep caller");
+  EXPECT_EQ(calls[1].Trimmed(kCallerField), "No slash caller");
+}
+
+TEST(DataPaths, DirectoryPrefixAddsTheSlashOnlyToAnExistingDirectory) {
+  const DataDir dir(/*make_files=*/false);
+  const std::string no_slash = dir.path().substr(0, dir.path().size() - 1);
+  const std::string file = dir.path() + "plain";
+  std::ofstream(file) << "not a directory";
+  const struct {
+    std::string netdrive;
+    std::string prefix;
+  } cases[] = {
+      {"", ""},
+      {dir.path(), dir.path()},
+      {no_slash, dir.path()},
+      {no_slash + "-missing", no_slash + "-missing"},  // put in front unchanged
+      {file, file},                                    // a file is no directory
+      {"F:\\DATA", "F:\\DATA"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DirectoryPrefix(c.netdrive), c.prefix) << c.netdrive;
+}
+
+TEST(DataPaths, PathsOver255CharactersAreTooLong) {
+  EXPECT_EQ(PathTooLong(""), std::nullopt);
+  EXPECT_EQ(PathTooLong(std::string(255, 'p')), std::nullopt);
+  EXPECT_EQ(PathTooLong(std::string(256, 'p')),
+            "the path is 256 characters long, at most 255 are allowed: " + std::string(256, 'p'));
 }
 
 TEST(MemoryCheck, NeedsTheWholeMemoBuffer) {

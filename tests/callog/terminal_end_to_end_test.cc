@@ -1,8 +1,13 @@
 // dorven through a real terminal: started in tmux on a d3init directory, a call typed and
 // saved with Ctrl-J, ESC at the main menu, exit status 0, and the stored record read back
-// from D3.DBF with the engine.
+// from D3.DBF with the engine; ESC with a call parked, Del in browse, and the starts that
+// fail with their reason on standard error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
+#include "callog/store/station_lock.h"
 #include "tmux_session.h"
 
 namespace callog_test {
@@ -11,13 +16,35 @@ namespace {
 // The lines scrolled above the pane hold the shell's screen once the program has ended.
 constexpr auto kWithHistory = TmuxSession::Capture::kWithHistory;
 
+// A data directory of five calls, made by the d3init program.
+void MakeFiveCalls(const DataDir& dir) {
+  ASSERT_EQ(std::system((kD3init + " --calls 5 " + dir.path() + " >/dev/null").c_str()), 0);
+}
+
+// dorven started in `tmux`, once it waits at its main menu.
+void StartAtTheMainMenu(const TmuxSession& tmux) {
+  ASSERT_EQ(tmux.StartDorven(), 0);
+  ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(20))) << tmux.Screen();
+}
+
+// Keys by their send-keys names, and the text the screen shows once they are taken.
+struct Step {
+  std::string keys;
+  std::string shown;
+};
+void TakeSteps(const TmuxSession& tmux, std::initializer_list<Step> steps) {
+  for (const Step& step : steps) {
+    tmux.Keys(step.keys);
+    ASSERT_TRUE(tmux.WaitForText(step.shown)) << "after " << step.keys << ":\n" << tmux.Screen();
+  }
+}
+
 TEST(TerminalEndToEnd, CallTypedAndSavedWithCtrlJThenEsc) {
   if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   DataDir dir(/*make_files=*/false);
-  ASSERT_EQ(std::system((kD3init + " --calls 5 " + dir.path() + " >/dev/null").c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
   TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);
-  ASSERT_EQ(tmux.StartDorven(), 0);
-  ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(20))) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(tmux));
   EXPECT_NE(tmux.Screen().find("CALL DORVEN ver 3.16np"), std::string::npos);
 
   tmux.Keys("t");
@@ -60,6 +87,106 @@ TEST(TerminalEndToEnd, FilesThatCannotBeOpenedEndWithOneAndTheShellScreen) {
   const std::string after = tmux.Screen();
   EXPECT_EQ(after.rfind(" CALL DORVEN ver 3.16np\n", 0), 0u) << after;
   EXPECT_EQ(after.find("ERROR WITH DBF FILES"), std::string::npos) << after;
+  EXPECT_EQ(tmux.StandardError(), "dorven: D3.DBF: No such file or directory\n");
+}
+
+// A start that fails on the files NETDRIVE names: the box, exit status 1, and one line on
+// standard error that names the file and the reason.
+struct StartFailureCase {
+  std::string name;
+  std::function<void(const DataDir&)> spoil;  // done to a directory of five calls
+  bool packer_holds;                          // the memo packer holds the files meanwhile
+  std::string file;
+  std::string reason;
+  friend void PrintTo(const StartFailureCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class StartFailure : public ::testing::TestWithParam<StartFailureCase> {};
+
+TEST_P(StartFailure, NamesTheFileAndTheReasonOnStandardError) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const StartFailureCase& c = GetParam();
+  DataDir dir(/*make_files=*/false);
+  ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
+  c.spoil(dir);
+  StationLock packer;
+  if (c.packer_holds) {
+    ASSERT_TRUE(packer.TryExclusive(dir.Dbf()));
+  }
+  TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);
+  ASSERT_EQ(tmux.StartDorven("export NETDRIVE=" + dir.path() + "\n"), 0);
+  ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(20))) << tmux.Screen();
+  EXPECT_EQ(tmux.ExitStatus(), "1\n");
+  EXPECT_EQ(tmux.StandardError(), "dorven: " + dir.path() + c.file + ": " + c.reason + "\n");
+  EXPECT_EQ(tmux.Screen().find("ERROR WITH DBF FILES"), std::string::npos) << tmux.Screen();
+}
+
+void RemoveMemoFile(const DataDir& dir) { std::filesystem::remove(dir.Dbt()); }
+// Root reads any file whatever its mode: a directory in its place cannot be opened by anyone.
+void MemoFileAsADirectory(const DataDir& dir) {
+  RemoveMemoFile(dir);
+  std::filesystem::create_directory(dir.Dbt());
+}
+void KeepFiles(const DataDir&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartFailure,
+    ::testing::Values(
+        StartFailureCase{"MemoFileMissing", RemoveMemoFile, false, "D3.DBT", "No such file or directory"},
+        StartFailureCase{"MemoFileCannotBeOpened", MemoFileAsADirectory, false, "D3.DBT", "Permission denied"},
+        StartFailureCase{"MemoPackerHoldsTheFiles", KeepFiles, true, "D3.DBF", "in use by the memo packer"}),
+    [](const ::testing::TestParamInfo<StartFailureCase>& info) { return info.param.name; });
+
+// ESC with a call parked asks first; N keeps the program running with the call, which T
+// brings back and Ctrl-J stores.
+TEST(TerminalEndToEnd, EscWithACallParkedAsksAndNoKeepsTheCall) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  DataDir dir(/*make_files=*/false);
+  ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
+  TmuxSession tmux(dir.path(), "dorven-e2e-", TmuxSession::Capture::kVisible);
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(tmux));
+  ASSERT_NO_FATAL_FAILURE(TakeSteps(tmux, {{"t", "Timer <ON >"}}));
+  tmux.Text("Parked Caller");
+  ASSERT_NO_FATAL_FAILURE(TakeSteps(tmux, {{"Escape", "You have ESCAPED from a record edit."},
+                                           {"Escape", "A call is parked! Quit and lose it? [N]"}}));
+  tmux.Keys("n");
+  ASSERT_TRUE(tmux.WaitFor([&] { return tmux.Screen().find("Quit and lose it?") == std::string::npos; }))
+      << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("You have ESCAPED from a record edit."), std::string::npos) << tmux.Screen();
+  EXPECT_EQ(tmux.ExitStatus(), "");  // still running
+
+  ASSERT_NO_FATAL_FAILURE(
+      TakeSteps(tmux, {{"t", "Caller: Parked Caller"}, {"C-j", "Log Record added. TIMER IS NOW TOGGLED OFF!"}}));
+  tmux.Keys("Escape");  // nothing parked now: no question
+  ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(20))) << tmux.Screen();
+  EXPECT_EQ(tmux.ExitStatus(), "0\n");
+  const std::vector<StoredCall> calls = ReadCalls(dir);
+  ASSERT_EQ(calls.size(), 6u);
+  EXPECT_EQ(calls[5].Trimmed(kCallerField), "Parked Caller");
+}
+
+// Del in browse and Y: the call shown is marked deleted and browse shows the next one.
+TEST(TerminalEndToEnd, DelInBrowseMarksTheCallDeleted) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  DataDir dir(/*make_files=*/false);
+  ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
+  const std::vector<StoredCall> before = ReadCalls(dir);
+  TmuxSession tmux(dir.path(), "dorven-e2e-", TmuxSession::Capture::kVisible);
+  ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(tmux));
+  ASSERT_NO_FATAL_FAILURE(TakeSteps(tmux, {{"b", "ReadRec#   1"},
+                                           {"Down", "ReadRec#   2"},
+                                           {"DC", "Delete this call? [N]"},
+                                           {"y", "ReadRec#   3"},
+                                           {"Escape", "Browse <OFF>"}}));
+  tmux.Keys("Escape");
+  ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(20))) << tmux.Screen();
+  EXPECT_EQ(tmux.ExitStatus(), "0\n");
+  const std::vector<StoredCall> calls = ReadCalls(dir);
+  ASSERT_EQ(calls.size(), 5u);
+  for (size_t i = 0; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].deleted, i == 1) << "record " << i + 1;
+    EXPECT_EQ(calls[i].values, before[i].values) << "record " << i + 1;
+  }
 }
 
 }  // namespace

@@ -1,18 +1,16 @@
 #pragma once
 // dorven through a real terminal for the end-to-end tests: the shared tmux session
 // (tests/support) with the program started in an 80 x 25 pane that stays after it ends,
-// and the exit status the shell writes then.
+// and the exit status and standard error the shell keeps.
 #include <chrono>
 #include <fstream>
 #include <string>
 
+#include "dorven_binaries.h"
 #include "find_browse_fixture.h"
 #include "tests/support/tmux_session.h"
 
 namespace callog_test {
-
-inline const std::string kDorven = DORVEN_BINARY_DIR "/dorven";
-inline const std::string kD3init = DORVEN_BINARY_DIR "/d3init";
 
 using test_support::TmuxInstalled;
 
@@ -21,19 +19,20 @@ class TmuxSession : public test_support::TmuxSession {
   // What Screen() captures: the visible pane, or the pane with the lines scrolled above it.
   enum class Capture { kVisible, kWithHistory };
 
-  // `work` is the data directory (ends in '/'): the run script and the exit status go there.
+  // `work` is the data directory (ends in '/'): the run script, the exit status and
+  // standard error go there.
   TmuxSession(std::string work, const std::string& socket_prefix, Capture capture)
       : test_support::TmuxSession(DorvenPane(socket_prefix, capture)), work_(std::move(work)) {}
 
-  // Starts dorven in the work directory (NETDRIVE unset, then the `exports` lines); the
-  // shell writes the exit status to work/status. Returns tmux's exit status: 0 when the
-  // session started.
+  // Starts dorven in the work directory (NETDRIVE unset, then the `exports` lines); its
+  // standard error goes to work/stderr, and the shell writes the exit status to
+  // work/status. Returns tmux's exit status: 0 when the session started.
   int StartDorven(const std::string& exports = "") const {
     {
       std::ofstream script(work_ + "run.sh");
       script << "cd " << work_ << " || exit 9\n"
              << "unset NETDRIVE\n"
-             << exports << kDorven << "\n"
+             << exports << kDorven << " 2> " << work_ << "stderr\n"
              << "echo $? > " << work_ << "status\n";
     }
     return Start("sh " + work_ + "run.sh");
@@ -41,6 +40,8 @@ class TmuxSession : public test_support::TmuxSession {
 
   // The exit status the shell wrote after dorven ended ("0\n"), empty before.
   std::string ExitStatus() const { return ReadBytes(work_ + "status"); }
+  // What dorven wrote to standard error.
+  std::string StandardError() const { return ReadBytes(work_ + "stderr"); }
   bool WaitForExit(std::chrono::milliseconds timeout = kDefaultWait) const {
     return WaitFor([&] { return !ExitStatus().empty(); }, timeout);
   }

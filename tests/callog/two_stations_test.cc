@@ -34,7 +34,7 @@ TEST(TwoStations, NewCallsOfBothKeepTheirOwnMemos) {
       station->program.MainLoop();
     }
   }
-  // The second station's next call: its report names the record it stored last.
+  // The second station's next call: not stored yet, its report has no record number.
   b.Type("T");
   b.Key(kKeyCtrlO);
   b.Key(kKeyCtrlT);
@@ -52,7 +52,7 @@ TEST(TwoStations, NewCallsOfBothKeepTheirOwnMemos) {
     EXPECT_EQ(ReadMemoText(dir, calls[i].values[kMemoField]), std::string("memo of ") + expected[i]);
     EXPECT_EQ(calls[i].Trimmed(kOriginField), expected[i][0] == 'A' ? "ANNE" : "BOB");
   }
-  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{4});
+  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{0});
 }
 
 TEST(TwoStations, SecondRevisionOfOneCallIsRefusedAndParked) {
@@ -74,7 +74,7 @@ TEST(TwoStations, SecondRevisionOfOneCallIsRefusedAndParked) {
   b.Type(" (B)");
   b.Key(kKeyCtrlEnter);
   b.Type("R");
-  b.Key(kKeyEsc);
+  b.QuitLosingParked();  // the refusal parks the revision
   b.program.Revise(found_by_b);
   EXPECT_EQ(MemoryRow(b, 17).substr(20, 48), " Values Not Saved! Someone Changed Your Record! ");
   b.program.MainLoop();

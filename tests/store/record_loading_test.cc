@@ -98,7 +98,7 @@ TEST(LoadCallCountersTest, RowOneShowsTotalAndReadNumbersAtTheCursorAttribute) {
     std::string_view total, read;
   } cases[] = {
       {123, 7, "TotalRec# 123", "ReadRec#   7"},
-      {10000, 10000, "TotalRec#10000", "ReadRec#10000"},  // a wider number takes its room
+      {10000, 10000, "TotalRec#10000", "ReadRec#10000"},  // a wider number takes more of the border
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.records);
@@ -115,10 +115,12 @@ TEST(LoadCallCountersTest, RowOneShowsTotalAndReadNumbersAtTheCursorAttribute) {
     EXPECT_EQ(loaded.record_count, c.records);
     EXPECT_EQ(loaded.rec_no, c.rec_no);
     station.screen.ShowRecordCounters(loaded.record_count, loaded.rec_no);
-    EXPECT_EQ(station.Text(1, 1, 2 + c.total.size() + 1), "  " + std::string(c.total) + " ");
-    EXPECT_EQ(station.Text(1, 67, c.read.size()), c.read);
+    // "TotalRec#" from column 3, "ReadRec#" ending at column 78, on the frame line.
+    const int read_column = 79 - static_cast<int>(c.read.size());
+    EXPECT_EQ(station.Text(1, 1, 2 + c.total.size() + 1), "  " + std::string(c.total) + "\xCD");
+    EXPECT_EQ(station.Text(1, read_column - 1, c.read.size() + 2), "\xCD" + std::string(c.read) + " ");
     EXPECT_EQ(station.tk.screen.Memory().At(1, 3).attr, 0x1E);
-    EXPECT_EQ(station.tk.screen.Memory().At(1, 67).attr, 0x1E);
+    EXPECT_EQ(station.tk.screen.Memory().At(1, read_column).attr, 0x1E);
     EXPECT_EQ(station.tk.screen.CursorColumn(), 40);
     EXPECT_EQ(station.tk.screen.CursorRow(), 12);
   }
