@@ -102,8 +102,12 @@ bool BrowseScreen::Loop(bool parked, BrowseResult& result) {
       result.chosen = *on_form_;
       leave = true;  // from here on the key counts as ESC
     }
-    // Deleted: on as after a move onto a deleted record, in the last direction, else back.
-    if (key == kKeyDel && DeleteShownCall(p_, on_form_->call) && !LandOn(position_, last_direction_)) return false;
+    // Deleted: on as after a move onto a deleted record, in the last direction, else
+    // back. Refused: the record is read again, so the form shows what it holds now.
+    if (key == kKeyDel && DeleteShownCall(p_, on_form_->call) != Deletion::kKept &&
+        !LandOn(position_, last_direction_)) {
+      return false;
+    }
     // Keys with a character (ESC, keypad digits with Num Lock) do not move.
     if (ch == 0 && !MoveByScanCode(KeyScan(key))) return false;
     resume_position_ = position_;

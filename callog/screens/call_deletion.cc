@@ -2,14 +2,14 @@
 
 #include "callog/screen_texts.h"
 
-bool DeleteShownCall(ScreenParts& parts, const LoadedCall& shown) {
+Deletion DeleteShownCall(ScreenParts& parts, const LoadedCall& shown) {
   Toolkit& tk = parts.toolkit;
   const bool yes = AskKey(tk.screen, tk.keyboard, " Delete this call?", kQuestionRow, kQuestionColumn,
                           parts.scheme.HighAttr, 'N');
   tk.screen.WriteAt(CoveredBorder(), kQuestionRow, kQuestionColumn, parts.scheme.NormalAttr);
-  if (!yes) return false;
+  if (!yes) return Deletion::kKept;
   const StoreOutcome outcome = parts.store.Delete(shown.rec_no, shown.bytes);
-  if (outcome.kind == StoreOutcome::kStored) return true;
+  if (outcome.kind == StoreOutcome::kStored) return Deletion::kDeleted;
   parts.routines.ErrorBox(outcome.failure.status, outcome.failure.text);
-  return false;
+  return Deletion::kFailed;
 }

@@ -4,6 +4,8 @@
 #include "callog/screens/screen_parts.h"
 #include "callog/store/store_outcome.h"
 
-// Asks, and on yes marks `shown` deleted; a refusal or failure shows its box. True
-// when the call was marked deleted.
-bool DeleteShownCall(ScreenParts& parts, const LoadedCall& shown);
+enum class Deletion { kKept, kDeleted, kFailed };
+
+// Asks, and on yes marks `shown` deleted; a refusal or failure shows its box. kKept
+// when the operator answered no.
+Deletion DeleteShownCall(ScreenParts& parts, const LoadedCall& shown);

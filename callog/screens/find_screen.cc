@@ -164,7 +164,7 @@ FindScreen::HitEnd FindScreen::AnswerHit(const FoundCall& hit) {
     if (p_.report.TakeReportKey(ch, reported)) continue;
     if (key == kKeyDel) {
       // Deleted: the scan goes on with the next older record; else the hit stays.
-      if (DeleteShownCall(p_, hit.call)) return HitEnd::kNext;
+      if (DeleteShownCall(p_, hit.call) == Deletion::kDeleted) return HitEnd::kNext;
       continue;
     }
     if (ch == kEscChar) return HitEnd::kStop;

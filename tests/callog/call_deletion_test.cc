@@ -142,8 +142,9 @@ TEST(BrowseDeleteRefused, WhenAnotherStationChangedTheCall) {
     platform::SetFileFaultHook({});
     station.Close();
     EXPECT_TRUE(station.console.ScriptDone()) << network;
-    EXPECT_EQ(MemoryRow(station, 17).substr(20, 48), " Values Not Saved! Someone Changed Your Record! ") << network;
-    EXPECT_EQ(station.console.BeepCount(), 1) << network;
+    EXPECT_EQ(station.console.BeepCount(), 1) << network;  // the refusal's box
+    // The record is read again after the refusal: the form shows the other station's change.
+    EXPECT_EQ(MemoryRow(station, 3).substr(45, 8), "Other Co") << network;
     EXPECT_EQ(result.last_rec_no, 2) << network;
     const std::vector<StoredCall> calls = ReadCalls(dir);
     ASSERT_EQ(calls.size(), 3u) << network;
