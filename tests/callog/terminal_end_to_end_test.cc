@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StartFailure,
     ::testing::Values(
         StartFailureCase{"MemoFileMissing", RemoveMemoFile, false, "D3.DBT", "No such file or directory"},
-        StartFailureCase{"MemoFileCannotBeOpened", MemoFileAsADirectory, false, "D3.DBT", "Permission denied"},
+        StartFailureCase{"MemoFileCannotBeOpened", MemoFileAsADirectory, false, "D3.DBT", "Is a directory"},
         StartFailureCase{"MemoPackerHoldsTheFiles", KeepFiles, true, "D3.DBF", "in use by the memo packer"}),
     [](const ::testing::TestParamInfo<StartFailureCase>& info) { return info.param.name; });
 
