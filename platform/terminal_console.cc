@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "platform/key_words.h"
+#include "platform/signals.h"
 #include "platform/terminal_console_needs.h"
 
 namespace platform {
@@ -27,14 +30,18 @@ namespace {
 
 constexpr int64_t kKeyPollIntervalMicros = 1000;
 
-// What a signal handler needs to give the terminal back: the terminal modes found
-// at start and the bytes that leave the alternate screen, prepared beforehand
+// What a signal handler needs to give the terminal back and to take it again after a
+// suspension: the terminal modes found at start and those of the program, the bytes
+// that leave the alternate screen and those that enter it, prepared beforehand
 // because a handler may only write() and tcsetattr().
 struct TerminalRestore {
   volatile sig_atomic_t taken = 0;
   struct termios modes {};
+  struct termios program_modes {};
   char bytes[512] = {};
   size_t length = 0;
+  char resume_bytes[512] = {};
+  size_t resume_length = 0;
 };
 TerminalRestore g_restore;
 volatile sig_atomic_t g_resized = 0;
@@ -47,7 +54,13 @@ SCREEN* g_screen = nullptr;
 constexpr char kKeyReportsOn[] = "\x1b[>4;1m\x1b[>1u";
 constexpr char kKeyReportsOff[] = "\x1b[<u\x1b[>4m";
 
-constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
+// The signals that end the program, the terminal given back first. Under the address
+// sanitizer its own handlers take SIGSEGV and SIGBUS, so that its report comes out.
+#ifdef DORVEN_ADDRESS_SANITIZER
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGFPE};
+#else
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
+#endif
 
 void WriteAll(const char* bytes, size_t length) {
   while (length > 0) {
@@ -67,6 +80,7 @@ void RestoreFromHandler() {
 }
 
 void OnTerminationSignal(int signal_number) {
+  if (NotedForKeyWait(signal_number)) return;  // the program saves its work first
   const int saved_errno = errno;
   RestoreFromHandler();
   signal(signal_number, SIG_DFL);
@@ -75,6 +89,49 @@ void OnTerminationSignal(int signal_number) {
 }
 
 void OnResize(int) { g_resized = 1; }
+
+// Ctrl-Z or SIGTSTP: the shell's screen and modes back, stopped by the default
+// action; on SIGCONT the program's screen and modes again, redrawn whole as after
+// a resize (the size may have changed meanwhile too).
+void OnSuspend(int) {
+  const int saved_errno = errno;
+  const bool taken = g_restore.taken;
+  RestoreFromHandler();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until SIGCONT
+  signal(SIGTSTP, OnSuspend);
+  if (taken) {
+    tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.program_modes);
+    WriteAll(g_restore.resume_bytes, g_restore.resume_length);
+    g_restore.taken = 1;
+    g_resized = 1;
+  }
+  errno = saved_errno;
+}
+
+void CopyInto(const std::string& bytes, char* buffer, size_t capacity, size_t& length) {
+  length = std::min(bytes.size(), capacity);
+  std::memcpy(buffer, bytes.data(), length);
+}
+
+void InstallSignalHandlers() {
+  struct sigaction terminate {};
+  terminate.sa_handler = OnTerminationSignal;
+  sigemptyset(&terminate.sa_mask);
+  for (int signal_number : kTerminationSignals) sigaction(signal_number, &terminate, nullptr);
+  // A program started where job control ignores SIGTSTP keeps it ignored.
+  struct sigaction suspend {}, found {};
+  sigaction(SIGTSTP, nullptr, &found);
+  if (found.sa_handler != SIG_IGN) {
+    suspend.sa_handler = OnSuspend;
+    sigemptyset(&suspend.sa_mask);
+    sigaction(SIGTSTP, &suspend, nullptr);
+  }
+}
 
 void RestoreAtExit() {
   if (g_console != nullptr) g_console->Restore();
@@ -172,6 +229,8 @@ bool TerminalConsole::TakeTerminal(std::string& error) {
   resize.sa_handler = OnResize;
   sigemptyset(&resize.sa_mask);
   sigaction(SIGWINCH, &resize, nullptr);
+  // Before the terminal is switched: a signal from here on gives it back.
+  InstallSignalHandlers();
 
   g_screen = newterm(nullptr, stdout, stdin);
   if (g_screen == nullptr) {
@@ -198,8 +257,12 @@ bool TerminalConsole::TakeTerminal(std::string& error) {
   AppendCapability(restore, "sgr0");
   AppendCapability(restore, "cnorm");
   AppendCapability(restore, "rmcup");
-  g_restore.length = std::min(restore.size(), sizeof g_restore.bytes);
-  std::memcpy(g_restore.bytes, restore.data(), g_restore.length);
+  CopyInto(restore, g_restore.bytes, sizeof g_restore.bytes, g_restore.length);
+  std::string resume;
+  AppendCapability(resume, "smcup");
+  if (key_reports_) resume += kKeyReportsOn;
+  CopyInto(resume, g_restore.resume_bytes, sizeof g_restore.resume_bytes, g_restore.resume_length);
+  tcgetattr(STDIN_FILENO, &g_restore.program_modes);
   g_restore.taken = 1;
 
   g_console = this;
@@ -209,11 +272,6 @@ bool TerminalConsole::TakeTerminal(std::string& error) {
     std::atexit(RestoreAtExit);
     at_exit_registered = true;
   }
-  struct sigaction terminate {};
-  terminate.sa_handler = OnTerminationSignal;
-  sigemptyset(&terminate.sa_mask);
-  for (int signal_number : kTerminationSignals) sigaction(signal_number, &terminate, nullptr);
-
   speaker_ = std::make_unique<ConsoleSpeaker>(STDOUT_FILENO);
   return true;
 }
@@ -253,6 +311,7 @@ void TerminalConsole::Restore() {
   tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.modes);
   g_restore.taken = 0;
   for (int signal_number : kTerminationSignals) signal(signal_number, SIG_DFL);
+  if (signal(SIGTSTP, SIG_DFL) == SIG_IGN) signal(SIGTSTP, SIG_IGN);
   signal(SIGWINCH, SIG_DFL);
   delscreen(g_screen);
   g_screen = nullptr;
@@ -271,6 +330,11 @@ int TerminalConsole::MillisUntilEscapeTimeout() const {
 void TerminalConsole::DecodeReady() {
   const int64_t now = clock_.MonotonicMicros();
   while (std::optional<TerminalInput> input = decoder_.Next(now)) {
+    // The raw terminal hands Ctrl-Z over as a key; it suspends as the shell's own would.
+    if (input->kind == TerminalInput::Kind::kKey && input->key == KeyWordForCharacter(0x1A)) {
+      raise(SIGTSTP);
+      continue;
+    }
     // While the size notice stands in for the screen the operator cannot see where a
     // key would go: it is refused now rather than kept to act unseen later.
     if (input->kind == TerminalInput::Kind::kKey && FitsScreen()) {
@@ -416,6 +480,11 @@ void TerminalConsole::RedrawAfterResize() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resize_term(size.ws_row, size.ws_col);
   }
+  // After a suspension the terminal's cursor and colours are the shell's: curses is
+  // told so by a shape and an attribute it must send out again.
+  curs_set(0);
+  curs_set(1);
+  vid_attr(A_NORMAL, 0, nullptr);
   clearok(curscr, TRUE);
   erase();
   notice_shown_ = false;

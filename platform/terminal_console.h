@@ -5,7 +5,11 @@
 // smaller than 80 x 25; keys typed meanwhile are refused with the bell. Only changed
 // cells go out. Keys are read raw, without echo, and decoded by the terminal key
 // table. The terminal is given back on every way out: the destructor, exit(), and
-// the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGABRT (restored, then re-raised).
+// the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS and SIGFPE
+// (restored, then re-raised; SIGSEGV and SIGBUS left to the address sanitizer when
+// it is built in). SIGTERM and SIGHUP are only noted once the program asked for that
+// (platform/signals.h). Ctrl-Z and SIGTSTP suspend the program with the shell's
+// screen back; SIGCONT brings the program's screen back whole.
 //
 // One terminal console at a time per process.
 #include <chrono>

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/signals.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -228,13 +229,21 @@ TEST_F(TerminalThroughPty, SignalsAndErrorExitsGiveTheTerminalBack) {
     const char* name;
     const char* signal;  // for kill, or nothing for the exit() key
     int status;
-  } cases[] = {{"SIGTERM", "TERM", 143}, {"SIGINT", "INT", 130}, {"SIGHUP", "HUP", 129}, {"exit(3)", nullptr, 3}};
+  } cases[] = {
+      {"SIGTERM", "TERM", 143}, {"SIGINT", "INT", 130},   {"SIGHUP", "HUP", 129},
+      {"SIGQUIT", "QUIT", 131}, {"SIGABRT", "ABRT", 134}, {"SIGFPE", "FPE", 136},
+#ifndef DORVEN_ADDRESS_SANITIZER  // the sanitizer takes these to report
+      {"SIGSEGV", "SEGV", 139}, {"SIGBUS", "BUS", 135},
+#endif
+      {"exit(3)", nullptr, 3},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string pid_file =
         (std::filesystem::temp_directory_path() / ("dorven-tk-pid-" + std::to_string(std::random_device()()))).string();
     TmuxSession session(EchoPane());
-    ASSERT_EQ(session.Start(ShellAround(ShellQuote(kEchoProgram) + " --pid-file " + ShellQuote(pid_file))), 0);
+    // No core files from the signals that dump one.
+    ASSERT_EQ(session.Start("ulimit -c 0; " + ShellAround(ShellQuote(kEchoProgram) + " --pid-file " + ShellQuote(pid_file))), 0);
     ASSERT_TRUE(session.WaitForText("READY")) << session.Screen();
     if (c.signal != nullptr) {
       std::string pid;
@@ -251,6 +260,55 @@ TEST_F(TerminalThroughPty, SignalsAndErrorExitsGiveTheTerminalBack) {
     EXPECT_NE(after.find("\nicanon\n"), std::string::npos) << after;
     EXPECT_NE(after.find("\necho\n"), std::string::npos) << after;
     std::filesystem::remove(pid_file);
+  }
+}
+
+// Ctrl-Z (a key to the raw terminal) and SIGTSTP stop the program as in any shell
+// with job control: the shell's screen and modes back; fg brings the program's
+// screen back whole, its keys read raw again.
+TEST_F(TerminalThroughPty, SuspendGivesTheShellBackAndFgRedrawsTheScreen) {
+  const struct {
+    const char* name;
+    bool by_key;
+  } cases[] = {{"Ctrl-Z", true}, {"SIGTSTP", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession tmux(EchoPane());
+    const std::string pid_file = tmux.FilePath("pid"), go = tmux.FilePath("go");
+    // The shell waits for the file `go` before it brings the stopped program back.
+    ASSERT_EQ(tmux.Start("set -m; echo BEFORE-MARK; " + ShellQuote(kEchoProgram) + " --pid-file " +
+                         ShellQuote(pid_file) +
+                         "; echo \"AFTER-STOP rc=$?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo;"
+                         " while [ ! -e " + ShellQuote(go) + " ]; do sleep 0.1; done; fg; "
+                         "echo \"AFTER-EXIT rc=$?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo; sleep 60"),
+              0);
+    ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
+    tmux.Text("a");
+    ASSERT_TRUE(tmux.WaitForText("│ 1 keys")) << tmux.Screen();
+    if (c.by_key) {
+      tmux.Keys("C-z");
+    } else {
+      std::string pid;
+      std::ifstream(pid_file) >> pid;
+      ASSERT_FALSE(pid.empty());
+      ASSERT_EQ(std::system(("kill -TSTP " + pid).c_str()), 0);
+    }
+    ASSERT_TRUE(tmux.WaitForText("AFTER-STOP rc=148")) << tmux.Screen();
+    const std::string stopped = tmux.Screen();
+    EXPECT_NE(stopped.find("BEFORE-MARK"), std::string::npos) << stopped;
+    EXPECT_EQ(stopped.find("╒"), std::string::npos) << stopped;
+    EXPECT_NE(stopped.find("\nicanon\necho\n"), std::string::npos) << stopped;
+
+    std::ofstream(go) << "go\n";
+    ASSERT_TRUE(tmux.WaitForText("ECHO KEYS")) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitForText("│ 1E61")) << tmux.Screen();  // drawn again from screen memory
+    tmux.Text("b");
+    ASSERT_TRUE(tmux.WaitForText("│ 2 keys")) << tmux.Screen();
+    EXPECT_EQ(EchoedWord(tmux.Lines(), 1), "3062");
+    tmux.Keys("F10");
+    ASSERT_TRUE(tmux.WaitForText("AFTER-EXIT rc=0")) << tmux.Screen();
+    const std::string after = tmux.Screen();
+    EXPECT_NE(after.find("AFTER-EXIT rc=0\nicanon\necho\n"), std::string::npos) << after;
   }
 }
 
