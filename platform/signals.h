@@ -22,9 +22,9 @@ namespace platform {
 class HoldSignals {
  public:
   HoldSignals();
-  ~HoldSignals();
   HoldSignals(const HoldSignals&) = delete;
   HoldSignals& operator=(const HoldSignals&) = delete;
+  ~HoldSignals();  // the signal mask as it was, so held signals arrive now
 
  private:
   sigset_t previous_;

@@ -391,6 +391,7 @@ void TerminalConsole::Idle(std::chrono::milliseconds max_wait) {
   DecodeReady();
   while (keys_.empty()) {
     if (g_resized) RedrawAfterResize();
+    if (TerminationAsked() != 0) return;  // the key wait that called us ends the program
     const int64_t left = end - clock_.MonotonicMicros();
     if (left <= 0) return;
     int timeout = static_cast<int>((left + 999) / 1000);

@@ -263,6 +263,37 @@ TEST_F(TerminalThroughPty, SignalsAndErrorExitsGiveTheTerminalBack) {
   }
 }
 
+// A program with work to save asks for SIGTERM and SIGHUP to be noted: its key wait
+// sees them, it gives the terminal back itself and ends with 128 + signal. SIGINT
+// still ends it at once.
+TEST_F(TerminalThroughPty, NotedTerminationEndsTheProgramAtItsKeyWait) {
+  const struct {
+    const char* signal;
+    int status;
+    bool noted;
+  } cases[] = {{"TERM", 143, true}, {"HUP", 129, true}, {"INT", 130, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    TmuxSession tmux(EchoPane());
+    const std::string pid_file = tmux.FilePath("pid");
+    ASSERT_EQ(tmux.Start(ShellAround(ShellQuote(kEchoProgram) + " --note-termination yes --pid-file " +
+                                     ShellQuote(pid_file))),
+              0);
+    ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
+    std::string pid;
+    std::ifstream(pid_file) >> pid;
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(std::system(("kill -" + std::string(c.signal) + " " + pid).c_str()), 0);
+    ASSERT_TRUE(tmux.WaitForText("AFTER-EXIT rc=" + std::to_string(c.status))) << tmux.Screen();
+    const std::string after = tmux.Screen();
+    const std::string noted = "echo_keys: ended by signal " + std::to_string(c.status - 128) + " at the key wait";
+    EXPECT_EQ(after.find(noted) != std::string::npos, c.noted) << after;
+    EXPECT_EQ(after.find("╒"), std::string::npos) << after;
+    EXPECT_NE(after.find("\nicanon\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("\necho\n"), std::string::npos) << after;
+  }
+}
+
 // Ctrl-Z (a key to the raw terminal) and SIGTSTP stop the program as in any shell
 // with job control: the shell's screen and modes back; fg brings the program's
 // screen back whole, its keys read raw again.

@@ -3,7 +3,9 @@
 // screen until F10. With --idle SECONDS it first waits idle the way the call log's
 // key-wait loop does (a clock refresh each second) and shows the CPU time it used.
 // With --pid-file PATH it writes its process id there (for the signal tests). The
-// key x ends it with exit(3) and the terminal left to the exit handler.
+// key x ends it with exit(3) and the terminal left to the exit handler. With
+// --note-termination yes it takes SIGTERM and SIGHUP at its key wait, as a program
+// with work to save does: the terminal back, a line on standard error, 128 + signal.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +14,11 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "platform/terminal_console.h"
 #include "toolkit/dates.h"
 #include "toolkit/key_codes.h"
@@ -50,6 +54,15 @@ long IdleFor(Toolkit& toolkit, int seconds) {
   return static_cast<long>((std::clock() - cpu_start) * 1'000'000.0 / CLOCKS_PER_SEC);
 }
 
+// The next key; none when a noted SIGTERM or SIGHUP asks the program to end.
+std::optional<uint16_t> WaitKeyOrTermination(Toolkit& toolkit) {
+  while (!toolkit.keyboard.KeyReady()) {
+    if (platform::TerminationAsked() != 0) return std::nullopt;
+    toolkit.keyboard.Idle(std::chrono::milliseconds(1000));
+  }
+  return toolkit.keyboard.WaitKey();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +72,7 @@ int main(int argc, char** argv) {
     const std::string option = argv[i];
     if (option == "--idle") idle_seconds = std::stoi(argv[i + 1]);
     if (option == "--pid-file") pid_file = argv[i + 1];
+    if (option == "--note-termination") platform::NoteTerminationForKeyWait();
   }
   platform::RealClock clock;
   std::string error;
@@ -88,7 +102,13 @@ int main(int argc, char** argv) {
 
   int echoed = 0;
   for (;;) {
-    const uint16_t key = toolkit.keyboard.WaitKey();
+    const std::optional<uint16_t> waited = WaitKeyOrTermination(toolkit);
+    if (!waited) {
+      console->Restore();
+      std::cerr << "echo_keys: ended by signal " << platform::TerminationAsked() << " at the key wait\n";
+      return 128 + platform::TerminationAsked();
+    }
+    const uint16_t key = *waited;
     if (key == kKeyF10) break;
     if (key == 0x2D78) std::exit(3);  // x: an error exit, no Restore
     const int row = kFirstEchoRow + (echoed / kWordsPerRow) % (kLastEchoRow - kFirstEchoRow + 1);
