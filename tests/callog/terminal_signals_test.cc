@@ -1,0 +1,43 @@
+// dorven ended by a signal in a real terminal: SIGTERM, SIGHUP, SIGINT and SIGFPE at
+// the main menu end it with 128 + signal, and the shell finds its terminal as it left it: the
+// same modes, the shell's screen with the title line, the program's screen gone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tmux_session.h"
+
+namespace callog_test {
+namespace {
+
+TEST(TerminalSignals, EndingSignalsGiveTheShellItsTerminalBack) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const struct {
+    const char* signal;
+    int status;
+  } cases[] = {{"TERM", 143}, {"HUP", 129}, {"INT", 130}, {"FPE", 136}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    DataDir dir;
+    TmuxSession tmux(dir.path(), "dorven-sig-", TmuxSession::Capture::kWithHistory);
+    // The shell notes its process id and the terminal modes before dorven and after it
+    // (no core file from SIGFPE).
+    const std::string around =
+        "ulimit -c 0\necho $$ > shell.pid\nstty -g > modes.before\n"
+        "run() { \"$@\"; status=$?; stty -g > modes.after; return $status; }\nrun ";
+    ASSERT_EQ(tmux.StartDorven(around), 0);
+    ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(20))) << tmux.Screen();
+    const std::string kill = "kill -" + std::string(c.signal) + " $(pgrep -P $(cat " + dir.path() + "shell.pid))";
+    ASSERT_EQ(std::system(kill.c_str()), 0);
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
+    EXPECT_EQ(tmux.ExitStatus(), std::to_string(c.status) + "\n");
+    EXPECT_EQ(ReadBytes(dir.path() + "modes.after"), ReadBytes(dir.path() + "modes.before"));
+    const std::string after = tmux.Screen();
+    EXPECT_EQ(after.rfind(" CALL DORVEN ver 3.16np\n", 0), 0u) << after;
+    EXPECT_EQ(after.find("Browse"), std::string::npos) << after;
+  }
+}
+
+}  // namespace
+}  // namespace callog_test
