@@ -311,7 +311,9 @@ void TerminalConsole::Restore() {
   tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.modes);
   g_restore.taken = 0;
   for (int signal_number : kTerminationSignals) signal(signal_number, SIG_DFL);
-  if (signal(SIGTSTP, SIG_DFL) == SIG_IGN) signal(SIGTSTP, SIG_IGN);
+  struct sigaction suspend {};
+  sigaction(SIGTSTP, nullptr, &suspend);
+  if (suspend.sa_handler == OnSuspend) signal(SIGTSTP, SIG_DFL);  // an ignored SIGTSTP stays so
   signal(SIGWINCH, SIG_DFL);
   delscreen(g_screen);
   g_screen = nullptr;
