@@ -1,0 +1,50 @@
+#include "callog/screens/lock_wait_notice.h"
+
+#include <string>
+
+#include "toolkit/key_codes.h"
+
+namespace {
+constexpr int kNoticeRow = 24;
+constexpr int kNoticeColumn = 14;
+constexpr int kScreenWidth = 80;
+}  // namespace
+
+LockPatience LockWaitNotice::Patience() {
+  LockPatience patience;
+  patience.clock = &tk_.clock;
+  patience.keep_waiting = [this](std::chrono::milliseconds waited) { return KeepWaiting(waited); };
+  patience.ended = [this] { End(); };
+  return patience;
+}
+
+bool LockWaitNotice::KeepWaiting(std::chrono::milliseconds waited) {
+  // A short wait passes unseen, and a key typed meanwhile is left for the screen.
+  if (waited < kLockWaitBeforeNotice) {
+    tk_.screen.Console().Sleep(kLockPollInterval);
+    return true;
+  }
+  if (!shown_) Show();
+  clock_.Show(clock_.LastFace());
+  tk_.keyboard.Idle(kLockPollInterval);
+  // Other keys mean nothing here: only ESC ends the wait.
+  while (tk_.keyboard.KeyReady()) {
+    if (tk_.keyboard.WaitKey() == kKeyEsc) return false;
+  }
+  return true;
+}
+
+void LockWaitNotice::Show() {
+  Screen& screen = tk_.screen;
+  screen.SaveRect(1, kNoticeRow, kScreenWidth, kNoticeRow, covered_bar_);
+  screen.WriteAt(std::string(kScreenWidth, ' '), kNoticeRow, 1, scheme_.NormalAttr);
+  screen.WriteAt(kLockWaitNoticeText, kNoticeRow, kNoticeColumn, scheme_.HighAttr);
+  shown_ = true;
+}
+
+void LockWaitNotice::End() {
+  if (!shown_) return;
+  tk_.screen.RestoreRect(1, kNoticeRow, kScreenWidth, kNoticeRow, covered_bar_);
+  tk_.screen.Present();
+  shown_ = false;
+}
