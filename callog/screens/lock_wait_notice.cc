@@ -7,7 +7,9 @@
 namespace {
 constexpr int kNoticeRow = 24;
 constexpr int kNoticeColumn = 14;
-constexpr int kScreenWidth = 80;
+// Between the frame's sides, where the function bars run.
+constexpr int kInsideFirst = 2;
+constexpr int kInsideLast = 79;
 }  // namespace
 
 LockPatience LockWaitNotice::Patience() {
@@ -36,15 +38,15 @@ bool LockWaitNotice::KeepWaiting(std::chrono::milliseconds waited) {
 
 void LockWaitNotice::Show() {
   Screen& screen = tk_.screen;
-  screen.SaveRect(1, kNoticeRow, kScreenWidth, kNoticeRow, covered_bar_);
-  screen.WriteAt(std::string(kScreenWidth, ' '), kNoticeRow, 1, scheme_.NormalAttr);
+  screen.SaveRect(kInsideFirst, kNoticeRow, kInsideLast, kNoticeRow, covered_bar_);
+  screen.WriteAt(std::string(kInsideLast - kInsideFirst + 1, ' '), kNoticeRow, kInsideFirst, scheme_.NormalAttr);
   screen.WriteAt(kLockWaitNoticeText, kNoticeRow, kNoticeColumn, scheme_.HighAttr);
   shown_ = true;
 }
 
 void LockWaitNotice::End() {
   if (!shown_) return;
-  tk_.screen.RestoreRect(1, kNoticeRow, kScreenWidth, kNoticeRow, covered_bar_);
+  tk_.screen.RestoreRect(kInsideFirst, kNoticeRow, kInsideLast, kNoticeRow, covered_bar_);
   tk_.screen.Present();
   shown_ = false;
 }
