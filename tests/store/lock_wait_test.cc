@@ -140,5 +140,17 @@ TEST_F(LockWaitTest, TheWaitEndsWhenTheOtherStationLetsGo) {
   }
 }
 
+// Every open of the table reads its header under the header lock: at the start and
+// after each store. Given up, the open goes on without it.
+TEST_F(LockWaitTest, AnOpenOfTheTableWaitsAsTheStoreSays) {
+  ASSERT_EQ(station.store.Close(), kOk);
+  Watch([](milliseconds waited) { return waited < milliseconds(200); });
+  OtherStationLock other(StoreRegions(dir)[1]);
+  EXPECT_EQ(station.store.Open(), kOk);
+  EXPECT_EQ(waits, (std::vector<milliseconds>{milliseconds(0), milliseconds(100), milliseconds(200)}));
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(station.store.RecordCount(), 1);
+}
+
 }  // namespace
 }  // namespace store_test
