@@ -10,33 +10,14 @@
 #include "engine/locks.h"
 #include "find_browse_fixture.h"
 #include "platform/files.h"
-#include "platform/region_lock.h"
+#include "tests/support/held_region.h"
 
 namespace callog_test {
 namespace {
 
-// Another station's open D3.DBF holding the table-header lock.
-class HeldHeader {
- public:
-  explicit HeldHeader(const DataDir& dir) {
-    EXPECT_EQ(platform::OpenFile(dir.Dbf(), file_), 0);
-    EXPECT_EQ(platform::LockBytes(file_, kHeaderLockOffset, kHeaderLockLength, false), 0);
-    held_ = true;
-  }
-  ~HeldHeader() {
-    Release();
-    (void)platform::CloseFile(file_);
-  }
-  void Release() {
-    if (held_) {
-      EXPECT_EQ(platform::UnlockBytes(file_, kHeaderLockOffset, kHeaderLockLength), 0);
-    }
-    held_ = false;
-  }
-
- private:
-  platform::File file_;
-  bool held_ = false;
+// Another station holding the table-header lock.
+struct HeldHeader : test_support::HeldRegion {
+  explicit HeldHeader(const DataDir& dir) : HeldRegion(dir.Dbf(), kHeaderLockOffset, kHeaderLockLength) {}
 };
 
 // What the station had presented at each of its tries of a lock on D3.DBF.

@@ -1,7 +1,8 @@
 // dorven through a real terminal: started in tmux on a d3init directory, a call typed and
 // saved with Ctrl-J, ESC at the main menu, exit status 0, and the stored record read back
-// from D3.DBF with the engine; ESC with a call parked, Del in browse, and the starts that
-// fail with their reason on standard error.
+// from D3.DBF with the engine; ESC with a call parked, Del in browse, the starts that
+// fail with their reason on standard error, and a wait for another station's lock
+// given up with ESC.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +11,7 @@
 #include "callog/screens/lock_wait_notice.h"
 #include "callog/store/station_lock.h"
 #include "engine/locks.h"
-#include "platform/region_lock.h"
+#include "tests/support/held_region.h"
 #include "tmux_session.h"
 
 namespace callog_test {
@@ -206,17 +207,14 @@ TEST(TerminalEndToEnd, EscGivesUpAWaitForTheHeaderLockAndTheParkedCallIsStoredLa
   tmux.Text("Held Caller");
   ASSERT_TRUE(tmux.WaitForText("Held Caller", std::chrono::seconds(10))) << tmux.Screen();
 
-  platform::File other;
-  ASSERT_EQ(platform::OpenFile(dir.Dbf(), other), 0);
-  ASSERT_EQ(platform::LockBytes(other, kHeaderLockOffset, kHeaderLockLength, false), 0);
+  test_support::HeldRegion other(dir.Dbf(), kHeaderLockOffset, kHeaderLockLength);
   tmux.Keys("C-j");
   ASSERT_TRUE(tmux.WaitForText(std::string(kLockWaitNoticeText), std::chrono::seconds(30))) << tmux.Screen();
   ASSERT_NO_FATAL_FAILURE(TakeSteps(tmux, {{"Escape", "Browse <OFF>"}}));
   EXPECT_NE(tmux.Screen().find("Timer <ON >"), std::string::npos) << "the call is parked:\n" << tmux.Screen();
   EXPECT_EQ(ReadCalls(dir).size(), 5u);
 
-  ASSERT_EQ(platform::UnlockBytes(other, kHeaderLockOffset, kHeaderLockLength), 0);
-  ASSERT_EQ(platform::CloseFile(other), 0);
+  other.Release();
   ASSERT_NO_FATAL_FAILURE(
       TakeSteps(tmux, {{"t", "Caller: Held Caller"}, {"C-j", "Log Record added. TIMER IS NOW TOGGLED OFF!"}}));
   ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(10))) << tmux.Screen();

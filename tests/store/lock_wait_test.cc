@@ -2,35 +2,16 @@
 // wait polls on the station's clock, its caller is told the time waited, and the
 // caller may give up, or the wait ends when the other station lets go.
 #include "store_fixture.h"
+#include "tests/support/held_region.h"
 
 namespace store_test {
 namespace {
 
 using std::chrono::milliseconds;
 
-// Another station's open file holding one region of the call files.
-class OtherStationLock {
- public:
-  explicit OtherStationLock(const LockedRegion& region) : region_(region) {
-    EXPECT_EQ(platform::OpenFile(region_.path, file_), 0);
-    EXPECT_EQ(platform::LockBytes(file_, region_.offset, region_.length, false), 0) << region_.name;
-    held_ = true;
-  }
-  ~OtherStationLock() {
-    Release();
-    (void)platform::CloseFile(file_);
-  }
-  void Release() {
-    if (held_) {
-      EXPECT_EQ(platform::UnlockBytes(file_, region_.offset, region_.length), 0);
-    }
-    held_ = false;
-  }
-
- private:
-  LockedRegion region_;
-  platform::File file_;
-  bool held_ = false;
+// Another station holding one region of the call files.
+struct OtherStationLock : test_support::HeldRegion {
+  explicit OtherStationLock(const LockedRegion& region) : HeldRegion(region.path, region.offset, region.length) {}
 };
 
 // One store operation and whether it came through; a failure's box text beside.
