@@ -75,6 +75,7 @@ void CallClock::Read() {
 }
 
 void CallClock::Show(const ClockFace& face) {
+  face_ = face;
   Screen& screen = tk_.screen;
   const uint8_t attr = scheme_.NormalAttr;
   if (face.menu_markers) {

@@ -41,6 +41,8 @@ class CallClock {
 
   // Reads the clock and draws it as `face` says.
   void Show(const ClockFace& face);
+  // The face last drawn: a wait outside any key wait keeps the clock of the screen shown.
+  const ClockFace& LastFace() const { return face_; }
   // Sleeps while no key is ready (never spins), redrawing the clock each time the
   // seconds change; then takes the key.
   uint16_t WaitKey(const ClockFace& face);
@@ -54,4 +56,5 @@ class CallClock {
   platform::TickCounter ticks_;
   int32_t today_ = -1;
   int32_t now_ = -1;
+  ClockFace face_;
 };

@@ -38,6 +38,7 @@ Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, Environm
       routines_(toolkit, scheme_),
       store_(settings_.files),
       clock_(toolkit, scheme_),
+      lock_notice_(toolkit, clock_, scheme_),
       form_(toolkit.screen, scheme_),
       report_(toolkit, routines_, settings_, printer_, store_),
       memo_(toolkit, scheme_),
@@ -48,6 +49,7 @@ Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, Environm
   // Existing files are always opened for shared reading and writing here (the platform's
   // files deny nothing), so several stations can work on one table and memo file.
   clock_.SyncTickCount();
+  store_.WatchLockWaits(lock_notice_.Patience());
   // Opened for the whole run; a printer that is not ready now is tried again at each print.
   const std::string printer = settings_.Environment(kPrinterVariable);
   printer_.Open(printer.empty() ? std::string(kDefaultPrinter) : printer);

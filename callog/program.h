@@ -16,6 +16,7 @@
 #include "callog/screens/browse_screen.h"
 #include "callog/screens/entry_screen.h"
 #include "callog/screens/find_screen.h"
+#include "callog/screens/lock_wait_notice.h"
 #include "callog/screens/memo_screen.h"
 #include "callog/screens/menu_screen.h"
 #include "callog/screens/report.h"
@@ -76,6 +77,7 @@ class Program {
   StationLock presence_;  // the table's presence byte, held shared for the whole run
   platform::PrinterPort printer_;  // LPT1's stand-in, opened at start-up
   CallClock clock_;
+  LockWaitNotice lock_notice_;  // the store's waits for the other stations' locks
   CallFormView form_;
   Report report_;
   MemoScreen memo_;

@@ -2,19 +2,17 @@
 #include "engine/locks.h"
 #include "engine/share_mode.h"
 
+#include "engine/lock_wait.h"
 #include "platform/region_lock.h"
-
-namespace {
-
-
-}  // namespace
 
 DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int64_t length) {
   platform::IoStatus answer = 0;
   switch (lock_mode) {
     case LockWait:
-      // The kernel waits while another open file holds the region; no retry loop burns time here.
-      answer = platform::LockBytes(file, offset, length, true);
+      // Polled, never a sleep in the kernel: a station that hangs holding the region
+      // must not freeze this one beyond its operator's patience.
+      answer = static_cast<platform::IoStatus>(WaitPatiently([&] { return platform::LockBytes(file, offset, length, false); },
+                                                             platform::kLockViolation));
       break;
     case LockTry:
       answer = platform::LockBytes(file, offset, length, false);

@@ -8,7 +8,7 @@
 #include "engine/table.h"
 #include "platform/files.h"
 
-constexpr uint8_t LockWait = 0;     // retry on lock violation without limit
+constexpr uint8_t LockWait = 0;     // retry on lock violation as the thread's LockPatience says
 constexpr uint8_t LockTry = 1;      // one attempt
 constexpr uint8_t LockRelease = 2;  // unlock
 constexpr uint8_t LockTest = 3;     // lock and unlock at once: does another program hold it?

@@ -1,6 +1,6 @@
 // Region locks as Linux open-file-description locks: they belong to the open file,
-// not to the process, so two handles of one process exclude each other, and a
-// waiting lock sleeps in the kernel until the holder lets go.
+// not to the process, so two handles of one process exclude each other. The engine's
+// lock waits poll with single attempts, so that a waiting station can give up.
 #include "platform/region_lock.h"
 
 #include <fcntl.h>

@@ -11,7 +11,8 @@ namespace platform {
 constexpr IoStatus kLockViolation = 33;
 
 // wait = false: one attempt (33 when another open file holds any byte of the region).
-// wait = true: blocks in the kernel until the region is free; never gives up while held.
+// wait = true: blocks in the kernel until the region is free; never gives up while held
+// (the engine's lock waits poll with wait = false instead).
 IoStatus LockBytes(File& file, int64_t offset, int64_t length, bool wait);
 IoStatus UnlockBytes(File& file, int64_t offset, int64_t length);
 // Shared (read) lock, for a station's presence byte; exclusive locks conflict with it.

@@ -21,6 +21,9 @@ DbStatus CallStore::Open() {
 }
 
 DbStatus CallStore::OpenTableFile() {
+  // The open reads the header under its lock: that wait goes as the store's others do
+  // (given up, the open goes on without the lock).
+  LockPatienceScope patience(patience_);
   const DbStatus status = OpenTable(files_.table_path, kSharedOpenMode, table_);
   codec_ = table_ ? CallCodec(*table_) : CallCodec();
   return status;

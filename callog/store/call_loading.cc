@@ -30,11 +30,12 @@ void CallStore::LoadInto(int32_t rec_no, LoadedCall& call) {
   }
   DbStatus read_status = kOk;
   {
-    RegionLocks locks(memo_.get(), table_.get());
+    RegionLocks locks(memo_.get(), table_.get(), &patience_);
     if (files_.network) {
       const DbStatus lock_status = locks.TakeHeader();
       if (lock_status != kOk) {
-        call.failure = StepFailure{lock_status, {}};  // no box
+        // No box for a lock the platform refused; an operator who gave up sees the failed read.
+        call.failure = StepFailure{lock_status, locks.GaveUp() ? kRecordReadMessage : std::string_view{}};
         return;
       }
     }
@@ -63,10 +64,11 @@ std::optional<StepFailure> CallStore::LoadMemo(std::string_view block_text, Memo
   if (IsBlankMemoReference(block_text)) return std::nullopt;  // a call without a memo
   ReopenClosedFiles();
   if (!memo_) return StepFailure{kMemoNotOpen, kMemoReadMessage};
-  RegionLocks locks(memo_.get(), table_.get());
+  RegionLocks locks(memo_.get(), table_.get(), &patience_);
   if (files_.network) {
     const DbStatus lock_status = locks.TakeMemo();
-    if (lock_status != kOk) return StepFailure{lock_status, {}};  // no box
+    // No box for a lock the platform refused; an operator who gave up sees the failed read.
+    if (lock_status != kOk) return StepFailure{lock_status, locks.GaveUp() ? kMemoReadMessage : std::string_view{}};
   }
   const DbStatus status = ReadMemo(*memo_, std::span<uint8_t>(memo), block_text);
   (void)locks.Release();

@@ -32,6 +32,12 @@ class CallStore {
 
   const CallFiles& Files() const { return files_; }
 
+  // How every lock wait of the store goes while another station holds the region:
+  // `patience.keep_waiting` is told the time waited and answers false to give up (a
+  // store then fails, a load or refresh fails with its step's box). By default the
+  // waits never give up.
+  void WatchLockWaits(LockPatience patience) { patience_ = std::move(patience); }
+
   // Opens the table, then the memo file, both shared between stations. The first
   // failure's status (FailedPath() names the file); a table opened before the memo
   // file failed stays open.
@@ -113,4 +119,5 @@ class CallStore {
   std::unique_ptr<TableHandle> table_;
   std::unique_ptr<MemoHandle> memo_;
   CallCodec codec_;
+  LockPatience patience_;
 };

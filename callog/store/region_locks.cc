@@ -4,14 +4,14 @@
 
 DbStatus RegionLocks::TakeMemo() {
   if (memo_ == nullptr) return kMemoNotOpen;
-  const DbStatus status = LockMemoFile(*memo_, LockWait);
+  const DbStatus status = Wait([this] { return LockMemoFile(*memo_, LockWait); });
   memo_held_ = status == kOk;
   return status;
 }
 
 DbStatus RegionLocks::TakeHeader() {
   if (table_ == nullptr) return kTableNotOpen;
-  const DbStatus status = LockTableHeader(*table_, LockWait);
+  const DbStatus status = Wait([this] { return LockTableHeader(*table_, LockWait); });
   header_held_ = status == kOk;
   return status;
 }

@@ -31,7 +31,7 @@ StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, const std::function<Lo
   LockedWrite result;
   bool release_failed = false;
   {
-    RegionLocks locks(memo_.get(), table_.get());
+    RegionLocks locks(memo_.get(), table_.get(), &patience_);
     result = locked(locks);
     const DbStatus release_status = locks.Release();
     // A failed release of the header lock fails the store; the memo lock's is ignored.

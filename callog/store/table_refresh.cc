@@ -10,7 +10,7 @@ constexpr std::string_view kRefreshMessage = " - Can`t Refresh the Database! ";
 std::optional<StepFailure> CallStore::Refresh() {
   ReopenClosedFiles();
   if (auto closed = CheckOpen(kRefreshMessage, kRefreshMessage)) return closed;
-  RegionLocks locks(memo_.get(), table_.get());
+  RegionLocks locks(memo_.get(), table_.get(), &patience_);
   DbStatus status = locks.TakeBoth();
   // The memo refresh closes and reopens the memo file while its lock is held.
   if (status == kOk) status = RefreshMemoFile(*memo_);

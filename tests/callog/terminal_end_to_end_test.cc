@@ -1,13 +1,17 @@
 // dorven through a real terminal: started in tmux on a d3init directory, a call typed and
 // saved with Ctrl-J, ESC at the main menu, exit status 0, and the stored record read back
-// from D3.DBF with the engine; ESC with a call parked, Del in browse, and the starts that
-// fail with their reason on standard error.
+// from D3.DBF with the engine; ESC with a call parked, Del in browse, the starts that
+// fail with their reason on standard error, and a wait for another station's lock
+// given up with ESC.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
+#include "callog/screens/lock_wait_notice.h"
 #include "callog/store/station_lock.h"
+#include "engine/locks.h"
+#include "tests/support/held_region.h"
 #include "tmux_session.h"
 
 namespace callog_test {
@@ -187,6 +191,39 @@ TEST(TerminalEndToEnd, DelInBrowseMarksTheCallDeleted) {
     EXPECT_EQ(calls[i].deleted, i == 1) << "record " << i + 1;
     EXPECT_EQ(calls[i].values, before[i].values) << "record " << i + 1;
   }
+}
+
+// Another station (a handle in this process) holds the table-header lock: the save
+// waits, the notice shows, ESC gives up and parks the call; once the lock is let go, T
+// and Ctrl-J store it.
+TEST(TerminalEndToEnd, EscGivesUpAWaitForTheHeaderLockAndTheParkedCallIsStoredLater) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  DataDir dir(/*make_files=*/false);
+  ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
+  TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);
+  ASSERT_EQ(tmux.StartDorven("", "/N"), 0);
+  ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(20))) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(TakeSteps(tmux, {{"t", "Timer <ON >"}}));
+  tmux.Text("Held Caller");
+  ASSERT_TRUE(tmux.WaitForText("Held Caller", std::chrono::seconds(10))) << tmux.Screen();
+
+  test_support::HeldRegion other(dir.Dbf(), kHeaderLockOffset, kHeaderLockLength);
+  tmux.Keys("C-j");
+  ASSERT_TRUE(tmux.WaitForText(std::string(kLockWaitNoticeText), std::chrono::seconds(30))) << tmux.Screen();
+  ASSERT_NO_FATAL_FAILURE(TakeSteps(tmux, {{"Escape", "Browse <OFF>"}}));
+  EXPECT_NE(tmux.Screen().find("Timer <ON >"), std::string::npos) << "the call is parked:\n" << tmux.Screen();
+  EXPECT_EQ(ReadCalls(dir).size(), 5u);
+
+  other.Release();
+  ASSERT_NO_FATAL_FAILURE(
+      TakeSteps(tmux, {{"t", "Caller: Held Caller"}, {"C-j", "Log Record added. TIMER IS NOW TOGGLED OFF!"}}));
+  ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(10))) << tmux.Screen();
+  tmux.Keys("Escape");  // nothing parked now: no question
+  ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(20))) << tmux.Screen();
+  EXPECT_EQ(tmux.ExitStatus(), "0\n");
+  const std::vector<StoredCall> calls = ReadCalls(dir);
+  ASSERT_EQ(calls.size(), 6u) << "stored once";
+  EXPECT_EQ(calls[5].Trimmed(kCallerField), "Held Caller");
 }
 
 }  // namespace

@@ -24,15 +24,16 @@ class TmuxSession : public test_support::TmuxSession {
   TmuxSession(std::string work, const std::string& socket_prefix, Capture capture)
       : test_support::TmuxSession(DorvenPane(socket_prefix, capture)), work_(std::move(work)) {}
 
-  // Starts dorven in the work directory (NETDRIVE unset, then the `exports` lines); its
-  // standard error goes to work/stderr, and the shell writes the exit status to
-  // work/status. Returns tmux's exit status: 0 when the session started.
-  int StartDorven(const std::string& exports = "") const {
+  // Starts dorven in the work directory (NETDRIVE unset, then the `exports` lines), with
+  // `option` as its parameter; its standard error goes to work/stderr, and the shell
+  // writes the exit status to work/status. Returns tmux's exit status: 0 when the
+  // session started.
+  int StartDorven(const std::string& exports = "", const std::string& option = "") const {
     {
       std::ofstream script(work_ + "run.sh");
       script << "cd " << work_ << " || exit 9\n"
              << "unset NETDRIVE\n"
-             << exports << kDorven << " 2> " << work_ << "stderr\n"
+             << exports << kDorven << (option.empty() ? "" : " " + option) << " 2> " << work_ << "stderr\n"
              << "echo $? > " << work_ << "status\n";
     }
     return Start("sh " + work_ + "run.sh");

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/lock_wait.h"
 #include "platform/child_process.h"
 #include "platform/files.h"
 #include "tests/engine/engine_fixture.h"
@@ -117,6 +118,59 @@ TEST_F(LocksTest, LockWaitReturnsOnceTheOtherHandleReleases) {
   EXPECT_TRUE(releasing) << "LockWait returned while the region was still held";
   EXPECT_EQ(waiter->LockState, kHeaderLockBit);
   other.join();
+}
+
+// A wait polls on the clock of its patience: told the time waited after each try that
+// found the region held, it gives up or ends when the holder lets go.
+TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
+  struct Case {
+    const char* name;
+    bool memo;
+    bool holder_lets_go;  // after 200 ms; else the patience gives up at 300 ms
+    DbStatus expected;
+    std::vector<int> waited_millis;
+  };
+  const Case cases[] = {
+      {"header, given up", false, false, kLockHeld, {0, 100, 200, 300}},
+      {"header, let go", false, true, kOk, {0, 100, 200}},
+      {"memo file, given up", true, false, kLockHeld, {0, 100, 200, 300}},
+      {"memo file, let go", true, true, kOk, {0, 100, 200}},
+  };
+  for (const Case& c : cases) {
+    auto holder = Open(table_path_, 1);
+    auto waiter = Open(table_path_, 1);
+    auto holder_memo = OpenMemo(memo_path_, 1);
+    auto waiter_memo = OpenMemo(memo_path_, 1);
+    auto lock = [&](bool waiting, uint8_t mode) {
+      return c.memo ? LockMemoFile(waiting ? *waiter_memo : *holder_memo, mode)
+                    : LockTableHeader(waiting ? *waiter : *holder, mode);
+    };
+    ASSERT_EQ(lock(false, LockTry), kOk) << c.name;
+    platform::FakeClock clock(platform::DosDate{1995, 3, 14}, platform::DosTime{9, 0, 0, 0});
+    std::vector<int> waited_millis;
+    int ends = 0;
+    LockPatience patience;
+    patience.clock = &clock;
+    patience.keep_waiting = [&](std::chrono::milliseconds waited) {
+      waited_millis.push_back(static_cast<int>(waited.count()));
+      clock.AdvanceMillis(100);
+      if (c.holder_lets_go && waited >= 200ms) {
+        EXPECT_EQ(lock(false, LockRelease), kOk);
+      }
+      return waited < 300ms;
+    };
+    patience.ended = [&] { ++ends; };
+    {
+      LockPatienceScope scope(patience);
+      EXPECT_EQ(lock(true, LockWait), c.expected) << c.name;
+    }
+    EXPECT_EQ(waited_millis, c.waited_millis) << c.name;
+    EXPECT_EQ(ends, 1) << c.name;
+    const uint8_t state = c.memo ? waiter_memo->LockState : waiter->LockState;
+    EXPECT_EQ(state != 0, c.expected == kOk) << c.name << ": the lock bit follows the answer";
+    const bool waiter_holds = c.expected == kOk;
+    EXPECT_EQ(lock(waiter_holds, LockRelease), kOk) << c.name;
+  }
 }
 
 TEST_F(LocksTest, ASharedOpenWaitsWhileAnotherHoldsTheHeaderLock) {

@@ -1,0 +1,137 @@
+// A store operation that finds a region held by a station that does not let go: its
+// wait polls on the station's clock, its caller is told the time waited, and the
+// caller may give up, or the wait ends when the other station lets go.
+#include "store_fixture.h"
+#include "tests/support/held_region.h"
+
+namespace store_test {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Another station holding one region of the call files.
+struct OtherStationLock : test_support::HeldRegion {
+  explicit OtherStationLock(const LockedRegion& region) : HeldRegion(region.path, region.offset, region.length) {}
+};
+
+// One store operation and whether it came through; a failure's box text beside.
+struct Attempt {
+  bool done = false;
+  DbStatus status = kOk;
+  std::string_view box;
+};
+
+struct OperationCase {
+  const char* name;
+  int region;  // of StoreRegions: 0 the memo file, 1 the table header
+  std::function<Attempt(Station&, const CallEntry& revision)> run;
+};
+
+Attempt FromOutcome(const StoreOutcome& outcome) {
+  return {outcome.kind == StoreOutcome::kStored, outcome.failure.status, outcome.failure.text};
+}
+Attempt FromFailure(const std::optional<StepFailure>& failure) {
+  if (!failure) return {true, kOk, {}};
+  return {false, failure->status, failure->text};
+}
+
+const OperationCase kOperations[] = {
+    {"append under a held header", 1,
+     [](Station& s, const CallEntry&) { return FromOutcome(s.AppendNewCall("SMITH", "New memo")); }},
+    {"append under a held memo file", 0,
+     [](Station& s, const CallEntry&) { return FromOutcome(s.AppendNewCall("SMITH", "New memo")); }},
+    {"rewrite under a held header", 1,
+     [](Station& s, const CallEntry& revision) { return FromOutcome(s.Revise(revision, "Revised", "Memo")); }},
+    {"load under a held header", 1,
+     [](Station& s, const CallEntry&) {
+       const LoadedCall call = s.store.Load(1);
+       return Attempt{call.Live(), call.failure ? call.failure->status : kOk,
+                      call.failure ? call.failure->text : std::string_view{}};
+     }},
+    {"memo read under a held memo file", 0,
+     [](Station& s, const CallEntry& revision) {
+       MemoBuffer memo;
+       return FromFailure(s.store.LoadMemo(revision.values[kMemoField], memo));
+     }},
+    {"refresh under a held header", 1, [](Station& s, const CallEntry&) { return FromFailure(s.store.Refresh()); }},
+};
+
+class LockWaitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeCallFiles(dir);
+    station.Open();
+    ASSERT_EQ(station.AppendNewCall("JONES", "First memo").kind, StoreOutcome::kStored);
+    revision = station.LoadForRevision(1);
+  }
+  // Each time the store is told of the wait: the time waited noted, 100 ms passed.
+  void Watch(std::function<bool(milliseconds)> answer) {
+    LockPatience patience;
+    patience.clock = &station.clock;
+    patience.keep_waiting = [this, answer](milliseconds waited) {
+      waits.push_back(waited);
+      station.clock.AdvanceMillis(100);
+      return answer(waited);
+    };
+    patience.ended = [this] { ++ends; };
+    station.store.WatchLockWaits(patience);
+  }
+
+  TempDir dir;
+  Station station{dir, true};
+  CallEntry revision;
+  std::vector<milliseconds> waits;
+  int ends = 0;
+};
+
+TEST_F(LockWaitTest, AnOperatorWhoGivesUpEndsTheWaitWithAFailure) {
+  for (const OperationCase& operation : kOperations) {
+    waits.clear();
+    ends = 0;
+    Watch([](milliseconds waited) { return waited < milliseconds(500); });
+    OtherStationLock other(StoreRegions(dir)[operation.region]);
+    const Attempt attempt = operation.run(station, revision);
+    EXPECT_FALSE(attempt.done) << operation.name;
+    EXPECT_EQ(attempt.status, kLockHeld) << operation.name;
+    EXPECT_FALSE(attempt.box.empty()) << operation.name << ": a given-up step shows its box";
+    const std::vector<milliseconds> expected = {milliseconds(0),   milliseconds(100), milliseconds(200),
+                                                milliseconds(300), milliseconds(400), milliseconds(500)};
+    EXPECT_EQ(waits, expected) << operation.name;
+    EXPECT_EQ(ends, 1) << operation.name;
+    other.Release();
+    ExpectNoLocksHeld(dir, station);
+  }
+}
+
+TEST_F(LockWaitTest, TheWaitEndsWhenTheOtherStationLetsGo) {
+  for (const OperationCase& operation : kOperations) {
+    waits.clear();
+    ends = 0;
+    std::unique_ptr<OtherStationLock> other = std::make_unique<OtherStationLock>(StoreRegions(dir)[operation.region]);
+    Watch([&other](milliseconds waited) {
+      if (waited >= milliseconds(300)) other.reset();
+      return true;
+    });
+    const Attempt attempt = operation.run(station, revision);
+    EXPECT_TRUE(attempt.done) << operation.name << ": " << attempt.status << attempt.box;
+    EXPECT_EQ(waits.size(), 4u) << operation.name;
+    EXPECT_EQ(ends, 1) << operation.name;
+    ExpectNoLocksHeld(dir, station);
+    revision = station.LoadForRevision(1);  // a rewrite changed the record
+  }
+}
+
+// Every open of the table reads its header under the header lock: at the start and
+// after each store. Given up, the open goes on without it.
+TEST_F(LockWaitTest, AnOpenOfTheTableWaitsAsTheStoreSays) {
+  ASSERT_EQ(station.store.Close(), kOk);
+  Watch([](milliseconds waited) { return waited < milliseconds(200); });
+  OtherStationLock other(StoreRegions(dir)[1]);
+  EXPECT_EQ(station.store.Open(), kOk);
+  EXPECT_EQ(waits, (std::vector<milliseconds>{milliseconds(0), milliseconds(100), milliseconds(200)}));
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(station.store.RecordCount(), 1);
+}
+
+}  // namespace
+}  // namespace store_test
