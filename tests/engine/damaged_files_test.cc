@@ -89,12 +89,13 @@ TEST_F(DamagedFilesTest, MoreThan127FieldDescriptorsAreRefused) {
 
 // The sound file is 215 bytes: records end at 129 + 3 x 27 = 210, then five bytes 26.
 TEST_F(DamagedFilesTest, ACountOneAheadOfTheRecordsIsAnAppendCutShort) {
-  const struct {
+  struct TornAppend {
     const char* rule;
-    uint8_t count;
-    int64_t size;
-    int32_t present;
-  } cases[] = {
+    uint8_t count;     // the header's
+    int64_t size;      // the file's
+    int32_t present;   // the whole records it holds
+  };
+  const TornAppend cases[] = {
       {"the end bytes written, the record not", 4, 215, 3},
       {"the file ends where the record starts", 4, 210, 3},
       {"the file ends inside the record", 4, 220, 3},
