@@ -70,17 +70,24 @@ void TerminateArea(std::span<uint8_t> area, size_t got) {
   if (!ended) area.back() = kMemoEnd;
 }
 
-// NextBlock may point one block past the file's last one (a memo of a whole number
-// of blocks leaves its last block unwritten), never further.
-DbStatus CheckNextBlock(MemoHandle& memo, size_t n) {
+// The block a new memo starts at. NextBlock may point one block past the file's last
+// one (a memo of a whole number of blocks leaves its last block unwritten), never
+// further. It may lie below the blocks in use when a memo was written and its header
+// was not: the memo then goes after the file's end, so it overwrites no other memo.
+// A file's last byte alone in its block is no memo's text (a fresh file's end byte,
+// or the second end byte of a memo whose text and first end byte fill its blocks).
+DbStatus FreeBlock(MemoHandle& memo, size_t n, int32_t& block) {
   if (memo.NextBlock < 1 || memo.NextBlock > kMaxMemoBlock) return kDamagedMemo;
   int64_t size = 0;
   const DbStatus status = Noted(platform::FileSize(memo.File, size));
   if (status != kOk) return status;
   const int64_t blocks_in_file = (size + kMemoBlockSize - 1) / kMemoBlockSize;
   if (memo.NextBlock > blocks_in_file + 1) return kDamagedMemo;
-  const int64_t after = static_cast<int64_t>(memo.NextBlock) + static_cast<int64_t>(n / kMemoBlockSize) + 1;
+  const int64_t blocks_in_use = (size - 1 + kMemoBlockSize - 1) / kMemoBlockSize;
+  const int64_t start = std::max<int64_t>(memo.NextBlock, blocks_in_use);
+  const int64_t after = start + static_cast<int64_t>(n / kMemoBlockSize) + 1;
   if (after > kMaxMemoBlock + 1) return kDamagedMemo;
+  block = static_cast<int32_t>(start);
   return kOk;
 }
 
@@ -112,14 +119,15 @@ DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& bloc
   DbStatus status = ReadMemoHeader(memo);
   if (status != kOk) return status;
   // The length is known only after the scan, which may change the buffer: bound it first.
-  if ((status = CheckNextBlock(memo, area.size())) != kOk) return Noted(status);
-  status = SeekTo(memo.File, BlockOffset(memo.NextBlock));
+  int32_t block = 0;
+  if ((status = FreeBlock(memo, area.size(), block)) != kOk) return Noted(status);
+  status = SeekTo(memo.File, BlockOffset(block));
   if (status != kOk) return status;
   const size_t n = ScanText(area);
   status = WriteText(memo.File, area, n, MemoPlace::kAppended);
   if (status != kOk) return status;
-  block_text = BlockTextOf(memo.NextBlock);
-  memo.NextBlock += static_cast<int32_t>(n / kMemoBlockSize) + 1;
+  block_text = BlockTextOf(block);
+  memo.NextBlock = block + static_cast<int32_t>(n / kMemoBlockSize) + 1;
   return WriteMemoHeader(memo);
 }
 

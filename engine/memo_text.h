@@ -26,7 +26,9 @@ size_t MemoEndBytes(size_t text_length, MemoPlace place);
 // Writes the text (to its first 0 or 26, at most MaxMemoSize - 1 characters) and its
 // end bytes at NextBlock and hands out its BlockText. The end bytes go into the
 // caller's buffer after the text, as far as its area reaches. NextBlock moves on by
-// (n div 512) + 1 blocks for the text and its first end byte, n bytes.
+// (n div 512) + 1 blocks for the text and its first end byte, n bytes. A NextBlock
+// below the blocks the file uses (a memo written, its header not) gives way to the
+// block after the file's end, so no stored memo is overwritten.
 // A negative or absurd NextBlock is refused with kDamagedMemo.
 [[nodiscard]] DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text);
 // The text and its end bytes written in place: the caller has made sure that the memo

@@ -11,6 +11,9 @@ struct EngineSettings {
   bool WriteThrough = true;    // writes go to disk at once; shared reads always read the disk
   bool PointerMode = false;    // ReadRecord hands out the window address instead of copying
   int32_t MaxMemoSize = 4096;  // bounds a memo text scan and a memo read
+  // d3pack's repair: a header counting more records than the file holds opens with
+  // the whole records present, however many more it counts.
+  bool TakeRecordsPresent = false;
 };
 
 extern EngineSettings Settings;

@@ -41,6 +41,14 @@ std::string_view Meaning(DbStatus status) {
 
 }  // namespace
 
+std::string LastDamageText;
+
+std::string CountDamageText(int32_t counted, int32_t present) {
+  return "the header counts " + std::to_string(counted) + " records, the file holds " + std::to_string(present) +
+         ": d3pack repairs it";
+}
+
 std::string DescribeStatus(DbStatus status) {
+  if (status == kDamagedTable && !LastDamageText.empty()) return LastDamageText + " (error 530)";
   return std::string(Meaning(status)) + " (error " + std::to_string(status) + ")";
 }

@@ -10,6 +10,7 @@
 #include "engine/record_window.h"
 #include "engine/settings.h"
 #include "engine/share_mode.h"
+#include "engine/status_text.h"
 #include "platform/heap.h"
 
 namespace {
@@ -32,6 +33,25 @@ DbStatus CheckHeader(TableHandle& table) {
   return kOk;
 }
 
+// Lowers the count in `header` to the whole records the file holds when it is one
+// ahead: an append cut short between its record and the header leaves that state,
+// and the next append writes over the torn tail. Further ahead is damage.
+DbStatus CountRecordsPresent(TableHandle& table, std::array<uint8_t, kHeaderSize>& header) {
+  int64_t size = 0;
+  const DbStatus status = Noted(platform::FileSize(table.File, size));
+  if (status != kOk) return status;
+  const int32_t counted = LongFromBytes(CountBytes(header));
+  const int64_t present = std::max<int64_t>(size - table.HeaderLength(), 0) / table.RecordLength();
+  if (counted <= present) return kOk;
+  if (counted - present > 1 && !Settings.TakeRecordsPresent) {
+    LastDamageText = CountDamageText(counted, static_cast<int32_t>(present));
+    return kDamagedTable;
+  }
+  LongToBytes(static_cast<int32_t>(present),
+              std::span<uint8_t, kHeaderSize>(header).subspan<kRecordCountOffset, 4>());
+  return kOk;
+}
+
 }  // namespace
 
 uint16_t TableHandle::HeaderLength() const {
@@ -46,6 +66,7 @@ int32_t TableHandle::HeaderRecordCount() const { return LongFromBytes(CountBytes
 
 DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out) {
   out.reset();
+  LastDamageText.clear();
   if (platform::LargestFreeBlock() < sizeof(TableHandle)) return kNoMemory;
   auto table = std::make_unique<TableHandle>();
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);  // its answer does not matter
@@ -68,6 +89,10 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
 
   if (status == kOk && (table->Header[0] & kVersionMask) != kVersionTable) status = Noted(kNotATable);
   if (status == kOk) status = Noted(CheckHeader(*table));
+  if (status == kOk) {
+    table->CountedRecords = table->HeaderRecordCount();
+    status = Noted(CountRecordsPresent(*table, table->Header));
+  }
   if (status == kOk) {
     table->CurrentRecord = 0;
     table->Status = kHandleOpen;
@@ -114,8 +139,9 @@ DbStatus CloseTable(std::unique_ptr<TableHandle>& table) {
 }
 
 DbStatus RefreshTableHeader(TableHandle& table) {
+  LastDamageText.clear();
   std::array<uint8_t, kHeaderSize> fresh{};
-  const DbStatus status = ReadAt(table.File, 0, fresh);
+  DbStatus status = ReadAt(table.File, 0, fresh);
   if (status != kOk) return status;
   // The window and field offsets were sized by the lengths read at open; a header
   // that changed them, or a negative count, belongs to a damaged file.
@@ -124,6 +150,7 @@ DbStatus RefreshTableHeader(TableHandle& table) {
   if (!same_lengths || !CountFitsLimit(LongFromBytes(CountBytes(fresh)), table.HeaderLength(), table.RecordLength())) {
     return Noted(kDamagedTable);
   }
+  if ((status = Noted(CountRecordsPresent(table, fresh))) != kOk) return status;
   table.Header = fresh;
   table.RecordCount = table.HeaderRecordCount();
   return kOk;

@@ -31,6 +31,7 @@ struct TableHandle {
   int16_t Status = 0;  // kHandleOpen (505) while open
   platform::File File;
   int32_t RecordCount = 0;
+  int32_t CountedRecords = 0;  // what the header counted at open: one more after an append cut short
   int32_t CurrentRecord = 0;
   uint8_t LockState = 0;  // 2 = the header lock is held through this handle
   uint8_t ShareMode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2
@@ -61,12 +62,16 @@ struct TableHandle {
 // (record length 0, fields running past the record length, more than 127 fields,
 // header length past the end of the file or shorter than the directory, a negative
 // record count or one whose records would end past 2^31 - 1 bytes) is refused with
-// kDamagedTable. Window settings beyond the 16-bit BufferBytes are clamped to fit.
+// kDamagedTable. A count one ahead of the whole records in the file is an append cut
+// short: the table opens with the records it holds, and the next append writes over
+// the torn tail. A count further ahead is refused with kDamagedTable and
+// LastDamageText naming both numbers (unless Settings.TakeRecordsPresent). Window settings beyond the 16-bit BufferBytes are clamped to fit.
 [[nodiscard]] DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out);
 // Writes back a dirty header and window, closes, frees, and sets `table` to none.
 // A failure before the close leaves the table open and usable.
 [[nodiscard]] DbStatus CloseTable(std::unique_ptr<TableHandle>& table);
-// kDamagedTable, the copy kept, when the disk header changed a length or holds a bad count.
+// kDamagedTable, the copy kept, when the disk header changed a length or holds a bad
+// count; a count ahead of the records present is taken as at open.
 [[nodiscard]] DbStatus RefreshTableHeader(TableHandle& table);
 [[nodiscard]] DbStatus WriteTableHeader(TableHandle& table);
 // Flushes the open table file to stable storage.

@@ -55,9 +55,13 @@ std::string BlockTextOf(int32_t block) {
   return std::string(kBlockTextWidth - digits.size(), ' ') + digits;
 }
 
-// Leading blanks are skipped; the rest must be digits only, at most 2^31 - 1.
+// Blanks on either side are skipped (some writers left-align the number); the rest
+// must be digits only, at most 2^31 - 1.
 bool BlockFromText(std::string_view block_text, int32_t& block) {
-  std::string digits = TrimText(block_text, 'L');
+  const size_t first = block_text.find_first_not_of(' ');
+  const size_t last = block_text.find_last_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  const std::string_view digits = block_text.substr(first, last - first + 1);
   if (digits.empty() || digits.size() > 10) return false;
   int64_t value = 0;
   for (char c : digits) {

@@ -12,6 +12,6 @@ int32_t MinLong(int32_t a, int32_t b);
 // Modes: T/t strip trailing blanks and NULs, L/l leading blanks, E/e every blank.
 std::string TrimText(std::string_view text, char mode);
 std::string StripTrailing(std::string_view text);
-// The block number as 10 right-aligned digits, and back (leading blanks skipped).
+// The block number as 10 right-aligned digits, and back (blanks on either side skipped).
 std::string BlockTextOf(int32_t block);
 bool BlockFromText(std::string_view block_text, int32_t& block);

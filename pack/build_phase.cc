@@ -15,6 +15,8 @@
 #include "engine/text.h"
 #include "pack/memo_packer.h"
 #include "pack/pack_texts.h"
+#include "pack/shell_report.h"
+#include "pack/table_end.h"
 #include "platform/files.h"
 
 namespace {
@@ -27,6 +29,10 @@ constexpr std::string_view kMemoFieldName = kCallFields[kMemoField].Name;
 bool MemoPacker::BuildNewFiles() {
   if (!CheckCallTable()) return false;
   old_record_count_ = store_.Table()->RecordCount;
+  // The open took the whole records present; the pack keeps those.
+  if (store_.Table()->CountedRecords > old_record_count_) {
+    repair_lines_.push_back(CountRepairLine(PathOf(kTableName), store_.Table()->CountedRecords, old_record_count_));
+  }
   FailureText = kMemoCopyTrouble;
   LastDbStatus = platform::FileSize(store_.MemoFile()->File, old_memo_size_);
   if (LastDbStatus != kOk) return Fail();
@@ -53,7 +59,16 @@ bool MemoPacker::BuildNewFiles() {
     WriteText(kRecordDot);  // for every record examined, the ones left out too
     (void)tk_.keyboard.KeyReady();  // lets a terminal show the progress, a few times a second
   }
-  return FinishNewFiles();
+  return CheckTableEnd() && FinishNewFiles();
+}
+
+bool MemoPacker::CheckTableEnd() {
+  FailureText = kRecordReadProblem;
+  int64_t stray_bytes = 0;
+  LastDbStatus = BytesAfterTheEnd(*store_.Table(), stray_bytes);
+  if (LastDbStatus != kOk) return Fail();
+  if (stray_bytes > 0) repair_lines_.push_back(TableEndLine(PathOf(kTableName), stray_bytes, old_record_count_));
+  return true;
 }
 
 bool MemoPacker::CheckCallTable() {
@@ -99,16 +114,23 @@ bool MemoPacker::CopyOwnMemo() {
   std::string reference;
   LastDbStatus = GetFieldText(*store_.Table(), kMemoFieldName, field_type, kept_record_, reference);
   if (LastDbStatus != kOk) return Fail();
-  int32_t block = 0;
-  // A blank reference, or one that is no number, names no memo: it stays as it is.
-  if (!BlockFromText(reference, block)) return true;
+  // A blank reference names no memo: it stays as it is.
+  if (reference.find_first_not_of(' ') == std::string::npos) return true;
 
   // The memo is read from this record's own reference, never left over from the
-  // record before. One that cannot be there (block 0, or past the end of D3.DBT:
-  // this table and this memo file do not belong together) stops the pack.
+  // record before. A reference that is no number, or names a block no memo can
+  // start at (0, or past the end of D3.DBT), has no memo to copy: the record is
+  // kept with a blank one, and the shell is told which.
   std::string copy_reference;
-  LastDbStatus = memo_copier_.Copy(block, copy_reference);
-  if (LastDbStatus != kOk) return Fail();
+  int32_t block = 0;
+  if (BlockFromText(reference, block)) {
+    LastDbStatus = memo_copier_.Copy(block, copy_reference);
+    if (LastDbStatus != kOk && LastDbStatus != kDamagedMemo) return Fail();
+  }
+  if (copy_reference.empty()) {
+    repair_lines_.push_back(MemoReferenceLine(PathOf(kTableName), PassCounter, reference));
+    copy_reference.assign(kBlockTextWidth, ' ');
+  }
 
   FailureText = kBufferPutTrouble;
   LastDbStatus = PutFieldText(*store_.Table(), kMemoFieldName, field_type, kept_record_, copy_reference);

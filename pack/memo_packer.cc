@@ -43,7 +43,11 @@ bool MemoPacker::Run() {
 }
 
 bool MemoPacker::PackMemos() {
+  // The pack repairs a table whose header counts more records than it holds.
+  const bool took_records_present = Settings.TakeRecordsPresent;
+  Settings.TakeRecordsPresent = true;
   LastDbStatus = OpenCallFilesShown(store_, screen_);
+  Settings.TakeRecordsPresent = took_records_present;
   if (LastDbStatus != kOk) {
     EchoBox(kOpenProblem);
     return false;

@@ -38,7 +38,9 @@ class MemoPacker {
   bool Run();
 
   // What is left for the shell once the screen is given back (main writes them): for
-  // standard error, what the packed files could not keep and why the pack failed;
+  // standard error, the damage the pass mended (a record count ahead of the records,
+  // memo references naming no memo, stray bytes after the last record), what the
+  // packed files could not keep and why the pack failed;
   // for standard output, the summary of a pack that succeeded.
   std::vector<std::string> ErrorLines() const;
   const std::string& SummaryLine() const { return summary_line_; }
@@ -68,6 +70,8 @@ class MemoPacker {
   bool CheckCallTable();
   bool CopyRecord();
   bool CopyOwnMemo();
+  // Notes bytes after the last record that are not the table's end (table_end.h).
+  bool CheckTableEnd();
   bool FinishNewFiles();
   void AbandonNewFiles();
 
@@ -118,6 +122,7 @@ class MemoPacker {
   int32_t old_record_count_ = 0;            // D3.DBF's records, for the summary
   int64_t old_memo_size_ = 0;               // D3.DBT's bytes
   int64_t new_memo_size_ = 0;               // Temp.DBT's bytes once finished
+  std::vector<std::string> repair_lines_;   // damage the pass found and mended
   std::string not_kept_line_;               // the shell lines (ErrorLines, SummaryLine)
   std::string failure_line_;
   std::string summary_line_;

@@ -56,7 +56,7 @@ void MemoPacker::NoteFailure() {
 }
 
 std::vector<std::string> MemoPacker::ErrorLines() const {
-  std::vector<std::string> lines;
+  std::vector<std::string> lines = repair_lines_;
   for (const std::string* line : {&not_kept_line_, &failure_line_}) {
     if (!line->empty()) lines.push_back(*line);
   }

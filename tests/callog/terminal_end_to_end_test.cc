@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "callog/screens/lock_wait_notice.h"
@@ -132,13 +133,21 @@ void MemoFileAsADirectory(const DataDir& dir) {
   std::filesystem::create_directory(dir.Dbt());
 }
 void KeepFiles(const DataDir&) {}
+// The header counts 50 calls where the file holds five.
+void CountFiftyCalls(const DataDir& dir) {
+  std::fstream table(dir.Dbf(), std::ios::in | std::ios::out | std::ios::binary);
+  table.seekp(4);
+  table.put(50);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StartFailure,
     ::testing::Values(
         StartFailureCase{"MemoFileMissing", RemoveMemoFile, false, "D3.DBT", "No such file or directory"},
         StartFailureCase{"MemoFileCannotBeOpened", MemoFileAsADirectory, false, "D3.DBT", "Is a directory"},
-        StartFailureCase{"MemoPackerHoldsTheFiles", KeepFiles, true, "D3.DBF", "in use by the memo packer"}),
+        StartFailureCase{"MemoPackerHoldsTheFiles", KeepFiles, true, "D3.DBF", "in use by the memo packer"},
+        StartFailureCase{"HeaderCountsMoreCallsThanTheFileHolds", CountFiftyCalls, false, "D3.DBF",
+                         "the header counts 50 records, the file holds 5: d3pack repairs it (error 530)"}),
     [](const ::testing::TestParamInfo<StartFailureCase>& info) { return info.param.name; });
 
 // ESC with a call parked asks first; N keeps the program running with the call, which T

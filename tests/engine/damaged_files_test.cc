@@ -4,6 +4,8 @@
 
 #include "engine/field_values.h"
 #include "engine/memo_text.h"
+#include "engine/settings.h"
+#include "engine/status_text.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace engine_test {
@@ -85,22 +87,103 @@ TEST_F(DamagedFilesTest, MoreThan127FieldDescriptorsAreRefused) {
   EXPECT_EQ(ReadBytes(table_path_), file);
 }
 
-TEST_F(DamagedFilesTest, ACountBeyondTheRecordsInTheFileReadsShort) {
-  PatchByte(table_path_, 4, 5);  // claims five, holds three
-  const Bytes damaged = ReadBytes(table_path_);
-  auto table = Open(table_path_, 1);
-  ASSERT_TRUE(table);
-  RecordBuffer record;
-  int16_t deleted = 0;
-  EXPECT_EQ(ReadRecord(*table, 3, record, deleted), kOk);
-  for (int32_t missing : {4, 5}) {
-    record.assign(3, 'x');
-    EXPECT_EQ(ReadRecord(*table, missing, record, deleted), kShortRead) << missing;
-    EXPECT_EQ(deleted, -1);
-    EXPECT_EQ(record, RecordBuffer(27, 0));
+// The sound file is 215 bytes: records end at 129 + 3 x 27 = 210, then five bytes 26.
+TEST_F(DamagedFilesTest, ACountOneAheadOfTheRecordsIsAnAppendCutShort) {
+  struct TornAppend {
+    const char* rule;
+    uint8_t count;     // the header's
+    int64_t size;      // the file's
+    int32_t present;   // the whole records it holds
+  };
+  const TornAppend cases[] = {
+      {"the end bytes written, the record not", 4, 215, 3},
+      {"the file ends where the record starts", 4, 210, 3},
+      {"the file ends inside the record", 4, 220, 3},
+      {"the last counted record cut in two", 3, 200, 2},
+  };
+  const Bytes sound = ReadBytes(table_path_);
+  for (const auto& c : cases) {
+    Bytes damaged = sound;
+    damaged.resize(static_cast<size_t>(c.size), 'x');
+    damaged[4] = c.count;
+    for (int mode : {0, 1}) {
+      WriteBytes(table_path_, damaged);
+      auto table = Open(table_path_, mode);
+      ASSERT_TRUE(table) << c.rule;
+      EXPECT_EQ(table->RecordCount, c.present) << c.rule;
+      EXPECT_EQ(table->CountedRecords, c.count) << c.rule;
+      EXPECT_EQ(ReadBytes(table_path_), damaged) << "the open changed nothing: " << c.rule;
+
+      // The next append writes over the torn tail and counts the records truly there.
+      const RecordBuffer row = Row(SmallFields(), {"appended", "1.00", ""});
+      EXPECT_EQ(InsertRecord(*table, AppendAtEnd, row), kOk) << c.rule;
+      EXPECT_EQ(table->RecordCount, c.present + 1) << c.rule;
+      table.reset();
+      const Bytes after = ReadBytes(table_path_);
+      ASSERT_EQ(after.size(), static_cast<size_t>(kHeaderLength + (c.present + 1) * 27 + 5)) << c.rule;
+      EXPECT_EQ(after[4], c.present + 1) << c.rule;
+      EXPECT_EQ(Bytes(after.begin() + kHeaderLength + c.present * 27, after.end() - 5), row) << c.rule;
+      EXPECT_EQ(Bytes(after.begin() + kHeaderLength, after.begin() + kHeaderLength + c.present * 27),
+                Bytes(damaged.begin() + kHeaderLength, damaged.begin() + kHeaderLength + c.present * 27))
+          << "the records before it stay: " << c.rule;
+    }
   }
-  table.reset();
-  EXPECT_EQ(ReadBytes(table_path_), damaged);
+}
+
+TEST_F(DamagedFilesTest, ACountFurtherAheadOfTheRecordsIsRefusedNamingBothNumbers) {
+  const struct {
+    const char* rule;
+    uint8_t count;
+    int64_t size;
+    const char* text;
+  } cases[] = {
+      {"two ahead", 5, 215, "the header counts 5 records, the file holds 3: d3pack repairs it"},
+      {"far ahead", 50, 215, "the header counts 50 records, the file holds 3: d3pack repairs it"},
+      {"cut inside a record before the last", 3, 170, "the header counts 3 records, the file holds 1: d3pack repairs it"},
+  };
+  const Bytes sound = ReadBytes(table_path_);
+  for (const auto& c : cases) {
+    Bytes damaged = sound;
+    damaged.resize(static_cast<size_t>(c.size));
+    damaged[4] = c.count;
+    WriteBytes(table_path_, damaged);
+    for (int mode : {0, 1}) {
+      std::unique_ptr<TableHandle> table;
+      EXPECT_EQ(OpenTable(table_path_, mode, table), kDamagedTable) << c.rule;
+      EXPECT_EQ(table, nullptr) << c.rule;
+      EXPECT_EQ(LastDamageText, c.text) << c.rule;
+      EXPECT_EQ(DescribeStatus(kDamagedTable), std::string(c.text) + " (error 530)") << c.rule;
+    }
+    EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
+  }
+
+  // Another refusal names no count: the damage words are those of the status again.
+  PatchByte(table_path_, 10, 0);
+  std::unique_ptr<TableHandle> table;
+  EXPECT_EQ(OpenTable(table_path_, 0, table), kDamagedTable);
+  EXPECT_EQ(DescribeStatus(kDamagedTable), "damaged table header or field directory (error 530)");
+
+  // The repair opens it with the records it holds.
+  WriteBytes(table_path_, sound);
+  PatchByte(table_path_, 4, 50);
+  Settings.TakeRecordsPresent = true;
+  EXPECT_EQ(OpenTable(table_path_, 0, table), kOk);
+  Settings.TakeRecordsPresent = false;
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->RecordCount, 3);
+  EXPECT_EQ(table->CountedRecords, 50);
+}
+
+TEST_F(DamagedFilesTest, ARefreshedCountIsTakenAsAtOpen) {
+  auto table = Open(table_path_, 1);
+  PatchByte(table_path_, 4, 4);  // another station's append cut short
+  EXPECT_EQ(RefreshTableHeader(*table), kOk);
+  EXPECT_EQ(table->RecordCount, 3);
+  EXPECT_EQ(table->HeaderRecordCount(), 3);
+  PatchByte(table_path_, 4, 9);
+  EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable);
+  EXPECT_EQ(table->RecordCount, 3);
+  EXPECT_EQ(LastDamageText, "the header counts 9 records, the file holds 3: d3pack repairs it");
 }
 
 TEST_F(DamagedFilesTest, ARefreshedHeaderThatChangedItsLengthsIsRefused) {
@@ -174,6 +257,32 @@ TEST_F(DamagedFilesTest, NextBlockOnePastTheLastBlockIsSound) {
   std::string block_text;
   EXPECT_EQ(AppendMemo(*memo, text, block_text), kOk);
   EXPECT_EQ(block_text, "         3");
+}
+
+// A kill between a memo's text and its header leaves NextBlock below the blocks in use.
+TEST_F(DamagedFilesTest, NextBlockBelowTheBlocksInUseAppendsAfterTheFileEnd) {
+  PatchByte(memo_path_, 0, 1);  // "abc" at block 1, NextBlock still 1
+  auto memo = OpenMemo(memo_path_);
+  std::array<uint8_t, 5> text = {'n', 'e', 'x', 't', 26};
+  std::string block_text;
+  EXPECT_EQ(AppendMemo(*memo, text, block_text), kOk);
+  EXPECT_EQ(block_text, "         2");
+  EXPECT_EQ(memo->NextBlock, 3);
+  const Bytes after = ReadBytes(memo_path_);
+  EXPECT_EQ(after[0], 3);
+  EXPECT_EQ(Bytes(after.begin() + 512, after.begin() + 517), (Bytes{'a', 'b', 'c', 26, 26}));
+  std::array<uint8_t, 16> buffer{};
+  EXPECT_EQ(ReadMemo(*memo, buffer, block_text), kOk);
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 5), (Bytes{'n', 'e', 'x', 't', 26}));
+}
+
+TEST_F(DamagedFilesTest, LeftAlignedMemoReferencesAreRead) {
+  auto memo = OpenMemo(memo_path_);
+  for (std::string_view reference : {"1         ", "    1     "}) {
+    std::array<uint8_t, 16> buffer{};
+    EXPECT_EQ(ReadMemo(*memo, buffer, reference), kOk) << "[" << reference << "]";
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 4), (Bytes{'a', 'b', 'c', 26})) << "[" << reference << "]";
+  }
 }
 
 TEST_F(DamagedFilesTest, MemoReferencesPastTheFileOrItsLimitsAreHandledSafely) {

@@ -288,12 +288,14 @@ TEST_F(MemoTest, AFailedHeaderWriteLeavesTheOldNextBlockOnDisk) {
   platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite && ++writes == 2 ? 101 : 0;
   });
-  MemoText buffer = TextOf("overwritten later");
+  MemoText buffer = TextOf("written, not counted");
   std::string block_text;
   EXPECT_EQ(AppendMemo(*memo, buffer, block_text), kShortWrite);
   platform::SetFileFaultHook({});
   EXPECT_EQ(NextBlockOnDisk(), 1);
-  EXPECT_EQ(Append(*memo, "wins"), "         1");
+  // The text reached block 1: the next memo goes after it, never over it.
+  EXPECT_EQ(Append(*memo, "next"), "         2");
+  EXPECT_EQ(NextBlockOnDisk(), 3);
 }
 
 TEST_F(MemoTest, RefreshSeesAnotherHandlesAppend) {
@@ -356,7 +358,13 @@ TEST(MemoTextTest, BlockTextIsTenRightAlignedDigits) {
   EXPECT_EQ(block, 12345);
   EXPECT_TRUE(BlockFromText("2147483647", block));
   EXPECT_EQ(block, INT32_MAX);
-  for (std::string_view bad : {"", "   ", "2147483648", "12 ", "+5", "0x10"}) {
+  // Some writers left-align the number: blanks on either side are no part of it.
+  for (std::string_view aligned : {"12        ", "    12    ", "12 "}) {
+    block = 0;
+    EXPECT_TRUE(BlockFromText(aligned, block)) << "[" << aligned << "]";
+    EXPECT_EQ(block, 12) << "[" << aligned << "]";
+  }
+  for (std::string_view bad : {"", "   ", "2147483648", "1 2", "+5", "0x10"}) {
     EXPECT_FALSE(BlockFromText(bad, block)) << bad;
   }
 }

@@ -23,10 +23,6 @@ std::string BoxLines(std::string_view code, std::string_view text) {
 
 std::string StartLines() { return std::string(kTitle) + "\n"; }
 
-std::string PassLines(std::string_view dots) {
-  return StartLines() + std::string(kProgressLine) + "\n" + std::string(dots);
-}
-
 class MendedFaultsTest : public ::testing::Test {
  protected:
   ScratchDirectory dir_;
@@ -43,8 +39,8 @@ TEST_F(MendedFaultsTest, RecordNeitherLiveNorDeletedKeepsItsBytesAndItsOwnMemo) 
   EXPECT_EQ(LiveContent(dir_.Path()), expected);
 }
 
-// A reference that names no memo is kept as it is, no memo is made for it, and the
-// next record still gets its own memo, not the one read before.
+// A blank reference names no memo: it is kept as it is, no memo is made for it, and
+// the next record still gets its own memo, not the one read before.
 struct NoMemoCase {
   const char* name;
   MemoReference reference;
@@ -67,35 +63,54 @@ TEST_P(ReferenceNamingNoMemoTest, IsKeptUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(References, ReferenceNamingNoMemoTest,
-                         ::testing::Values(NoMemoCase{"Blank", MemoReference::kBlank},
-                                           NoMemoCase{"NotANumber", MemoReference::kNotANumber}),
+                         ::testing::Values(NoMemoCase{"Blank", MemoReference::kBlank}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct UnreadableMemoCase {
+// A reference with no memo to copy (no number, the header block, past the end of
+// D3.DBT) keeps its record with a blank reference, and the shell is told which.
+struct ReferenceWithoutMemoCase {
   const char* name;
   MemoReference reference;
-  const char* code;
-  std::string_view text;
 };
 
-void PrintTo(const UnreadableMemoCase& state, std::ostream* out) { *out << state.name; }
+void PrintTo(const ReferenceWithoutMemoCase& state, std::ostream* out) { *out << state.name; }
 
-class UnreadableMemoTest : public MendedFaultsTest, public ::testing::WithParamInterface<UnreadableMemoCase> {};
+class ReferenceWithoutMemoTest : public MendedFaultsTest,
+                                 public ::testing::WithParamInterface<ReferenceWithoutMemoCase> {};
 
-TEST_P(UnreadableMemoTest, StopsThePackAndTouchesNothing) {
+TEST_P(ReferenceWithoutMemoTest, KeepsTheRecordWithABlankReferenceAndNamesIt) {
   WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "", ' ', GetParam().reference}, {"CLARK", "c"}});
-  const Snapshot before = TakeSnapshot(dir_.Path());
+  const std::string old_reference = ReadStoredCalls(dir_.Path())[1].memo_reference;
   const PackRun run = RunPacker(dir_.Path());
-  EXPECT_FALSE(run.packed);
-  EXPECT_EQ(run.lines, PassLines(".\n") + BoxLines(GetParam().code, GetParam().text));
-  EXPECT_EQ(TakeSnapshot(dir_.Path()), before);
+  ASSERT_TRUE(run.packed);
+  const std::vector<StoredCall> calls = ReadStoredCalls(dir_.Path());
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[1].Caller(), "BAKER");
+  EXPECT_EQ(calls[1].memo_reference, std::string(10, ' '));
+  EXPECT_EQ(calls[2].memo, "c");
+  EXPECT_EQ(calls[2].memo_reference, "         2");
+  EXPECT_EQ(run.errors, "d3pack: " + dir_.File("D3.DBF") + ": record 2: the memo reference \"" + old_reference +
+                            "\" names no memo in D3.DBT: kept without one\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    References, UnreadableMemoTest,
-    ::testing::Values(UnreadableMemoCase{"PastTheEndOfTheMemoFile", MemoReference::kPastEnd, " Error #531.", kMemoCopyTrouble},
-                      UnreadableMemoCase{"TheHeaderBlock", MemoReference::kHeaderBlock, " Error #531.", kMemoCopyTrouble}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(References, ReferenceWithoutMemoTest,
+                         ::testing::Values(ReferenceWithoutMemoCase{"NotANumber", MemoReference::kNotANumber},
+                                           ReferenceWithoutMemoCase{"PastTheEndOfTheMemoFile", MemoReference::kPastEnd},
+                                           ReferenceWithoutMemoCase{"TheHeaderBlock", MemoReference::kHeaderBlock}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MendedFaultsTest, LeftAlignedReferenceCopiesItsMemo) {
+  WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}});
+  std::string table = FileBytes(dir_.File("D3.DBF"));
+  const size_t at = table.find("         1");
+  ASSERT_NE(at, std::string::npos);
+  table.replace(at, 10, "1         ");
+  WriteFileBytes(dir_.File("D3.DBF"), table);
+  const PackRun run = RunPacker(dir_.Path());
+  ASSERT_TRUE(run.packed);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(ReadStoredCalls(dir_.Path())[0].memo, "memo of Adams");
+}
 
 TEST_F(MendedFaultsTest, MemoCutOffAtTheEndOfTheFileTakesNothingOfTheMemoBefore) {
   WriteCallFiles(dir_.Path(), {{"ADAMS", std::string(1000, 'a')}, {"BAKER", "short"}});
@@ -117,16 +132,75 @@ TEST_F(MendedFaultsTest, MissingMemoFileFailsWithItsBoxAndTouchesNothing) {
   EXPECT_EQ(TakeSnapshot(dir_.Path()), before);
 }
 
-TEST_F(MendedFaultsTest, TableShorterThanItsRecordCountStopsThePack) {
-  WriteCallFiles(dir_.Path(), {{"ADAMS", "a"}, {"BAKER", "b"}, {"CLARK", "c"}});
-  std::string table = FileBytes(dir_.File("D3.DBF"));
-  table.resize(table.size() - 100);  // the last record is cut short
-  WriteFileBytes(dir_.File("D3.DBF"), table);
-  const Snapshot before = TakeSnapshot(dir_.Path());
-  const PackRun run = RunPacker(dir_.Path());
-  EXPECT_FALSE(run.packed);
-  EXPECT_EQ(run.lines, PassLines("") + BoxLines(" Error #100.", kRecordReadProblem));
-  EXPECT_EQ(TakeSnapshot(dir_.Path()), before);
+// The header's count ahead of the records in the file: an append cut short, or worse.
+// The pack keeps the whole records present and says what it found; bytes after the
+// last record that are not the table's end are named too.
+TEST_F(MendedFaultsTest, TableShorterThanItsRecordCountIsPackedWithTheRecordsItHolds) {
+  const struct {
+    const char* rule;
+    size_t cut;    // bytes taken off the end of the file
+    uint8_t count; // written into the header, 0 for as it is
+  } cases[] = {
+      {"the last record cut short", 100, 0},
+      {"a count far ahead", 0, 50},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    WriteCallFiles(dir.Path(), {{"ADAMS", "a"}, {"BAKER", "b"}, {"CLARK", "c"}});
+    std::string table = FileBytes(dir.File("D3.DBF"));
+    const size_t header_length = static_cast<uint8_t>(table[8]) + 256 * static_cast<uint8_t>(table[9]);
+    const size_t record_length = static_cast<uint8_t>(table[10]) + 256 * static_cast<uint8_t>(table[11]);
+    table.resize(table.size() - c.cut);
+    if (c.count != 0) table[4] = static_cast<char>(c.count);
+    WriteFileBytes(dir.File("D3.DBF"), table);
+    const int32_t counted = static_cast<uint8_t>(table[4]);
+    const size_t present = (table.size() - header_length) / record_length;
+    const size_t stray = table.size() - header_length - present * record_length;
+
+    const PackRun run = RunPacker(dir.Path());
+    ASSERT_TRUE(run.packed) << c.rule;
+    std::string errors = "d3pack: " + dir.File("D3.DBF") + ": the header counted " + std::to_string(counted) +
+                         " records, the file holds " + std::to_string(present) + ": the pack keeps the " +
+                         std::to_string(present) + "\n";
+    if (stray != 5) {
+      errors += "d3pack: " + dir.File("D3.DBF") + ": " + std::to_string(stray) + " bytes after record " +
+                std::to_string(present) + " are not the table's end: left out\n";
+    }
+    EXPECT_EQ(run.errors, errors) << c.rule;
+    EXPECT_EQ(StoredRecordCount(dir.Path()), static_cast<int32_t>(present)) << c.rule;
+    const std::vector<StoredCall> calls = ReadStoredCalls(dir.Path());
+    ASSERT_EQ(calls.size(), present) << c.rule;
+    EXPECT_EQ(calls[0].memo, "a") << c.rule;
+    EXPECT_EQ(calls[present - 1].memo, std::string(1, static_cast<char>('a' + present - 1))) << c.rule;
+  }
+}
+
+TEST_F(MendedFaultsTest, BytesAfterTheLastRecordOtherThanTheTablesEndAreNamed) {
+  const struct {
+    const char* rule;
+    std::string end;  // what follows the last record
+    bool named;
+  } cases[] = {
+      {"an append's five end bytes", std::string(5, '\x1a'), false},
+      {"a removal's one end byte", std::string(1, '\x1a'), false},
+      {"nothing", "", false},
+      {"end bytes and more", std::string(5, '\x1a') + "junk", true},
+      {"five bytes that are not end bytes", "abcde", true},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    WriteCallFiles(dir.Path(), {{"ADAMS", "a"}, {"BAKER", "b"}});
+    std::string table = FileBytes(dir.File("D3.DBF"));
+    table.resize(table.size() - 5);
+    table += c.end;
+    WriteFileBytes(dir.File("D3.DBF"), table);
+    const PackRun run = RunPacker(dir.Path());
+    ASSERT_TRUE(run.packed) << c.rule;
+    const std::string line = "d3pack: " + dir.File("D3.DBF") + ": " + std::to_string(c.end.size()) +
+                             " bytes after record 2 are not the table's end: left out\n";
+    EXPECT_EQ(run.errors, c.named ? line : "") << c.rule;
+    EXPECT_EQ(ReadStoredCalls(dir.Path()).size(), 2u) << c.rule;
+  }
 }
 
 TEST_F(MendedFaultsTest, TableWithoutTheCallFieldsIsRefusedOnce) {

@@ -47,17 +47,6 @@ const FailureCase kFailures[] = {
        std::filesystem::create_directory(dir.File("D3.DBT"));
      },
      "D3.DBT", "Is a directory"},
-    {"MemoReferencePastTheEnd",
-     [](const ScratchDirectory& dir) {
-       WriteCallFiles(dir.Path(), {{"ADAMS", "a"}, {"BAKER", "", ' ', MemoReference::kPastEnd}});
-     },
-     "D3.DBT", "damaged memo file or memo reference (error 531)"},
-    {"TableCutShort",
-     [](const ScratchDirectory& dir) {
-       const std::string table = FileBytes(dir.File("D3.DBF"));
-       WriteFileBytes(dir.File("D3.DBF"), table.substr(0, table.size() - 100));
-     },
-     "D3.DBF", "the file ends before the data (error 100)"},
     {"NewMemoFileNotWritten",
      [](const ScratchDirectory&) { platform::SetFileFaultHook(RefuseWritesOfTempDbt); },
      "Temp.DBT", "access denied (error 5)"},
