@@ -6,6 +6,7 @@
 #include "pack/memo_packer.h"
 #include "pack/kept_attributes.h"
 #include "pack/pack_texts.h"
+#include "platform/signals.h"
 #include "pack/shell_report.h"
 
 bool MemoPacker::CloseOut() {
@@ -17,6 +18,8 @@ bool MemoPacker::CloseOut() {
 }
 
 bool MemoPacker::CommitNewFiles() {
+  // An ending signal waits until the renames (or their undoing) are done.
+  const platform::HoldSignals hold;
   HandOnAttributes();
   FailureText = kCloseOutTrouble;
   // The directory is flushed after each rename, so that no rename reaches the disk

@@ -12,19 +12,16 @@ StoreOutcome CallStore::Append(const CallEntry& entry) {
   const StoreSteps steps{kNotAppendedToDbt, kNotAppendedToDbf};
   RecordBuffer record;
   if (auto failure = Prepare(entry, steps, record)) return StoreOutcome::Failed(*failure);
-  return WriteUnderLocks(steps, [&](RegionLocks& locks) { return AppendLocked(locks, entry, record); });
+  return WriteUnderLocks(steps, true, [&] { return AppendLocked(entry, record); });
 }
 
 // Both locks from the header re-read through the last write: no other station can
 // append at the same NextBlock or the same record number meanwhile.
-CallStore::LockedWrite CallStore::AppendLocked(RegionLocks& locks, const CallEntry& entry, RecordBuffer& record) {
+CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuffer& record) {
   LockedWrite result;
   result.failure = {kOk, kNotAppendedToDbt};
   StepFailure& failure = result.failure;
-  if (files_.network) {
-    failure.status = locks.TakeBoth();
-    if (failure.status == kOk) failure.status = RefreshTableHeader(*table_);
-  }
+  if (files_.network) failure.status = RefreshTableHeader(*table_);
   MemoBuffer memo = entry.memo;  // the engine ends the text in the buffer it writes
   std::string block_text;
   if (failure.status == kOk) failure.status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text);

@@ -12,12 +12,10 @@ StoreOutcome CallStore::Delete(int32_t rec_no, const RecordBuffer& shown) {
   const StoreSteps steps{kNotResavedToDbt, kNotResavedToDbf};
   ReopenClosedFiles();
   if (auto closed = CheckOpen(steps.memo, steps.table)) return StoreOutcome::Failed(*closed);
-  return WriteUnderLocks(steps, [&](RegionLocks& locks) {
+  return WriteUnderLocks(steps, false, [&] {
     LockedWrite result;
     result.failure = {kOk, steps.table};
     result.rec_no = rec_no;
-    if (files_.network) result.failure.status = locks.TakeHeader();
-    if (result.failure.status != kOk) return result;
     if (auto changed = Unchanged(rec_no, shown)) return *changed;
     RecordBuffer record = shown;
     record[0] = kDeletedMark;

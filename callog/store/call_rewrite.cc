@@ -44,20 +44,17 @@ StoreOutcome CallStore::Rewrite(const CallEntry& entry) {
   if (!entry.revision) return StoreOutcome::Failed({kRecordOutOfRange, kNotResavedToDbf});
   RecordBuffer record;
   if (auto failure = Prepare(entry, steps, record)) return StoreOutcome::Failed(*failure);
-  return WriteUnderLocks(steps, [&](RegionLocks& locks) { return RewriteLocked(locks, entry, record); });
+  return WriteUnderLocks(steps, true, [&] { return RewriteLocked(entry, record); });
 }
 
 // Both locks from the re-read through the rewrite: the changed-record test and the
 // rewrite form one step that no other station can split.
-CallStore::LockedWrite CallStore::RewriteLocked(RegionLocks& locks, const CallEntry& entry, RecordBuffer& record) {
+CallStore::LockedWrite CallStore::RewriteLocked(const CallEntry& entry, RecordBuffer& record) {
   const StoredIdentity& stored = *entry.revision;
   LockedWrite result;
   result.failure = {kOk, kNotResavedToDbt};
   result.rec_no = stored.rec_no;
   StepFailure& failure = result.failure;
-  if (files_.network) failure.status = locks.TakeBoth();
-  if (failure.status != kOk) return result;
-
   if (auto changed = Unchanged(stored.rec_no, stored.loaded)) return *changed;
 
   // A grown memo is appended anew; its old blocks stay until the memo packer reclaims them.

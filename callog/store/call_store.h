@@ -102,13 +102,17 @@ class CallStore {
     int32_t rec_no = 0;
     std::optional<WrittenRecord> written;  // the record is on file
   };
-  LockedWrite AppendLocked(RegionLocks& locks, const CallEntry& entry, RecordBuffer& record);
-  LockedWrite RewriteLocked(RegionLocks& locks, const CallEntry& entry, RecordBuffer& record);
+  LockedWrite AppendLocked(const CallEntry& entry, RecordBuffer& record);
+  LockedWrite RewriteLocked(const CallEntry& entry, RecordBuffer& record);
   // The re-read of a record against the bytes it had: a failure or a refusal, or none.
   std::optional<LockedWrite> Unchanged(int32_t rec_no, const RecordBuffer& loaded);
   // The locked part run, the locks let go of, and the store finished: flushed and
   // reopened after success, the files dropped when a lock could not be let go of.
-  StoreOutcome WriteUnderLocks(StoreSteps steps, const std::function<LockedWrite(RegionLocks&)>& locked);
+  // In network mode the header lock is taken first, and the memo-file lock before it
+  // when `memo_lock`; a lock that cannot be taken fails the store at `steps.memo`
+  // (`steps.table` without the memo lock). From then on the ending signals wait until
+  // the writes, the release and the flushes are done.
+  StoreOutcome WriteUnderLocks(StoreSteps steps, bool memo_lock, const std::function<LockedWrite()>& locked);
   // After the records are written: both files to stable storage, then closed and
   // reopened so the other stations see them (a failed reopen is not a failed store:
   // the handle is then none and the next operation reports it).

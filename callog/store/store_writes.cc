@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "callog/store/call_store.h"
+#include "platform/signals.h"
 
 std::optional<StepFailure> CallStore::Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record) {
   constexpr std::string_view kValuesNotPut = " Values Not Put into Buffer!";
@@ -27,12 +28,21 @@ std::optional<StepFailure> CallStore::SecureAndReopen(StoreSteps steps) {
   return std::nullopt;
 }
 
-StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, const std::function<LockedWrite(RegionLocks&)>& locked) {
+StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock,
+                                        const std::function<LockedWrite()>& locked) {
   LockedWrite result;
   bool release_failed = false;
+  std::optional<platform::HoldSignals> hold;  // set once the locks are held: a long wait stays killable
   {
     RegionLocks locks(memo_.get(), table_.get(), &patience_);
-    result = locked(locks);
+    DbStatus lock_status = kOk;
+    if (files_.network) lock_status = memo_lock ? locks.TakeBoth() : locks.TakeHeader();
+    if (lock_status == kOk) {
+      hold.emplace();
+      result = locked();
+    } else {
+      result.failure = {lock_status, memo_lock ? steps.memo : steps.table};
+    }
     const DbStatus release_status = locks.Release();
     // A failed release of the header lock fails the store; the memo lock's is ignored.
     if (result.failure.status == kOk && !result.refused) result.failure.status = release_status;
