@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "callog/screen_texts.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -118,6 +119,9 @@ uint16_t CallClock::WaitKey(const ClockFace& face) {
   if (!keyboard.KeyReady()) Show(face);
   while (!keyboard.KeyReady()) {
     keyboard.Idle(std::chrono::milliseconds(MillisToNextSecond()));
+    if (const int signal_number = platform::TerminationAsked(); signal_number != 0 && on_termination_) {
+      on_termination_(signal_number);
+    }
     Show(face);
   }
   return keyboard.WaitKey();

@@ -4,6 +4,7 @@
 // What row 2 and the menu markers show is the caller's: the screen waiting for a key
 // passes its face.
 #include <cstdint>
+#include <functional>
 
 #include "callog/store/colour_scheme.h"
 #include "platform/tick_counter.h"
@@ -46,6 +47,9 @@ class CallClock {
   // Sleeps while no key is ready (never spins), redrawing the clock each time the
   // seconds change; then takes the key.
   uint16_t WaitKey(const ClockFace& face);
+  // Runs when a termination (SIGTERM, SIGHUP) was noted while a key was awaited; it
+  // does not return.
+  void OnTermination(std::function<void(int signal_number)> end) { on_termination_ = std::move(end); }
 
  private:
   void FollowTheDate();
@@ -54,6 +58,7 @@ class CallClock {
   Toolkit& tk_;
   const ColourScheme& scheme_;
   platform::TickCounter ticks_;
+  std::function<void(int)> on_termination_;
   int32_t today_ = -1;
   int32_t now_ = -1;
   ClockFace face_;

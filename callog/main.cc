@@ -14,6 +14,7 @@
 #include "callog/program_settings.h"
 #include "callog/screen_texts.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -68,6 +69,15 @@ int main(int argc, char** argv) {
   }
   Toolkit toolkit(*console, clock);
   Program program(toolkit, arguments, ProcessEnvironment);
+  // SIGTERM and SIGHUP end the program at its next key wait, once the calls it holds
+  // are written out.
+  program.Clock().OnTermination([&program, &console](int signal_number) {
+    const std::vector<std::string> lines = program.RescueCalls();
+    console->Restore();
+    for (const std::string& line : lines) std::cerr << "dorven: " << line << '\n';
+    std::exit(128 + signal_number);
+  });
+  platform::NoteTerminationForKeyWait();
   const int exit_status = program.Start();
   console->Restore();
   // The error box went with the screen: the reason stays in the shell.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "callog/editor_commands.h"
+#include "callog/rescue_file.h"
 #include "callog/store/call_files_screen.h"
 #include "callog/store/failure_cause.h"
 #include "platform/heap.h"
@@ -72,6 +73,15 @@ void Program::ChooseColourScheme() { scheme_ = ColourSchemeFor(tk_.screen.VideoM
 // memo packer, which must take it exclusively, never replaces the files under a station
 // at work; while a pack holds it, the program does not start. A table that cannot be
 // opened at all is left to OpenCallFiles to report.
+std::vector<std::string> Program::RescueCalls() {
+  std::vector<std::string> lines;
+  if (const CallEntry* editing = entry_.Editing()) {
+    lines.push_back(WriteRescueFile(settings_, *editing, tk_.clock, "the call on the form"));
+  }
+  if (parked_) lines.push_back(WriteRescueFile(settings_, *parked_, tk_.clock, "the parked call"));
+  return lines;
+}
+
 bool Program::HoldStation() {
   if (presence_.HoldShared(settings_.files.table_path) || !presence_.HeldElsewhere()) return true;
   routines_.ErrorBox(presence_.Status(), kFilesBeingPacked);

@@ -37,6 +37,9 @@ class Program {
   // The whole run: 0 after ESC at the main menu, 1 when the call files could not be
   // opened (or the memo packer holds them). The screen found at the start comes back.
   int Start();
+  // The calls a signal would lose, the one on the form and the parked one, each written
+  // to a file of its own beside the call files; the lines that name them.
+  std::vector<std::string> RescueCalls();
   // Why Start gave 1, as "file: reason", for standard error once the terminal is back.
   const std::string& StartFailure() const { return start_failure_; }
 

@@ -111,6 +111,11 @@ EntryResult EntryScreen::Resume(CallEntry entry) {
 }
 
 EntryResult EntryScreen::Run(CallEntry entry) {
+  editing_ = &entry;
+  struct EditingScope {
+    const CallEntry*& editing;
+    ~EditingScope() { editing = nullptr; }
+  } editing{editing_};
   KeyWaitScope waits(p_.toolkit.keyboard, [this, &entry] { return p_.clock.WaitKey(Face(entry)); });
   DrawFunctionBar(p_.toolkit.screen, p_.scheme, ActiveScreen::kEntry, false);
   p_.toolkit.screen.WriteAt(kFormHint, kHintRow, kHintColumn, p_.scheme.HighAttr);
@@ -257,6 +262,7 @@ int32_t EntryScreen::EntrySeconds(const CallEntry& entry) const {
 }
 
 EntryResult EntryScreen::Save(CallEntry entry) {
+  editing_ = &entry;  // the entry moved here: the R or N question waits for a key
   if (entry.revision && AskRewriteOrNew(entry) == StoreChoice::kAbort) {
     return EntryResult{EntryResult::kAborted, 0, std::nullopt};
   }

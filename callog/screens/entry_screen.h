@@ -27,6 +27,8 @@ class EntryScreen {
   EntryResult NewCall();
   EntryResult Revise(const FoundCall& found);
   EntryResult Resume(CallEntry parked);
+  // The entry on the form, while one runs: a program ended by a signal rescues it.
+  const CallEntry* Editing() const { return editing_; }
 
  private:
   enum class FieldEnd { kGoOn, kSave, kAbort, kPark };
@@ -45,6 +47,7 @@ class EntryScreen {
   int32_t EntrySeconds(const CallEntry& entry) const;
 
   ScreenParts p_;
+  const CallEntry* editing_ = nullptr;
   const ProgramSettings& settings_;
   MemoScreen& memo_;
 };

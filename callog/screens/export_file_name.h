@@ -10,3 +10,5 @@
 // the control characters 1 to 31 and 127) becomes "_". The number is `rec_no` in
 // decimal with every digit, padded with "0" to three: 7 gives 007, 12345 12345.
 std::string ExportFileName(std::string_view netdrive, std::string_view netname, int32_t rec_no);
+// That prefix alone, for the other files named after the operator.
+std::string OperatorPrefix(std::string_view netname);

@@ -18,15 +18,6 @@ constexpr std::string_view kExportQuestion = " Produce a text file from the curr
 constexpr std::string_view kNotCreated = " Text File Not Created! ";
 constexpr std::string_view kNotWritten = " Text File Not Written! ";
 
-// Every memo line from the first, each ended by CR LF; the unfinished last line too,
-// so an empty memo gives one empty line.
-void AppendMemoLines(const MemoBuffer& memo, std::string& report) {
-  MemoLines lines(memo);
-  do {
-    report += lines.Next();
-    report += kReportLineEnd;
-  } while (!lines.Ended());
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "callog/form/call_form.h"
+#include "callog/form/memo_lines.h"
 #include "callog/store/right_aligned.h"
 
 namespace {
@@ -40,4 +41,12 @@ std::string ReportHead(const CallRecord& call, int32_t rec_no, bool closed, std:
   line({"Problem: ", call[kProblemField], "  Ok? ", ClosedText(closed)});
   line({rule});
   return head;
+}
+
+void AppendMemoLines(const MemoBuffer& memo, std::string& report) {
+  MemoLines lines(memo);
+  do {
+    report += lines.Next();
+    report += kReportLineEnd;
+  } while (!lines.Ended());
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "callog/store/call_record.h"
+#include "callog/store/memo_buffer.h"
 
 inline constexpr std::string_view kReportLineEnd = "\r\n";
 
@@ -18,3 +19,6 @@ std::string TextFileRule();
 // Lines 1 to 10: the record number right-aligned in 4 columns (a longer one takes the
 // room it needs; 0, a call not yet stored, gives blanks), the call's values, "YES" or "NO " after "Ok? ", and `rule`.
 std::string ReportHead(const CallRecord& call, int32_t rec_no, bool closed, std::string_view rule);
+// Every memo line from the first, each ended by CR LF; the unfinished last line too,
+// so an empty memo gives one empty line.
+void AppendMemoLines(const MemoBuffer& memo, std::string& report);

@@ -39,5 +39,47 @@ TEST(TerminalSignals, EndingSignalsGiveTheShellItsTerminalBack) {
   }
 }
 
+// SIGTERM or SIGHUP with a call on the form, or parked: it is written, with its memo,
+// in the text file's layout beside the call files, and standard error names the file;
+// then the program ends as the signal asks.
+TEST(TerminalSignals, TheCallOnTheFormOrParkedIsWrittenOutBeforeTheEnd) {
+  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  const struct {
+    const char* signal;
+    std::string status;
+    bool parked;
+    std::string said;
+  } cases[] = {{"TERM", "143\n", false, "dorven: the call on the form is saved in "},
+               {"HUP", "129\n", true, "dorven: the parked call is saved in "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    DataDir dir;
+    TmuxSession tmux(dir.path(), "dorven-rescue-", TmuxSession::Capture::kWithHistory);
+    ASSERT_EQ(tmux.StartDorven("export NETDRIVE=" + dir.path() + " NETNAME=JOHNSMITH\necho $$ > shell.pid\n"), 0);
+    ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(20))) << tmux.Screen();
+    tmux.Keys("t");
+    ASSERT_TRUE(tmux.WaitForText("Caller:", std::chrono::seconds(20))) << tmux.Screen();
+    tmux.Keys("'Rescued Caller' C-p 'memo typed'");
+    ASSERT_TRUE(tmux.WaitForText("memo typed", std::chrono::seconds(20))) << tmux.Screen();
+    tmux.Keys("Escape");  // back on the form, the memo kept with the entry
+    ASSERT_TRUE(tmux.WaitForText("for memo, <CTRL><ENTER> for save", std::chrono::seconds(20))) << tmux.Screen();
+    if (c.parked) {
+      tmux.Keys("Escape");
+      ASSERT_TRUE(tmux.WaitForText("You have ESCAPED", std::chrono::seconds(20))) << tmux.Screen();
+    }
+    const std::string kill = "kill -" + std::string(c.signal) + " $(pgrep -P $(cat " + dir.path() + "shell.pid))";
+    ASSERT_EQ(std::system(kill.c_str()), 0);
+    ASSERT_TRUE(tmux.WaitForExit()) << tmux.Screen();
+    EXPECT_EQ(tmux.ExitStatus(), c.status);
+    const std::string said = tmux.StandardError();
+    ASSERT_EQ(said.rfind(c.said + dir.path() + "D3-JOHN-", 0), 0u) << said;
+    const std::string file = said.substr(c.said.size(), said.find('\n') - c.said.size());
+    EXPECT_TRUE(file.ends_with(".TXT")) << file;
+    const std::string text = ReadBytes(file);
+    EXPECT_NE(text.find("Caller: Rescued Caller"), std::string::npos) << text;
+    EXPECT_NE(text.find("memo typed"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace callog_test
