@@ -43,10 +43,9 @@ void Report::Print(const ReportedCall& call, const MemoBuffer& memo, PaperMemo s
 }
 
 void Report::PrintStored(const ReportedCall& call) {
-  if (PrinterReady()) SendToPrinter(call, StoredMemo(call.values), PaperMemo::kStoredText);
+  if (PrinterReady()) SendToPrinter(call, LoadMemoForScreen(store_, routines_, call.values), PaperMemo::kStoredText);
 }
 
-MemoBuffer Report::StoredMemo(const CallRecord& values) { return LoadMemoForScreen(store_, routines_, values); }
 
 bool Report::TakeReportKey(uint8_t ch, const ReportedCall& call) {
   constexpr struct {
@@ -87,7 +86,7 @@ void Report::Export(const ReportedCall& call) {
     return;
   }
   std::string text = ReportHead(call.values, call.rec_no, call.closed, TextFileRule());
-  AppendMemoLines(StoredMemo(call.values), text);  // nothing follows the last memo line
+  AppendMemoLines(LoadMemoForScreen(store_, routines_, call.values), text);  // nothing follows the last memo line
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   platform::IoStatus status = platform::WriteAll(file, bytes);
   const platform::IoStatus close_status = platform::CloseFile(file);

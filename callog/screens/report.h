@@ -47,7 +47,6 @@ class Report {
   bool PrinterReady();  // printing on, the sweep sounded, the printer ready
   void SendToPrinter(const ReportedCall& call, const MemoBuffer& memo, PaperMemo source);
   void Export(const ReportedCall& call);
-  MemoBuffer StoredMemo(const CallRecord& values);
 
   Toolkit& tk_;
   ScreenRoutines& routines_;

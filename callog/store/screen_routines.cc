@@ -74,15 +74,17 @@ void ScreenRoutines::ShowRecordCounters(int32_t total, int32_t read, char fill) 
   Screen& screen = tk_.screen;
   const int column = screen.CursorColumn();
   const int row = screen.CursorRow();
-  const auto write_at = [&screen](int at, const std::string& text) {
-    screen.MoveCursor(at, 1);
-    screen.Write(text);
-  };
-  write_at(kLeftStretchStart, std::string(kLeftStretchEnd - kLeftStretchStart + 1, fill));
-  write_at(kRightStretchStart, std::string(kRightStretchEnd - kRightStretchStart + 1, fill));
-  write_at(kLeftStretchStart, "TotalRec#" + RightAligned(total, kCounterWidth));
-  const std::string read_counter = "ReadRec#" + RightAligned(read, kCounterWidth);
-  write_at(kRightStretchEnd + 1 - static_cast<int>(read_counter.size()), read_counter);
+  // Each counter with the fill making up the rest of its stretch: one write a stretch.
+  constexpr size_t kStretch = kLeftStretchEnd - kLeftStretchStart + 1;
+  static_assert(kRightStretchEnd - kRightStretchStart + 1 == kStretch);
+  std::string total_counter = "TotalRec#" + RightAligned(total, kCounterWidth);
+  if (total_counter.size() < kStretch) total_counter.append(kStretch - total_counter.size(), fill);
+  std::string read_counter = "ReadRec#" + RightAligned(read, kCounterWidth);
+  if (read_counter.size() < kStretch) read_counter.insert(0, kStretch - read_counter.size(), fill);
+  screen.MoveCursor(kLeftStretchStart, 1);
+  screen.Write(total_counter);
+  screen.MoveCursor(kRightStretchEnd + 1 - static_cast<int>(read_counter.size()), 1);
+  screen.Write(read_counter);
   screen.MoveCursor(column, row);
 }
 
