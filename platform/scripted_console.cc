@@ -57,6 +57,7 @@ uint16_t ScriptedConsole::ReadKey() {
 }
 
 void ScriptedConsole::Idle(std::chrono::milliseconds max_wait) {
+  idle_waits_asked_.push_back(max_wait);
   if (script_.empty()) {
     NoteExhausted();
     return;

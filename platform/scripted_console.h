@@ -49,6 +49,8 @@ class ScriptedConsole final : public Console {
   bool ScriptExhausted() const { return exhausted_; }
   int EscapesAfterScript() const { return escapes_after_script_; }
   int64_t SleptMicros() const { return slept_micros_; }
+  // The longest wait each idle wait was allowed, in order: what a real console would sleep.
+  const std::vector<std::chrono::milliseconds>& IdleWaitsAsked() const { return idle_waits_asked_; }
 
   // Console
   bool KeyReady() override;
@@ -80,6 +82,7 @@ class ScriptedConsole final : public Console {
   bool exhausted_ = false;
   int escapes_after_script_ = 0;
   int64_t slept_micros_ = 0;
+  std::vector<std::chrono::milliseconds> idle_waits_asked_;
 };
 
 }  // namespace platform

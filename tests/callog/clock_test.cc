@@ -125,5 +125,33 @@ TEST(KeyWait, SleepsUntilTheNextSecondAndShowsItOnTime) {
   EXPECT_EQ(station.console.Presented().RowText(2).substr(70, 8), "09:00:11");
 }
 
+// What makes idling cheap: each wait of an idle key wait asks the console to sleep to the
+// next second of the clock (the first from 09:00:00.50, about half a second; then about a
+// second each), never a poll of a few milliseconds; a key ends the wait at once.
+TEST(KeyWait, AsksToSleepUntilTheNextSecondAndWakesOnAKey) {
+  Station station("", Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
+  station.Wait(std::chrono::milliseconds(3'200));
+  station.Type("x");
+  const int64_t start = station.clock.MonotonicMicros();
+  EXPECT_EQ(KeyChar(station.program.Clock().WaitKey(ClockFace{})), 'x');
+
+  const std::vector<std::chrono::milliseconds>& waits = station.console.IdleWaitsAsked();
+  ASSERT_EQ(waits.size(), 4u);  // 0.5 s, 1 s, 1 s, and the key 0.7 s into the last
+  EXPECT_GE(waits[0].count(), 440);
+  EXPECT_LE(waits[0].count(), 560);
+  for (size_t i = 1; i < waits.size(); ++i) {
+    EXPECT_GE(waits[i].count(), 940) << "wait " << i;
+    EXPECT_LE(waits[i].count(), 1000) << "wait " << i;
+  }
+  // The last wait ended with the key, not when its second was up.
+  EXPECT_EQ(station.clock.MonotonicMicros() - start, 3'200'000);
+
+  // A key already typed is taken without any wait.
+  station.Type("y");
+  EXPECT_EQ(KeyChar(station.program.Clock().WaitKey(ClockFace{})), 'y');
+  EXPECT_EQ(waits.size(), 4u);
+  EXPECT_EQ(station.clock.MonotonicMicros() - start, 3'200'000);
+}
+
 }  // namespace
 }  // namespace callog_test
