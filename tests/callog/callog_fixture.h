@@ -30,6 +30,7 @@
 #include "toolkit/toolkit.h"
 #include "callog/store/call_table_layout.h"
 #include "samples/data_directory.h"
+#include "tests/support/script_run_out.h"
 
 namespace callog_test {
 
@@ -152,11 +153,15 @@ struct Station {
   // The characters of a row from `column` (1-based), `length` of them.
   std::string Cells(int row, int column, int length) const { return Row(row).substr(column - 1, length); }
 
+  // The station's program is meant to take the ESC keys fed once its script has run out.
+  void ExpectScriptToRunOut(std::string reason) { script_run_out.ExpectScriptToRunOut(std::move(reason)); }
+
   platform::FakeClock clock;
   platform::ScriptedConsole console;
   Toolkit toolkit;
   std::map<std::string, std::string> environment;
   Program program;
+  test_support::ScriptRunOutCheck script_run_out{console};  // checked as the station goes
 };
 
 // A stored call read back with the engine.

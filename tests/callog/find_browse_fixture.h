@@ -192,6 +192,7 @@ struct WatchedStation {
   FrameKeepingConsole console;
   Toolkit toolkit;
   Program program;
+  test_support::ScriptRunOutCheck script_run_out{script};  // checked as the station goes
 };
 
 }  // namespace callog_test

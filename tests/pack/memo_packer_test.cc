@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/scripted_console.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/script_run_out.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -129,6 +130,8 @@ TEST(MemoPackerScreen, WhatStaysOnTheScreenAfterAPack) {
   WriteCallFiles(dir.Path(), {{"ADAMS", "a"}, {"BAKER", "b"}, {"CLARK", "c", '*'}});
   platform::FakeClock clock({1994, 3, 15}, {9, 0, 0, 0});
   platform::ScriptedConsole console(clock);
+  test_support::ScriptRunOutCheck script_run_out(console);
+  script_run_out.ExpectScriptToRunOut("the pack only polls the keyboard as it works; no key is scripted");
   Toolkit toolkit(console, clock);
   MemoPacker packer(toolkit, dir.Path(), nullptr);
   ASSERT_TRUE(packer.Run());

@@ -23,6 +23,7 @@ TEST_F(KeyboardFlow, WaitKeyPresentsTheScreenFirst) {
 
 TEST_F(KeyboardFlow, KeyReadyPresentsAtMostTwentyTimesASecond) {
   // A long scan: KeyReady on every record while the clock moves 1 ms a record.
+  ExpectScriptToRunOut("the scan polls with no key typed: each poll finds the ESC of an empty script");
   for (int record = 0; record < 1000; ++record) {
     toolkit.keyboard.KeyReady();
     clock.AdvanceMillis(1);
@@ -75,6 +76,7 @@ TEST_F(KeyboardFlow, ReadingAKeyBehindAClockStepTakesTheWholeStep) {
 }
 
 TEST_F(KeyboardFlow, ExhaustedScriptGivesEscAndIsRecorded) {
+  ExpectScriptToRunOut("what the console does once the script has run out is the point here");
   console.PushText("q");
   EXPECT_EQ(toolkit.keyboard.WaitKey(), 0x1071);
   EXPECT_FALSE(console.ScriptExhausted());

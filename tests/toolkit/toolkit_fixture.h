@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/key_words.h"
 #include "platform/scripted_console.h"
+#include "tests/support/script_run_out.h"
 #include "toolkit/toolkit.h"
 
 namespace toolkit_test {
@@ -31,6 +32,11 @@ struct ToolkitFixture : testing::Test {
   platform::FakeClock clock{{1994, 3, 7}, {9, 30, 0, 0}};
   platform::ScriptedConsole console{clock};
   Toolkit toolkit{console, clock};
+  test_support::ScriptRunOutCheck script_run_out{console};
+
+  void TearDown() override { script_run_out.Check(); }
+  // The code under test is meant to take the ESC keys fed once the script has run out.
+  void ExpectScriptToRunOut(std::string reason) { script_run_out.ExpectScriptToRunOut(std::move(reason)); }
 
   // Screen memory (not what was presented) of one row, or part of it.
   std::string Row(int row) const { return toolkit.screen.Memory().RowText(row); }
