@@ -37,7 +37,7 @@ std::string ExpectedReport(const CallRecord& call, const std::string& rec_no_tex
 }
 
 TEST(FindBrowseTerminal, CallFoundBrowsedExportedAndPrinted) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);
   ASSERT_EQ(std::system((kD3init + " --calls 5 " + dir.path() + " >/dev/null").c_str()), 0);
   const std::string printer = PrinterFile(dir);

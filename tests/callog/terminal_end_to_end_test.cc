@@ -45,7 +45,7 @@ void TakeSteps(const TmuxSession& tmux, std::initializer_list<Step> steps) {
 }
 
 TEST(TerminalEndToEnd, CallTypedAndSavedWithCtrlJThenEsc) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);
   ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
   TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);
@@ -81,7 +81,7 @@ TEST(TerminalEndToEnd, CallTypedAndSavedWithCtrlJThenEsc) {
 }
 
 TEST(TerminalEndToEnd, FilesThatCannotBeOpenedEndWithOneAndTheShellScreen) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);  // no D3.DBF
   TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);
   ASSERT_EQ(tmux.StartDorven(), 0);
@@ -109,7 +109,7 @@ struct StartFailureCase {
 class StartFailure : public ::testing::TestWithParam<StartFailureCase> {};
 
 TEST_P(StartFailure, NamesTheFileAndTheReasonOnStandardError) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   const StartFailureCase& c = GetParam();
   DataDir dir(/*make_files=*/false);
   ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ESC with a call parked asks first; N keeps the program running with the call, which T
 // brings back and Ctrl-J stores.
 TEST(TerminalEndToEnd, EscWithACallParkedAsksAndNoKeepsTheCall) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);
   ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
   TmuxSession tmux(dir.path(), "dorven-e2e-", TmuxSession::Capture::kVisible);
@@ -180,7 +180,7 @@ TEST(TerminalEndToEnd, EscWithACallParkedAsksAndNoKeepsTheCall) {
 
 // Del in browse and Y: the call shown is marked deleted and browse shows the next one.
 TEST(TerminalEndToEnd, DelInBrowseMarksTheCallDeleted) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);
   ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
   const std::vector<StoredCall> before = ReadCalls(dir);
@@ -206,7 +206,7 @@ TEST(TerminalEndToEnd, DelInBrowseMarksTheCallDeleted) {
 // waits, the notice shows, ESC gives up and parks the call; once the lock is let go, T
 // and Ctrl-J store it.
 TEST(TerminalEndToEnd, EscGivesUpAWaitForTheHeaderLockAndTheParkedCallIsStoredLater) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);
   ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
   TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);

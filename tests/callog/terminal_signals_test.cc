@@ -12,7 +12,7 @@ namespace callog_test {
 namespace {
 
 TEST(TerminalSignals, EndingSignalsGiveTheShellItsTerminalBack) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   const struct {
     const char* signal;
     int status;
@@ -43,7 +43,7 @@ TEST(TerminalSignals, EndingSignalsGiveTheShellItsTerminalBack) {
 // in the text file's layout beside the call files, and standard error names the file;
 // then the program ends as the signal asks.
 TEST(TerminalSignals, TheCallOnTheFormOrParkedIsWrittenOutBeforeTheEnd) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   const struct {
     const char* signal;
     std::string status;

@@ -49,7 +49,7 @@ int LineHolding(const std::vector<std::string>& lines, const std::string& text) 
 class PackOnATerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test_support::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(test_support::TmuxInstalled()) << test_support::kTmuxMissing;
     WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
   }
   ScratchDirectory dir_;

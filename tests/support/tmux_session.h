@@ -20,6 +20,9 @@
 namespace test_support {
 
 inline bool TmuxInstalled() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
+// Why a terminal test fails without tmux rather than skipping: the machine is set up wrong.
+inline constexpr const char* kTmuxMissing =
+    "tmux is not installed, and the terminal tests need it: tools/install-deps.sh installs it (make test runs it)";
 
 // `text` in single quotes for sh, its own single quotes kept.
 inline std::string ShellQuote(std::string_view text) {
