@@ -1,8 +1,8 @@
 // The terminal console through a real pseudo-terminal, once: a small program that
 // draws a frame and echoes key words runs inside tmux; keys go in with send-keys and
 // the screen comes back with capture-pane. Also how the terminal is given back
-// after exits and signals, which terminals are refused, which keys are refused with
-// the bell, and (as a figure, not a pass mark) the CPU an idle key-wait loop uses.
+// after exits and signals, which terminals are refused, and which keys are refused
+// with the bell. (The CPU an idle key-wait loop uses is a figure of make bench.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <random>
 #include <string>
@@ -90,7 +89,7 @@ class TerminalThroughPty : public testing::Test {
  protected:
   void SetUp() override {
     if (kEchoProgram.empty()) GTEST_SKIP() << "built without the terminal console";
-    if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   }
 };
 
@@ -341,21 +340,6 @@ TEST_F(TerminalThroughPty, SuspendGivesTheShellBackAndFgRedrawsTheScreen) {
     const std::string after = tmux.Screen();
     EXPECT_NE(after.find("AFTER-EXIT rc=0\nicanon\necho\n"), std::string::npos) << after;
   }
-}
-
-// A figure, not a pass mark: the CPU time an idle key-wait loop with a clock
-// refresh each second uses over three seconds.
-TEST_F(TerminalThroughPty, IdleKeyWaitCpuFigure) {
-  TmuxSession tmux(EchoPane());
-  ASSERT_EQ(tmux.Start(ShellAround(ShellQuote(kEchoProgram) + " --idle 3")), 0);
-  ASSERT_TRUE(tmux.WaitForText("IDLE CPU", 20s)) << tmux.Screen();
-  const std::string screen = tmux.Screen();
-  const size_t at = screen.find("IDLE CPU");
-  std::string figure = screen.substr(at, screen.find(" s ", at) + 2 - at);  // "IDLE CPU n us in 3 s"
-  std::cout << "[ figure   ] " << figure << "\n";
-  RecordProperty("idle_cpu", figure);
-  tmux.Keys("F10");
-  EXPECT_TRUE(tmux.WaitForText("AFTER-EXIT rc=0"));
 }
 
 }  // namespace
