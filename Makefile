@@ -29,6 +29,7 @@ bench: build
 	$(BUILD)/bench/dorven_bench
 	$(BUILD)/bench/find_bench
 	$(BUILD)/bench/pack_bench
+	$(BUILD)/bench/idle_cpu_bench && $(BUILD)/bench/stations_bench
 
 # Feeds arbitrary table and memo bytes through the engine for a bounded time.
 fuzz:
