@@ -25,6 +25,8 @@ CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuf
   MemoBuffer memo = entry.memo;  // the engine ends the text in the buffer it writes
   std::string block_text;
   if (failure.status == kOk) failure.status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text);
+  // The memo reaches stable storage before any record can name it.
+  if (failure.status == kOk) failure.status = FlushMemoFile(*memo_);
   if (failure.status != kOk) return result;
   failure.text = kNotAppendedToDbf;  // a memo already written stays, unreferenced
   failure.status = codec_.EncodeMemoReference(block_text, record);

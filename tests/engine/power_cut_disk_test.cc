@@ -35,6 +35,12 @@ struct Steps {
     EXPECT_EQ(platform::SeekFile(file, at), 0);
     EXPECT_EQ(platform::WriteAll(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), 0);
   }
+  // A new file with `text`, flushed.
+  void CreateFlushed(std::string_view name, std::string_view text) {
+    platform::File file = Create(name);
+    Write(file, 0, text);
+    EXPECT_EQ(platform::FlushFile(file), 0);
+  }
   void Rename(std::string_view from, std::string_view to) {
     EXPECT_EQ(platform::RenameFile(dir + "/" + std::string(from), dir + "/" + std::string(to)), 0);
   }
@@ -81,31 +87,16 @@ const DiskCase kCases[] = {
     {"UnflushedTruncateLost",
      [](Steps& s) { auto f = s.Open("A.TXT"); EXPECT_EQ(platform::TruncateFile(f, 1), 0); }, Keep::kNone, 1,
      {{"A.TXT", "old"}}},
-    {"CreatedFileWithoutDirectoryFlushLost",
-     [](Steps& s) {
-       auto f = s.Create("B.TXT");
-       Steps::Write(f, 0, "b");
-       EXPECT_EQ(platform::FlushFile(f), 0);
-     },
-     Keep::kAll, 0, {{"A.TXT", "old"}}},
-    {"CreatedFileKeptByTheDirectoryFlush",
-     [](Steps& s) {
-       auto f = s.Create("B.TXT");
-       Steps::Write(f, 0, "b");
-       EXPECT_EQ(platform::FlushFile(f), 0);
-       s.FlushDirectory();
-     },
+    {"CreatedFileWithoutDirectoryFlushLost", [](Steps& s) { s.CreateFlushed("B.TXT", "b"); }, Keep::kAll, 0,
+     {{"A.TXT", "old"}}},
+    {"CreatedFileKeptByTheDirectoryFlush", [](Steps& s) { s.CreateFlushed("B.TXT", "b"); s.FlushDirectory(); },
      Keep::kNone, 0, {{"A.TXT", "old"}, {"B.TXT", "b"}}},
     {"CreateOverAnExistingFileEmptiesIt", [](Steps& s) { (void)s.Create("A.TXT"); }, Keep::kAll, 1,
      {{"A.TXT", ""}}},
     {"RenameWithoutDirectoryFlushLost", [](Steps& s) { s.Rename("A.TXT", "C.TXT"); }, Keep::kAll, 0,
      {{"A.TXT", "old"}}},
-    {"RenameKeptByTheDirectoryFlush",
-     [](Steps& s) {
-       s.Rename("A.TXT", "C.TXT");
-       s.FlushDirectory();
-     },
-     Keep::kAll, 0, {{"C.TXT", "old"}}},
+    {"RenameKeptByTheDirectoryFlush", [](Steps& s) { s.Rename("A.TXT", "C.TXT"); s.FlushDirectory(); }, Keep::kAll,
+     0, {{"C.TXT", "old"}}},
     {"WriteThroughARenamedFilesDescriptorFollowsTheFile",
      [](Steps& s) {
        auto f = s.Open("A.TXT");

@@ -66,8 +66,12 @@ void PowerCutDisk::Note(const platform::FileEvent& event) {
     return;
   }
   const std::string name = NameOf(event.path);
+  // A descriptor opened before the disk was watching stands for the file of its path.
   const auto descriptor = descriptors_.find(event.descriptor);
-  const int inode = descriptor == descriptors_.end() ? -1 : descriptor->second;
+  const auto named = live_names_.find(name);
+  const int inode = descriptor != descriptors_.end() ? descriptor->second
+                    : !name.empty() && named != live_names_.end() ? named->second
+                                                                  : -1;
   switch (event.op) {
     case FileOp::kCreate:
       if (name.empty()) return;
