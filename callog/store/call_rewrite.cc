@@ -59,10 +59,7 @@ CallStore::LockedWrite CallStore::RewriteLocked(const CallEntry& entry, RecordBu
   failure.status = CompareStoredMemo(entry, memo_unchanged);
   if (failure.status != kOk) return result;
   if (!memo_unchanged) {
-    MemoBuffer memo = entry.memo;
-    failure.status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text);
-    // The memo reaches stable storage before any record can name it.
-    if (failure.status == kOk) failure.status = FlushMemoFile(*memo_);
+    failure.status = AppendMemoDurably(entry.memo, block_text);
     if (failure.status != kOk) return result;
     failure.status = codec_.EncodeMemoReference(block_text, record);
   }

@@ -107,6 +107,9 @@ class CallStore {
   // The re-read of a record against the bytes it had: a failure or a refusal, or none.
   std::optional<LockedWrite> Unchanged(int32_t rec_no, const RecordBuffer& loaded);
   DbStatus CompareStoredMemo(const CallEntry& entry, bool& unchanged);
+  // The memo appended at NextBlock and on stable storage, block 0 with it: under both
+  // locks, before any record names it.
+  DbStatus AppendMemoDurably(const MemoBuffer& entry_memo, std::string& block_text);
   // The locked part run and the table flushed, the locks let go of, and the store
   // finished: reopened after success, the files dropped when a lock could not be let
   // go of. In network mode the header lock is taken first, and the memo-file lock

@@ -1,6 +1,7 @@
 // What every store does first and last: the entry's values encoded, both files open
 // and the headers refreshed; then the locked part and the flush that makes the store
 // durable, the release of the locks, and the reopen that shows it to the other stations.
+#include <span>
 #include <utility>
 
 #include "callog/store/call_store.h"
@@ -16,6 +17,18 @@ std::optional<StepFailure> CallStore::Prepare(const CallEntry& entry, StoreSteps
   if (auto closed = CheckOpen(steps.memo, steps.table)) return closed;
   if (files_.network) return Refresh();
   return std::nullopt;
+}
+
+// The text is flushed before block 0 counts it, so that a power cut never leaves a
+// NextBlock past the end of the file (the next append would take it for damage), and
+// block 0 before the record is written, so that no record names blocks past NextBlock.
+DbStatus CallStore::AppendMemoDurably(const MemoBuffer& entry_memo, std::string& block_text) {
+  MemoBuffer memo = entry_memo;  // the engine ends the text in the buffer it writes
+  DbStatus status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text, MemoHeaderWrite::kByCaller);
+  if (status == kOk) status = FlushMemoFile(*memo_);
+  if (status == kOk) status = WriteMemoHeader(*memo_);
+  if (status == kOk) status = FlushMemoFile(*memo_);
+  return status;
 }
 
 StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock,

@@ -1,7 +1,8 @@
 // A power cut at every moment of a store: the files a disk would keep, with every
 // chosen subset of the writes not yet flushed, open again, every call in them is
 // wholly as it was or wholly as stored, owns its memo blocks alone, and every call the
-// store had confirmed (Stored, the moment dorven says so) is there.
+// store had confirmed (Stored, the moment dorven says so) is there; and the files take
+// the next store.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -95,6 +96,23 @@ Reading ReadCalls(const TempDir& dir) {
   return reading;
 }
 
+// The files of a cut take the next call as dorven would store it: with its memo, owning
+// its blocks alone. Why not, or "".
+std::string NextStoreFault(const TempDir& dir, const std::vector<CallState>& before) {
+  Station station(dir);
+  if (DbStatus status = station.store.Open(); status != kOk) return "the store does not open: " + std::to_string(status);
+  const StoreOutcome outcome = station.AppendNewCall("NEXT", "memo of the next call");
+  if (outcome.kind != StoreOutcome::kStored) {
+    return "the next store fails: " + std::to_string(outcome.failure.status) + std::string(outcome.failure.text);
+  }
+  (void)station.store.Close();
+  const Reading after = ReadCalls(dir);
+  if (!after.failure.empty()) return "after the next store, " + after.failure;
+  std::vector<CallState> expected = before;
+  expected.push_back(CallState{false, "NEXT", "Problem of NEXT", "memo of the next call"});
+  return after.calls == expected ? "" : "the next store changed other calls or lost its own";
+}
+
 // Why the calls read at a cut break the rules, or "" when they keep them.
 std::string Fault(const Reading& reading, const std::vector<Expected>& expected, size_t cut) {
   if (!reading.failure.empty()) return reading.failure;
@@ -147,7 +165,9 @@ class PowerCutTest : public ::testing::Test {
       for (const std::vector<bool>& kept : test_support::UnflushedSubsets(disk->UnflushedAt(cut))) {
         ++tried;
         disk->WriteFilesAt(cut, kept, cut_dir.path().string());
-        const std::string fault = Fault(ReadCalls(cut_dir), expected, cut);
+        const Reading reading = ReadCalls(cut_dir);
+        std::string fault = Fault(reading, expected, cut);
+        if (fault.empty()) fault = NextStoreFault(cut_dir, reading.calls);
         if (fault.empty()) continue;
         std::ostringstream subset;
         for (bool k : kept) subset << (k ? '1' : '0');
@@ -182,6 +202,7 @@ struct RewriteCase {
   const char* scenario;
   std::string memo;
 };
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
 class PowerCutRewriteTest : public PowerCutTest, public ::testing::WithParamInterface<RewriteCase> {};
 
 TEST_P(PowerCutRewriteTest, Rewrite) {
