@@ -106,6 +106,7 @@ class CallStore {
   LockedWrite RewriteLocked(const CallEntry& entry, RecordBuffer& record);
   // The re-read of a record against the bytes it had: a failure or a refusal, or none.
   std::optional<LockedWrite> Unchanged(int32_t rec_no, const RecordBuffer& loaded);
+  // Whether the stored memo already holds the entry's text (then no memo is written).
   DbStatus CompareStoredMemo(const CallEntry& entry, bool& unchanged);
   // The memo appended at NextBlock and on stable storage, block 0 with it: under both
   // locks, before any record names it.
