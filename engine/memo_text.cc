@@ -112,7 +112,7 @@ DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view bl
   return status;
 }
 
-DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text) {
+DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text, MemoHeaderWrite header) {
   if (memo.Status == kMemoNotOpen) return kMemoNotOpen;
   const std::span<uint8_t> area = TextArea(text);
   if (area.empty()) return kBufferTooSmall;
@@ -128,7 +128,7 @@ DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& bloc
   if (status != kOk) return status;
   block_text = BlockTextOf(block);
   memo.NextBlock = block + static_cast<int32_t>(n / kMemoBlockSize) + 1;
-  return WriteMemoHeader(memo);
+  return header == MemoHeaderWrite::kWithText ? WriteMemoHeader(memo) : kOk;
 }
 
 DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {

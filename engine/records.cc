@@ -64,15 +64,19 @@ void AddToCounts(TableHandle& table, int32_t change) {
               std::span<uint8_t, kHeaderSize>(table.Header).subspan<kRecordCountOffset, 4>());
 }
 
+DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record,
+                   std::span<const uint8_t> trailer);
+
 DbStatus AppendRecord(TableHandle& table, const RecordBuffer& record) {
   if (table.Status != kHandleOpen) return kTableNotOpen;
   const int32_t new_count = table.RecordCount + 1;
-  DbStatus status = WriteRecord(table, new_count, record);
+  // The record and the end marks after it go in one write: written apart, the marks
+  // could reach the disk alone and leave a hole of zeros where the record belongs.
+  DbStatus status = PutRecord(table, new_count, record, kAppendEndMarks);
   if (status != kOk) return status;
   AddToCounts(table, +1);  // the record count is now new_count
   if (Settings.WriteThrough) {
-    status = WriteAt(table.File, RecordPosition(table, new_count + 1), kAppendEndMarks);
-    if (status == kOk) status = WriteAt(table.File, 0, table.Header);
+    status = WriteAt(table.File, 0, table.Header);
     // The header on disk does not count the record: neither does the handle, so the
     // next append takes the same place instead of leaving this record behind it.
     if (status != kOk) AddToCounts(table, -1);
@@ -87,6 +91,15 @@ DbStatus ReadRecord(TableHandle& table, int32_t rec_no, RecordBuffer& out, int16
 }
 
 DbStatus WriteRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record) {
+  return PutRecord(table, rec_no, record, {});
+}
+
+namespace {
+
+// The record into the window and, with write-through, to the file followed by
+// `trailer` in the same write.
+DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record,
+                   std::span<const uint8_t> trailer) {
   if (table.Status != kHandleOpen) return kTableNotOpen;
   if (rec_no < 1 || rec_no > static_cast<int64_t>(table.RecordCount) + 1) return kRecordOutOfRange;
   const size_t record_length = table.RecordLength();
@@ -117,7 +130,14 @@ DbStatus WriteRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& rec
 
   DbStatus status = kOk;
   if (Settings.WriteThrough) {
-    status = WriteAt(table.File, RecordPosition(table, rec_no), std::span(record).first(record_length));
+    std::span<const uint8_t> bytes = std::span(record).first(record_length);
+    RecordBuffer with_trailer;
+    if (!trailer.empty()) {
+      with_trailer.assign(bytes.begin(), bytes.end());
+      with_trailer.insert(with_trailer.end(), trailer.begin(), trailer.end());
+      bytes = with_trailer;
+    }
+    status = WriteAt(table.File, RecordPosition(table, rec_no), bytes);
     table.BufferDirty = false;  // a failed write is not tried again later
   }
   if (status == kOk) {
@@ -126,6 +146,8 @@ DbStatus WriteRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& rec
   }
   return status;
 }
+
+}  // namespace
 
 DbStatus InsertRecord(TableHandle& table, int32_t position, const RecordBuffer& record) {
   if (position == AppendAtEnd) return AppendRecord(table, record);

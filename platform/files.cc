@@ -16,6 +16,13 @@ namespace {
 FileFaultHook fault_hook;
 bool fault_hook_set = false;  // keeps the usual, hook-less path to one test
 
+FileObserver observer;
+bool observer_set = false;
+
+void Tell(FileEvent event) {
+  if (observer_set) observer(event);
+}
+
 FileFailure last_failure;
 
 IoStatus Failed(const std::string& path, IoStatus status) { return RecordFileFailure(path, status, 0); }
@@ -89,6 +96,11 @@ void File::Adopt(int fd, const std::string& path) {
 
 IoStatus AskFileFaultHook(FileOp op, const std::string& path) { return AskHook(op, path); }
 
+void SetFileObserver(FileObserver new_observer) {
+  observer_set = static_cast<bool>(new_observer);
+  observer = std::move(new_observer);
+}
+
 void SetFileFaultHook(FileFaultHook hook) {
   fault_hook_set = static_cast<bool>(hook);
   fault_hook = std::move(hook);
@@ -99,6 +111,7 @@ IoStatus OpenFile(const std::string& path, File& out) {
   int fd = OpenRetrying(path, O_RDWR, 0);
   if (fd < 0) return OpenError(errno, path);
   out.Adopt(fd, path);
+  Tell({FileOp::kOpen, path, fd});
   return 0;
 }
 
@@ -107,12 +120,14 @@ IoStatus CreateFile(const std::string& path, File& out) {
   int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return OpenError(errno, path);
   out.Adopt(fd, path);
+  Tell({FileOp::kCreate, path, fd});
   return 0;
 }
 
 IoStatus CloseFile(File& file) {
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(FileOp::kClose, file.Path())) return fault;
+  Tell({FileOp::kClose, file.Path(), file.fd_});
   // The descriptor is gone after close whatever it answers (EINTR included, on Linux).
   int result = ::close(std::exchange(file.fd_, -1));
   file.position_ = 0;
@@ -152,16 +167,25 @@ IoStatus ReadExactly(File& file, std::span<uint8_t> out) {
 IoStatus WriteAll(File& file, std::span<const uint8_t> data) {
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(FileOp::kWrite, file.Path())) return fault;
+  const int64_t start = file.position_;
   size_t written = 0;
+  IoStatus status = 0;
   while (written < data.size()) {
     ssize_t n = ::pwrite(file.fd_, data.data() + written, data.size() - written, file.position_);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return FailedWithErrno(file.Path(), errno);
-    if (n == 0) return Failed(file.Path(), kShortWrite);
+    if (n < 0) {
+      status = FailedWithErrno(file.Path(), errno);
+      break;
+    }
+    if (n == 0) {
+      status = Failed(file.Path(), kShortWrite);
+      break;
+    }
     written += static_cast<size_t>(n);
     file.position_ += n;
   }
-  return 0;
+  if (written > 0) Tell({FileOp::kWrite, file.Path(), file.fd_, start, data.first(written)});
+  return status;
 }
 
 IoStatus TruncateFile(File& file, int64_t length) {
@@ -172,7 +196,9 @@ IoStatus TruncateFile(File& file, int64_t length) {
   do {
     result = ::ftruncate(file.Descriptor(), length);
   } while (result < 0 && errno == EINTR);
-  return result == 0 ? 0 : FailedWithErrno(file.Path(), errno);
+  if (result != 0) return FailedWithErrno(file.Path(), errno);
+  Tell({FileOp::kTruncate, file.Path(), file.Descriptor(), length});
+  return 0;
 }
 
 IoStatus FileSize(File& file, int64_t& size) {
@@ -192,18 +218,22 @@ IoStatus FlushFile(File& file) {
   do {
     result = ::fsync(file.Descriptor());
   } while (result < 0 && errno == EINTR);
-  return result == 0 ? 0 : FailedWithErrno(file.Path(), errno);
+  if (result != 0) return FailedWithErrno(file.Path(), errno);
+  Tell({FileOp::kFlush, file.Path(), file.Descriptor()});
+  return 0;
 }
 
 IoStatus RenameFile(const std::string& from, const std::string& to) {
   if (IoStatus fault = AskHook(FileOp::kRename, from)) return fault;
   if (::rename(from.c_str(), to.c_str()) != 0) return OpenError(errno, from);
+  Tell({.op = FileOp::kRename, .path = from, .to = &to});
   return 0;
 }
 
 IoStatus DeleteFile(const std::string& path) {
   if (IoStatus fault = AskHook(FileOp::kDelete, path)) return fault;
   if (::unlink(path.c_str()) != 0) return OpenError(errno, path);
+  Tell({FileOp::kDelete, path});
   return 0;
 }
 
@@ -217,7 +247,9 @@ IoStatus FlushDirectory(const std::string& directory) {
   } while (result < 0 && errno == EINTR);
   int error_number = errno;
   ::close(fd);
-  return result == 0 ? 0 : FailedWithErrno(directory, error_number);
+  if (result != 0) return FailedWithErrno(directory, error_number);
+  Tell({.op = FileOp::kFlush, .path = directory, .directory = true});
+  return 0;
 }
 
 bool FileExists(const std::string& path) {

@@ -80,6 +80,23 @@ void SetFileFaultHook(FileFaultHook hook);  // an empty hook removes it
 // What the hook answers for `op` on `path` (0 without a hook): for the region locks.
 IoStatus AskFileFaultHook(FileOp op, const std::string& path);
 
+// Test seam: after each operation that changes what a disk would hold, the observer
+// is told what it did, with the written bytes and where they went, so that a test can
+// play the operations back as a disk that lost its power would keep them. Opens and
+// closes are told too, to tie descriptors to files. Without an observer it costs one
+// test of a flag.
+struct FileEvent {
+  FileOp op;                 // kOpen, kCreate, kClose, kWrite, kTruncate, kFlush, kRename, kDelete
+  const std::string& path;   // the file's path as opened; the directory for a directory flush
+  int descriptor = -1;       // -1 for renames, deletes and directory flushes
+  int64_t offset = 0;        // where a write began; a truncate's length
+  std::span<const uint8_t> bytes{};  // what a write wrote (also the part before a failure)
+  const std::string* to = nullptr;   // a rename's new name
+  bool directory = false;    // a kFlush of a directory
+};
+using FileObserver = std::function<void(const FileEvent& event)>;
+void SetFileObserver(FileObserver observer);  // an empty observer removes it
+
 // ---- The latest failure ----
 // Every file operation that fails leaves its path and the system's reason here, as
 // errno does, so that a program can still name both once its screen is given back.

@@ -1,6 +1,4 @@
 // Storing a new call: its memo appended to the memo file, then its record to the table.
-#include <span>
-
 #include "callog/store/call_store.h"
 
 namespace {
@@ -22,9 +20,8 @@ CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuf
   result.failure = {kOk, kNotAppendedToDbt};
   StepFailure& failure = result.failure;
   if (files_.network) failure.status = RefreshTableHeader(*table_);
-  MemoBuffer memo = entry.memo;  // the engine ends the text in the buffer it writes
   std::string block_text;
-  if (failure.status == kOk) failure.status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text);
+  if (failure.status == kOk) failure.status = AppendMemoDurably(entry.memo, block_text);
   if (failure.status != kOk) return result;
   failure.text = kNotAppendedToDbf;  // a memo already written stays, unreferenced
   failure.status = codec_.EncodeMemoReference(block_text, record);

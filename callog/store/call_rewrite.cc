@@ -1,5 +1,6 @@
 // Rewriting a revised call: only when its record still holds every byte it held when
 // it was loaded, so that no other station's change is overwritten.
+#include <algorithm>
 #include <span>
 
 #include "callog/store/call_store.h"
@@ -11,13 +12,6 @@ constexpr std::string_view kNotResavedToDbf = " Values Not Re-Saved to DBF! ";
 constexpr std::string_view kRecordChanged = " Values Not Saved! Someone Changed Your Record! ";
 constexpr std::string_view kReReadMessage = " - Can`t Re-Get the Record! ";
 
-// The stored memo can take the text in place: it has a block of its own and the text
-// needs no more blocks than it had.
-bool FitsStoredMemo(const CallEntry& entry) {
-  int32_t block = 0;
-  return BlockFromText(entry.values[kMemoField], block) && block >= 1 &&
-         MemoBlockCount(entry.memo) <= entry.revision->memo_blocks;
-}
 }  // namespace
 
 std::optional<CallStore::LockedWrite> CallStore::Unchanged(int32_t rec_no, const RecordBuffer& loaded) {
@@ -57,16 +51,36 @@ CallStore::LockedWrite CallStore::RewriteLocked(const CallEntry& entry, RecordBu
   StepFailure& failure = result.failure;
   if (auto changed = Unchanged(stored.rec_no, stored.loaded)) return *changed;
 
-  // A grown memo is appended anew; its old blocks stay until the memo packer reclaims them.
-  MemoBuffer memo = entry.memo;
+  // A changed memo is appended anew, never written over the blocks the stored record
+  // names: until the new record is on the disk, that record and its memo must stay
+  // whole. The old blocks stay until the memo packer reclaims them.
   std::string block_text = entry.values[kMemoField];
-  const bool in_place = FitsStoredMemo(entry);
-  failure.status = in_place ? RewriteMemo(*memo_, std::span<uint8_t>(memo), block_text)
-                            : AppendMemo(*memo_, std::span<uint8_t>(memo), block_text);
+  bool memo_unchanged = false;
+  failure.status = CompareStoredMemo(entry, memo_unchanged);
   if (failure.status != kOk) return result;
+  if (!memo_unchanged) {
+    failure.status = AppendMemoDurably(entry.memo, block_text);
+    if (failure.status != kOk) return result;
+    failure.status = codec_.EncodeMemoReference(block_text, record);
+  }
   failure.text = kNotResavedToDbf;  // a memo already written stays
-  if (!in_place) failure.status = codec_.EncodeMemoReference(block_text, record);
   if (failure.status == kOk) failure.status = WriteRecord(*table_, stored.rec_no, record);
   if (failure.status == kOk) result.written = WrittenRecord{stored.rec_no, record, block_text};
   return result;
+}
+
+// Under the memo-file lock: whether the memo the stored record names holds the
+// entry's text already, so that the record keeps its reference and the memo file is
+// left as it is. A reference that names no memo (blank, no number, block 0) differs.
+DbStatus CallStore::CompareStoredMemo(const CallEntry& entry, bool& unchanged) {
+  unchanged = false;
+  const std::string& reference = entry.values[kMemoField];
+  if (IsBlankMemoReference(reference)) return kOk;
+  MemoBuffer stored{};
+  const DbStatus status = ReadMemo(*memo_, std::span<uint8_t>(stored), reference);
+  if (status == kDamagedMemo || status == kFieldNotFound) return kOk;
+  if (status != kOk) return status;
+  const int length = MemoTextLength(entry.memo);
+  unchanged = MemoTextLength(stored) == length && std::equal(stored.begin(), stored.begin() + length, entry.memo.begin());
+  return kOk;
 }

@@ -62,8 +62,8 @@ class CallStore {
   // Appends the entry's memo, then its record.
   StoreOutcome Append(const CallEntry& entry);
   // Rewrites the record the entry's revision names, only while it still holds every
-  // byte it held when loaded. A memo that still fits its blocks is rewritten in place;
-  // a grown one (or one the record had no reference to) is appended anew.
+  // byte it held when loaded. A changed memo (or one the record had no reference to)
+  // is appended anew; an unchanged one keeps its reference.
   StoreOutcome Rewrite(const CallEntry& entry);
 
   // Marks record `rec_no` deleted, only while it still holds `shown` (the bytes it had
@@ -106,17 +106,18 @@ class CallStore {
   LockedWrite RewriteLocked(const CallEntry& entry, RecordBuffer& record);
   // The re-read of a record against the bytes it had: a failure or a refusal, or none.
   std::optional<LockedWrite> Unchanged(int32_t rec_no, const RecordBuffer& loaded);
-  // The locked part run, the locks let go of, and the store finished: flushed and
-  // reopened after success, the files dropped when a lock could not be let go of.
-  // In network mode the header lock is taken first, and the memo-file lock before it
-  // when `memo_lock`; a lock that cannot be taken fails the store at `steps.memo`
-  // (`steps.table` without the memo lock). From then on the ending signals wait until
-  // the writes, the release and the flushes are done.
+  // Whether the stored memo already holds the entry's text (then no memo is written).
+  DbStatus CompareStoredMemo(const CallEntry& entry, bool& unchanged);
+  // The memo appended at NextBlock and on stable storage, block 0 with it: under both
+  // locks, before any record names it.
+  DbStatus AppendMemoDurably(const MemoBuffer& entry_memo, std::string& block_text);
+  // The locked part run and the table flushed, the locks let go of, and the store
+  // finished: reopened after success, the files dropped when a lock could not be let
+  // go of. In network mode the header lock is taken first, and the memo-file lock
+  // before it when `memo_lock`; a lock that cannot be taken fails the store at
+  // `steps.memo` (`steps.table` without the memo lock). From then on the ending
+  // signals wait until the writes, the flush and the release are done.
   StoreOutcome WriteUnderLocks(StoreSteps steps, bool memo_lock, const std::function<LockedWrite()>& locked);
-  // After the records are written: both files to stable storage, then closed and
-  // reopened so the other stations see them (a failed reopen is not a failed store:
-  // the handle is then none and the next operation reports it).
-  std::optional<StepFailure> SecureAndReopen(StoreSteps steps);
 
   CallFiles files_;
   std::string failed_path_;

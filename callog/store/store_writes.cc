@@ -1,6 +1,7 @@
 // What every store does first and last: the entry's values encoded, both files open
-// and the headers refreshed; then the locked part, the release of the locks, and the
-// flush and reopen that make the store durable and visible to the other stations.
+// and the headers refreshed; then the locked part and the flush that makes the store
+// durable, the release of the locks, and the reopen that shows it to the other stations.
+#include <span>
 #include <utility>
 
 #include "callog/store/call_store.h"
@@ -18,14 +19,16 @@ std::optional<StepFailure> CallStore::Prepare(const CallEntry& entry, StoreSteps
   return std::nullopt;
 }
 
-std::optional<StepFailure> CallStore::SecureAndReopen(StoreSteps steps) {
-  // A store counts as done only once it is on stable storage.
-  DbStatus status = FlushMemoFile(*memo_);
-  if (status != kOk) return StepFailure{status, steps.memo};
-  status = FlushTable(*table_);
-  if (status != kOk) return StepFailure{status, steps.table};
-  Reopen();
-  return std::nullopt;
+// The text is flushed before block 0 counts it, so that a power cut never leaves a
+// NextBlock past the end of the file (the next append would take it for damage), and
+// block 0 before the record is written, so that no record names blocks past NextBlock.
+DbStatus CallStore::AppendMemoDurably(const MemoBuffer& entry_memo, std::string& block_text) {
+  MemoBuffer memo = entry_memo;  // the engine ends the text in the buffer it writes
+  DbStatus status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text, MemoHeaderWrite::kByCaller);
+  if (status == kOk) status = FlushMemoFile(*memo_);
+  if (status == kOk) status = WriteMemoHeader(*memo_);
+  if (status == kOk) status = FlushMemoFile(*memo_);
+  return status;
 }
 
 StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock,
@@ -40,24 +43,24 @@ StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock,
     if (lock_status == kOk) {
       hold.emplace();
       result = locked();
+      // A store counts as done only once it is on stable storage (its memo went before
+      // its record was written). The table goes while the header lock is held: a record
+      // another station appends after this one must never reach the disk before it.
+      if (result.failure.status == kOk && !result.refused) {
+        const DbStatus flushed = FlushTable(*table_);
+        if (flushed != kOk) result.failure = {flushed, steps.table};
+      }
     } else {
       result.failure = {lock_status, memo_lock ? steps.memo : steps.table};
     }
-    const DbStatus release_status = locks.Release();
-    // A failed release of the header lock fails the store; the memo lock's is ignored.
-    if (result.failure.status == kOk && !result.refused) result.failure.status = release_status;
+    // A lock that cannot be let go of fails no store that is already on stable storage:
+    // the files are closed below, which lets go of it.
+    (void)locks.Release();
     release_failed = locks.ReleaseFailed();
   }
-  StoreOutcome outcome;
-  if (result.refused) {
-    outcome = StoreOutcome::Refused(result.failure);
-  } else if (result.failure.status != kOk) {
-    outcome = StoreOutcome::Failed(result.failure, std::move(result.written));
-  } else if (auto unsecured = SecureAndReopen(steps)) {
-    outcome = StoreOutcome::Failed(*unsecured, std::move(result.written));
-  } else {
-    return StoreOutcome::Stored(result.rec_no);  // reopened: no lock is left with the files
-  }
   if (release_failed) DropFiles();
-  return outcome;
+  if (result.refused) return StoreOutcome::Refused(result.failure);
+  if (result.failure.status != kOk) return StoreOutcome::Failed(result.failure, std::move(result.written));
+  Reopen();  // what was written becomes visible to the other stations; no lock is left with the files
+  return StoreOutcome::Stored(result.rec_no);
 }

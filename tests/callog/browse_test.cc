@@ -436,7 +436,8 @@ TEST(BrowseParkedRevision, ResumedAfterBrowsingRewritesItsOwnCallWithItsOwnMemo)
         EXPECT_EQ(calls[i].values, before[i].values) << label << " record " << i + 1;
       }
       EXPECT_EQ(calls[2].Trimmed(kCallerField), "CALLER 3 REVISED") << label;
-      EXPECT_EQ(calls[2].values[kMemoField], before[2].values[kMemoField]) << label;  // rewritten in place
+      // An unchanged memo keeps its blocks; an edited one is appended anew.
+      EXPECT_EQ(calls[2].values[kMemoField] == before[2].values[kMemoField], !memo_edited) << label;
       EXPECT_EQ(ReadMemoText(dir, calls[2].values[kMemoField]), NumberedMemo(3) + (memo_edited ? " edited" : ""))
           << label;
       EXPECT_EQ(ReadMemoText(dir, calls[4].values[kMemoField]), NumberedMemo(5)) << label;

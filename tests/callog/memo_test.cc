@@ -1,5 +1,5 @@
 // The memo under the form and in the editor: what is shown, how many blocks a memo
-// fills, and whether a revised memo is rewritten in place or appended anew.
+// fills, and where a revised memo goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,14 +184,14 @@ TEST_F(MemoEntry, ParkedWithAnEditedMemoResumesWithIt) {
   EXPECT_EQ(ReadMemoText(dir, calls[0].values[kMemoField]), "typed before parking");
 }
 
-// A revised memo that needs more 512-byte blocks than the stored one is appended anew
-// (the record then names the new place); otherwise it is rewritten in place.
+// A revised memo is appended anew (the record then names the new place), whether it
+// needs more 512-byte blocks than the stored one or not: the stored memo stays whole
+// until the record that names the new one is on the disk.
 struct GrowthCase {
   std::string name;
   size_t stored_length;
   int added_lines;  // lines of 48 characters and a line end typed at the top: 50 bytes each
   int added_characters;
-  bool appended_anew;
 };
 
 class MemoGrowth : public ::testing::TestWithParam<GrowthCase> {};
@@ -223,18 +223,14 @@ TEST_P(MemoGrowth, DecidesWhereTheRevisedMemoGoes) {
   const std::string revised = ReadMemoText(dir, calls[0].values[kMemoField]);
   EXPECT_EQ(revised, typed + stored);
   EXPECT_EQ(revised.size(), c.stored_length + typed.size());
-  if (c.appended_anew) {
-    EXPECT_GT(BlockOf(calls[0].values[kMemoField]), BlockOf(stored_block));
-  } else {
-    EXPECT_EQ(calls[0].values[kMemoField], stored_block);
-  }
+  EXPECT_GT(BlockOf(calls[0].values[kMemoField]), BlockOf(stored_block));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MemoGrowth,
-                         ::testing::Values(GrowthCase{"From500To600", 500, 2, 0, true},
-                                           GrowthCase{"From600To1000", 600, 8, 0, false},
-                                           GrowthCase{"From511To512", 511, 0, 1, true},
-                                           GrowthCase{"From100To110", 100, 0, 10, false}),
+                         ::testing::Values(GrowthCase{"From500To600", 500, 2, 0},
+                                           GrowthCase{"From600To1000", 600, 8, 0},
+                                           GrowthCase{"From511To512", 511, 0, 1},
+                                           GrowthCase{"From100To110", 100, 0, 10}),
                          [](const ::testing::TestParamInfo<GrowthCase>& info) { return info.param.name; });
 
 }  // namespace

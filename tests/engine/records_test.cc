@@ -310,7 +310,7 @@ TEST_F(RecordsTest, AFailureInTheMiddleLeavesBothCountsUnchanged) {
 // disk, and the handle counts it no more either: the next append takes its place, and
 // no record the header does not count is brought back by a later header write.
 TEST_F(RecordsTest, AnAppendThatFailsAfterItsRecordTakesTheSamePlaceAgain) {
-  for (int fail_at : {2, 3}) {  // the record is write 1; the end bytes 2, the header 3
+  for (int fail_at : {2}) {  // the record with its end bytes is write 1, the header 2
     const std::string path = MakeTable("T.DBF", SmallFields(), {Named("a")});
     auto table = Open(path, 1);
     int writes = 0;

@@ -23,21 +23,6 @@ namespace {
 constexpr platform::IoStatus kInjectedFault = 5;  // access denied
 constexpr int kKilled = 77;                       // the child's exit code when the hook ended it
 
-// Deleted records, grown memos (one over two blocks), a shared block, a record
-// marked neither live nor deleted.
-std::vector<TestCall> SmallTable() {
-  return {
-      {"ADAMS", "memo of Adams"},
-      {"BAKER", "memo of Baker", '*'},
-      {"CLARK", std::string(600, 'c') + "\r\nmore", ' ', MemoReference::kGrown},
-      {"DAVIS", "memo of Davis", '*'},
-      {"EVANS", "", ' ', MemoReference::kSharedWithPrevious},
-      {"FROST", "memo of Frost", ' ', MemoReference::kGrown},
-      {"GRANT", "memo of Grant", '*'},
-      {"HAYES", "memo of Hayes", '?'},
-  };
-}
-
 // Enough calls for several chunks of records and of memos, so that crashes also fall
 // between the large writes and reads.
 std::vector<TestCall> SeveralChunksTable() {
@@ -59,7 +44,7 @@ void PrintTo(const CrashTable& table, std::ostream* out) { *out << table.name; }
 
 // The recovering run of the larger table is a whole pack again, with the paths the
 // first runs already take: it is left to the small one.
-const CrashTable kTables[] = {{"small", SmallTable, true}, {"several_chunks", SeveralChunksTable, false}};
+const CrashTable kTables[] = {{"small", SmallPackTable, true}, {"several_chunks", SeveralChunksTable, false}};
 
 void Restore(const std::string& directory, const Snapshot& files) {
   for (const auto& entry : std::filesystem::directory_iterator(directory)) std::filesystem::remove(entry.path());

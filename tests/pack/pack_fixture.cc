@@ -244,6 +244,19 @@ bool AnyLeftover(const std::string& directory) {
   return false;
 }
 
+std::vector<TestCall> SmallPackTable() {
+  return {
+      {"ADAMS", "memo of Adams"},
+      {"BAKER", "memo of Baker", '*'},
+      {"CLARK", std::string(600, 'c') + "\r\nmore", ' ', MemoReference::kGrown},
+      {"DAVIS", "memo of Davis", '*'},
+      {"EVANS", "", ' ', MemoReference::kSharedWithPrevious},
+      {"FROST", "memo of Frost", ' ', MemoReference::kGrown},
+      {"GRANT", "memo of Grant", '*'},
+      {"HAYES", "memo of Hayes", '?'},
+  };
+}
+
 std::string SuccessLines(int records) {
   return std::string(kTitle) + "\n" + std::string(kProgressLine) + "\n" + std::string(records, '.') + "\n" +
          std::string(kSuccessLine) + "\n";

@@ -42,6 +42,10 @@ struct TestCall {
   MemoReference reference = MemoReference::kOwn;
 };
 
+// Eight calls with every kind of memo a pack meets: deleted records, grown memos (one
+// over two blocks), a shared block, a record marked neither live nor deleted.
+std::vector<TestCall> SmallPackTable();
+
 // D3.DBF and D3.DBT in `directory`, written through the engine.
 void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& calls);
 

@@ -69,7 +69,7 @@ std::string DbfMemos(const tools_test::ScratchDirectory& scratch, const std::str
 }
 
 // The call `rec_no` revised through the record store, as record entry stores it, with
-// `memo` as its new memo: rewritten in place while it keeps to its blocks.
+// `memo` as its new memo: appended anew.
 void ReviseMemo(CallStore& store, int32_t rec_no, std::string_view memo) {
   LoadedCall loaded = store.Load(rec_no);
   ASSERT_TRUE(loaded.Live());
@@ -84,7 +84,7 @@ void ReviseMemo(CallStore& store, int32_t rec_no, std::string_view memo) {
 }
 
 // python3-dbf, as dBase III, ends a memo at two bytes 26: it reads each memo appended
-// through the engine or revised through the record store (in place or anew), and each
+// through the engine or revised through the record store (appended anew), and each
 // one the pack copied, as exactly its text. (A memo whose text and first 26 end at a
 // block boundary is left out here.)
 TEST(PeerReaderTest, PythonDbfReadsEveryMemoAsItsTextBeforeAndAfterAPack) {
@@ -93,7 +93,6 @@ TEST(PeerReaderTest, PythonDbfReadsEveryMemoAsItsTextBeforeAndAfterAPack) {
   struct Call {
     TestCall call;
     std::string revised;  // the memo a revision stores, if any
-    bool in_place = false;  // the revision keeps to the memo's blocks
   };
   const std::vector<Call> calls = {
       {{"ADAMS", "first line\r\nsecond line\r\n"}, ""},
@@ -103,7 +102,7 @@ TEST(PeerReaderTest, PythonDbfReadsEveryMemoAsItsTextBeforeAndAfterAPack) {
       {{"EVANS", std::string(510, 'e')}, ""},
       {{"FROST", std::string(512, 'f')}, ""},
       {{"GREEN", std::string(1021, 'g')}, ""},
-      {{"HAYES", std::string(1022, 'h')}, "Shortened on the second call.", true},
+      {{"HAYES", std::string(1022, 'h')}, "Shortened on the second call."},
       {{"IRWIN", "Called back, fixed."}, std::string(700, 'i')},  // grown: appended anew
       {{"JONES", "caf\x82 cr\x8Ame, na\x8Bve"}, ""},
       {{"KELLY", "", ' ', MemoReference::kBlank}, ""},
@@ -124,7 +123,7 @@ TEST(PeerReaderTest, PythonDbfReadsEveryMemoAsItsTextBeforeAndAfterAPack) {
   const std::vector<StoredCall> revised = ReadStoredCalls(dir.Path());
   for (size_t i = 0; i < calls.size(); ++i) {
     if (calls[i].revised.empty()) continue;
-    EXPECT_EQ(revised[i].memo_reference == appended[i].memo_reference, calls[i].in_place) << calls[i].call.caller;
+    EXPECT_NE(revised[i].memo_reference, appended[i].memo_reference) << calls[i].call.caller;
   }
 
   std::string before, after;
@@ -142,10 +141,9 @@ TEST(PeerReaderTest, PythonDbfReadsEveryMemoAsItsTextBeforeAndAfterAPack) {
 
 // Where a memo's text and its one byte 26 end exactly at a block boundary, an append
 // has passed NextBlock over the next block as well: the second 26 starts that block,
-// the memo's own, and python3-dbf reads the text. A memo rewritten in place to end
-// there may have the next memo right behind it: it keeps one 26, and python3-dbf reads
-// on into the next memo until the pack gives it the blocks of an append. Readers that
-// stop at the first 26 see the texts throughout.
+// the memo's own, and python3-dbf reads the text. A revision to a memo that ends there
+// is appended too, so python3-dbf reads it exactly before the pack and after it, as
+// readers that stop at the first 26 do.
 TEST(PeerReaderTest, MemosEndingAtABlockBoundaryReadExactlyOnceAppended) {
   ScratchDirectory dir;
   tools_test::ScratchDirectory scratch;
@@ -169,7 +167,7 @@ TEST(PeerReaderTest, MemosEndingAtABlockBoundaryReadExactlyOnceAppended) {
     return DbfMemoLine(1, false, edge) + DbfMemoLine(2, false, "after the edge") + DbfMemoLine(3, false, snug_as_read) +
            DbfMemoLine(4, false, "right after") + DbfMemoLine(5, false, last);
   };
-  EXPECT_EQ(DbfMemos(scratch, dir.Path()), peer_view(snug + "\x1a" + "right after"));
+  EXPECT_EQ(DbfMemos(scratch, dir.Path()), peer_view(snug));
   ASSERT_TRUE(RunPacker(dir.Path()).packed);
   EXPECT_EQ(DbfMemos(scratch, dir.Path()), peer_view(snug));
 }

@@ -51,9 +51,10 @@ TEST_P(CallStoreTest, AppendOnFortyOneRecordsGivesRecordFortyTwoWithItsMemo) {
   EXPECT_EQ(NextBlockOnDisk(dir), 2);
 }
 
-// The memo goes back into its own blocks while it needs no more of them than it had;
-// one that needs more is appended anew.
-TEST_P(CallStoreTest, RewriteRewritesTheMemoInPlaceOrAppendsAGrownOne) {
+// A changed memo is appended anew, whether it fits the stored one's blocks or not: the
+// stored record keeps naming a whole memo until its rewrite is on the disk. An
+// unchanged memo keeps its blocks.
+TEST_P(CallStoreTest, RewriteAppendsAChangedMemoAnewAndKeepsAnUnchangedOne) {
   const std::string long_memo(1500, 'g');  // needs three blocks
   const struct {
     std::string_view name;
@@ -62,10 +63,11 @@ TEST_P(CallStoreTest, RewriteRewritesTheMemoInPlaceOrAppendsAGrownOne) {
     int32_t memo_block;   // where the record's memo lies afterwards
     int32_t next_block;   // on disk afterwards
   } cases[] = {
-      {"fits", "Printer jams", "Toner replaced", 2, 3},
+      {"unchanged", "Printer jams", "Printer jams", 2, 3},
+      {"fits", "Printer jams", "Toner replaced", 3, 4},
       {"grew", "Printer jams", long_memo, 3, 6},
-      {"shrank from three blocks", long_memo, "Toner replaced", 2, 5},
-      {"as long as its three blocks take", long_memo, std::string(1535, 'h'), 2, 5},
+      {"shrank from three blocks", long_memo, "Toner replaced", 5, 6},
+      {"as long as its three blocks take", long_memo, std::string(1535, 'h'), 5, 9},
       {"one byte more than three blocks take", long_memo, std::string(1536, 'h'), 5, 9},
   };
   for (const auto& c : cases) {
@@ -172,15 +174,16 @@ TEST_P(CallStoreTest, ChangedRecordIsRefused) {
   }
 }
 
-// A memo rewritten in place leaves all 445 record bytes as they were: not detected.
-TEST_P(CallStoreTest, MemoRewrittenInPlaceElsewhereIsNotDetected) {
+// A memo another station revised went to new blocks, so the record names them: the
+// revision of the record as it was is refused, and the other station's memo stays.
+TEST_P(CallStoreTest, MemoRevisedElsewhereIsDetected) {
   Append("SMITH", "Printer jams");
   const CallEntry mine = station->LoadForRevision(1);
   auto other = Open();
   ASSERT_EQ(other->Revise(other->LoadForRevision(1), "Problem of SMITH", "Other memo").kind, StoreOutcome::kStored);
 
-  EXPECT_EQ(station->Revise(mine, "Problem of SMITH", "Mine").kind, StoreOutcome::kStored);
-  EXPECT_EQ(ReadAllCalls(dir)[0].memo, "Mine");
+  EXPECT_EQ(station->Revise(mine, "Problem of SMITH", "Mine").kind, StoreOutcome::kRefused);
+  EXPECT_EQ(ReadAllCalls(dir)[0].memo, "Other memo");
 }
 
 TEST_P(CallStoreTest, FailedFlushIsAFailedStore) {
@@ -193,6 +196,7 @@ TEST_P(CallStoreTest, FailedFlushIsAFailedStore) {
       if (rewrite) {
         entry = station->LoadForRevision(1);
         entry.values[kProblemField] = "revision " + std::to_string(n);
+        PutMemoText(entry.memo, "memo of revision " + std::to_string(n));  // both files to flush
       } else {
         entry = Station::NewCall("CALL " + std::to_string(n), "memo");
       }
@@ -215,8 +219,9 @@ TEST_P(CallStoreTest, FailedFlushIsAFailedStore) {
       }
       EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
       EXPECT_EQ(outcome.failure.status, kDosAccessDenied);
-      EXPECT_TRUE(outcome.written.has_value()) << "the record was written before its flush";
       const bool memo_file = EndsWith(failed_path, "D3.DBT");
+      // The memo is flushed before the record is written, the table after it.
+      EXPECT_EQ(outcome.written.has_value(), !memo_file);
       const std::string_view expected =
           rewrite ? (memo_file ? " Values Not Re-Saved to DBT! " : " Values Not Re-Saved to DBF! ")
                   : (memo_file ? " Values Not Appended to DBT! " : " Values Not Appended to DBF! ");

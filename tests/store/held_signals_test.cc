@@ -1,5 +1,5 @@
-// An ending signal that arrives while a store writes waits until its writes, the
-// release of its locks and its flushes are done: nothing is left half-written.
+// An ending signal that arrives while a store writes waits until its writes, its
+// flushes and the release of its locks are done: nothing is left half-written.
 #include <csignal>
 
 #include "store_fixture.h"
@@ -37,7 +37,8 @@ TEST(HeldSignals, ATerminationDuringAStoreArrivesOnceItsFlushesAreDone) {
     ASSERT_EQ(sigaction(SIGTERM, &before, nullptr), 0);
     EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
     EXPECT_GT(raised, 0);
-    EXPECT_EQ(delivered_at_flush, (std::vector<int>{0, 0}));  // both flushes ran with it held
+    // The memo text, block 0 and the table: every flush ran with it held.
+    EXPECT_EQ(delivered_at_flush, (std::vector<int>{0, 0, 0}));
     EXPECT_EQ(delivered_after, 1);
   }
 }

@@ -1,0 +1,273 @@
+// A power cut at every moment of a store: the files a disk would keep, with every
+// chosen subset of the writes not yet flushed, open again, every call in them is
+// wholly as it was or wholly as stored, owns its memo blocks alone, and every call the
+// store had confirmed (Stored, the moment dorven says so) is there; and the files take
+// the next store.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <optional>
+#include <sstream>
+
+#include "store_fixture.h"
+#include "tests/support/power_cut_disk.h"
+#include "tests/support/unflushed_subsets.h"
+
+namespace store_test {
+namespace {
+
+using test_support::PowerCutDisk;
+
+// A call as the files hold it: what the checks compare.
+struct CallState {
+  bool deleted = false;
+  std::string caller;
+  std::string problem;
+  std::string memo;
+  bool operator==(const CallState&) const = default;
+};
+
+std::string Describe(const std::optional<CallState>& call) {
+  if (!call) return "(none)";
+  return std::string(call->deleted ? "*" : "") + call->caller + " / " + call->problem + " / \"" +
+         call->memo.substr(0, 40) + (call->memo.size() > 40 ? "...\"" : "\"");
+}
+
+// What may stand at one record number: the call before the store (none for a new
+// one) or after it; only the latter once the store was confirmed.
+struct Expected {
+  std::optional<CallState> before;
+  CallState after;
+  size_t confirmed_at = SIZE_MAX;  // the operations the disk had noted when the store said Stored
+};
+
+// The calls in `dir` read through the engine, or why they cannot be.
+struct Reading {
+  std::string failure;
+  std::vector<CallState> calls;
+};
+
+Reading ReadCalls(const TempDir& dir) {
+  Reading reading;
+  std::unique_ptr<TableHandle> table;
+  std::unique_ptr<MemoHandle> memo;
+  if (DbStatus status = OpenTable(dir.Dbf(), 0, table); status != kOk) {
+    reading.failure = "the table does not open: " + std::to_string(status);
+    return reading;
+  }
+  if (DbStatus status = OpenMemoFile(dir.Dbt(), 0, memo); status != kOk) {
+    reading.failure = "the memo file does not open: " + std::to_string(status);
+    (void)CloseTable(table);
+    return reading;
+  }
+  std::vector<std::pair<int32_t, int32_t>> owned;  // [first, end) blocks of each memo
+  for (int32_t rec_no = 1; rec_no <= table->RecordCount && reading.failure.empty(); ++rec_no) {
+    RecordBuffer record;
+    int16_t deleted = -1;
+    std::string caller, problem, reference;
+    char type = 0;
+    if (ReadRecord(*table, rec_no, record, deleted) != kOk || deleted < 0 ||
+        GetFieldText(*table, "CALLER", type, record, caller) != kOk ||
+        GetFieldText(*table, "PROBLEM", type, record, problem) != kOk ||
+        GetFieldText(*table, "MEMOFLD", type, record, reference) != kOk) {
+      reading.failure = "record " + std::to_string(rec_no) + " is neither live nor deleted";
+      break;
+    }
+    CallState call{deleted == 1, Trimmed(caller), Trimmed(problem), ""};
+    int32_t block = 0;
+    if (BlockFromText(reference, block)) {
+      MemoBuffer text{};
+      if (ReadMemo(*memo, text, reference) != kOk) reading.failure = "the memo of record " + std::to_string(rec_no);
+      call.memo = MemoTextOf(text);
+      const int32_t end = block + static_cast<int32_t>(call.memo.size() + 1) / kMemoBlockSize + 1;
+      if (end > memo->NextBlock) {
+        reading.failure = "record " + std::to_string(rec_no) + " names blocks " + std::to_string(block) + ".." +
+                          std::to_string(end - 1) + ", past the next free block " + std::to_string(memo->NextBlock);
+      }
+      for (const auto& [first, last] : owned) {
+        if (block < last && first < end) reading.failure = "record " + std::to_string(rec_no) + " shares memo blocks";
+      }
+      owned.emplace_back(block, end);
+    }
+    reading.calls.push_back(call);
+  }
+  (void)CloseMemoFile(memo);
+  (void)CloseTable(table);
+  return reading;
+}
+
+// The files of a cut take the next call as dorven would store it: with its memo, owning
+// its blocks alone. Why not, or "".
+std::string NextStoreFault(const TempDir& dir, const std::vector<CallState>& before) {
+  Station station(dir);
+  if (DbStatus status = station.store.Open(); status != kOk) return "the store does not open: " + std::to_string(status);
+  const StoreOutcome outcome = station.AppendNewCall("NEXT", "memo of the next call");
+  if (outcome.kind != StoreOutcome::kStored) {
+    return "the next store fails: " + std::to_string(outcome.failure.status) + std::string(outcome.failure.text);
+  }
+  (void)station.store.Close();
+  const Reading after = ReadCalls(dir);
+  if (!after.failure.empty()) return "after the next store, " + after.failure;
+  std::vector<CallState> expected = before;
+  expected.push_back(CallState{false, "NEXT", "Problem of NEXT", "memo of the next call"});
+  return after.calls == expected ? "" : "the next store changed other calls or lost its own";
+}
+
+// Why the calls read at a cut break the rules, or "" when they keep them.
+std::string Fault(const Reading& reading, const std::vector<Expected>& expected, size_t cut) {
+  if (!reading.failure.empty()) return reading.failure;
+  if (reading.calls.size() > expected.size()) return std::to_string(reading.calls.size()) + " calls";
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const Expected& e = expected[i];
+    const std::optional<CallState> found =
+        i < reading.calls.size() ? std::optional<CallState>(reading.calls[i]) : std::nullopt;
+    const bool confirmed = cut >= e.confirmed_at;
+    if (found == e.after) continue;
+    if (!confirmed && found == e.before) continue;
+    return "record " + std::to_string(i + 1) + " holds " + Describe(found) + ", not " +
+           (confirmed ? "" : Describe(e.before) + " or ") + Describe(e.after) + (confirmed ? " (confirmed)" : "");
+  }
+  return "";
+}
+
+// The calls the files hold before the store, each wholly there after it too.
+constexpr std::pair<const char*, const char*> kFirstCalls[] = {{"FIRST", "Printer jams"}, {"SECOND", "Screen flickers"}};
+
+class PowerCutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeCallFiles(dir);
+    Station setup(dir);
+    setup.Open();
+    for (const auto& [caller, memo] : kFirstCalls) {
+      ASSERT_EQ(setup.AppendNewCall(caller, memo).kind, StoreOutcome::kStored);
+      expected.push_back({CallState{false, caller, std::string("Problem of ") + caller, memo}, {}});
+      expected.back().after = *expected.back().before;
+    }
+    ASSERT_EQ(setup.store.Close(), kOk);
+  }
+
+  // A new call stored by `station`, expected at the next record number.
+  void ExpectAppended(const std::string& caller, const std::string& memo) {
+    expected.push_back({std::nullopt, CallState{false, caller, "Problem of " + caller, memo}});
+  }
+  void Confirm(const StoreOutcome& outcome, size_t index) {
+    ASSERT_EQ(outcome.kind, StoreOutcome::kStored) << outcome.failure.status << outcome.failure.text;
+    expected[index].confirmed_at = disk->Operations();
+  }
+
+  // Every cut, every chosen subset of its unflushed writes: the first fault found.
+  void ExpectEveryCutKeepsTheRules(const char* scenario) {
+    disk->Stop();
+    size_t tried = 0;
+    TempDir cut_dir;
+    for (size_t cut = 0; cut <= disk->Operations(); ++cut) {
+      for (const std::vector<bool>& kept : test_support::UnflushedSubsets(disk->UnflushedAt(cut))) {
+        ++tried;
+        disk->WriteFilesAt(cut, kept, cut_dir.path().string());
+        const Reading reading = ReadCalls(cut_dir);
+        std::string fault = Fault(reading, expected, cut);
+        if (fault.empty()) fault = NextStoreFault(cut_dir, reading.calls);
+        if (fault.empty()) continue;
+        std::ostringstream subset;
+        for (bool k : kept) subset << (k ? '1' : '0');
+        ADD_FAILURE() << scenario << ": power cut after operation " << cut << " of " << disk->Operations()
+                      << ", unflushed writes kept " << subset.str() << ": " << fault;
+        return;
+      }
+    }
+    std::cout << "[ power cut ] " << scenario << ": " << disk->Operations() + 1 << " cut points, " << tried
+              << " disks tried\n";
+    RecordProperty("cut_points", static_cast<int>(disk->Operations() + 1));
+    RecordProperty("disks_tried", static_cast<int>(tried));
+  }
+
+  TempDir dir;
+  std::vector<Expected> expected;
+  std::unique_ptr<PowerCutDisk> disk;
+};
+
+TEST_F(PowerCutTest, Append) {
+  Station station(dir);
+  station.Open();
+  disk = std::make_unique<PowerCutDisk>(dir.path().string());
+  const std::string memo = "Paper tray\r\nwill not close";
+  ExpectAppended("THIRD", memo);
+  Confirm(station.AppendNewCall("THIRD", memo), 2);
+  ExpectEveryCutKeepsTheRules("append");
+}
+
+struct RewriteCase {
+  const char* name;
+  const char* scenario;
+  std::string memo;
+};
+void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
+class PowerCutRewriteTest : public PowerCutTest, public ::testing::WithParamInterface<RewriteCase> {};
+
+TEST_P(PowerCutRewriteTest, Rewrite) {
+  Station station(dir);
+  station.Open();
+  const CallEntry loaded = station.LoadForRevision(1);
+  disk = std::make_unique<PowerCutDisk>(dir.path().string());
+  expected[0].after = CallState{false, "FIRST", "Toner", GetParam().memo};
+  Confirm(station.Revise(loaded, "Toner", GetParam().memo), 0);
+  ExpectEveryCutKeepsTheRules(GetParam().scenario);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Memos, PowerCutRewriteTest,
+    ::testing::Values(RewriteCase{"MemoFits", "rewrite, memo fits its block", "Toner replaced"},
+                      RewriteCase{"MemoGrows", "rewrite, memo grows to three blocks", std::string(1500, 'g')},
+                      RewriteCase{"MemoUnchanged", "rewrite, memo unchanged", kFirstCalls[0].second}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PowerCutTest, Delete) {
+  Station station(dir);
+  station.Open();
+  const LoadedCall shown = station.store.Load(2);
+  disk = std::make_unique<PowerCutDisk>(dir.path().string());
+  expected[1].after.deleted = true;
+  Confirm(station.store.Delete(2, shown.bytes), 1);
+  ExpectEveryCutKeepsTheRules("delete");
+}
+
+// Two stations in network mode, each on descriptors of its own: the second one's whole
+// append runs at the first file operation the first one takes after it let go of the
+// header lock, before that store is done.
+TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
+  Station first(dir, true);
+  Station second(dir, true);
+  first.Open();
+  second.Open();
+  disk = std::make_unique<PowerCutDisk>(dir.path().string());
+  ExpectAppended("ALPHA", "memo of ALPHA");
+  ExpectAppended("BRAVO", std::string(700, 'b'));
+  bool wrote = false;
+  bool header_released = false;
+  bool second_ran = false;
+  StoreOutcome second_outcome;
+  {
+    FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+      if (second_ran) return 0;
+      if (header_released) {
+        second_ran = true;
+        second_outcome = second.AppendNewCall("BRAVO", std::string(700, 'b'));
+        if (second_outcome.kind == StoreOutcome::kStored) expected[3].confirmed_at = disk->Operations();
+        return 0;
+      }
+      // The refresh before the store takes and lets go of the locks too: after a write
+      // the release is the store's own.
+      wrote = wrote || op == platform::FileOp::kWrite;
+      header_released = wrote && op == platform::FileOp::kUnlock && EndsWith(path, "D3.DBF");
+      return 0;
+    });
+    Confirm(first.AppendNewCall("ALPHA", "memo of ALPHA"), 2);
+  }
+  ASSERT_TRUE(second_ran);
+  ASSERT_EQ(second_outcome.kind, StoreOutcome::kStored);
+  ExpectEveryCutKeepsTheRules("network append with another station's between");
+}
+
+}  // namespace
+}  // namespace store_test
