@@ -15,27 +15,18 @@ bool IsLockRequest(int command) {
   return command == F_SETLK || command == F_SETLKW || command == F_OFD_SETLK || command == F_OFD_SETLKW;
 }
 
-// The third argument is an int or a pointer; either travels as one machine word.
-int Answer(const char* name, int descriptor, int command, void* argument) {
-  if (IsLockRequest(command)) return 0;
-  const auto real = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, name));
-  return real(descriptor, command, argument);
-}
-
 }  // namespace
 
 extern "C" int fcntl(int descriptor, int command, ...) {
+  // The third argument is an int or a pointer; either travels as one machine word.
   va_list arguments;
   va_start(arguments, command);
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
-  return Answer("fcntl", descriptor, command, argument);
+  if (IsLockRequest(command)) return 0;
+  static const auto real = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, "fcntl"));
+  return real(descriptor, command, argument);
 }
 
-extern "C" int fcntl64(int descriptor, int command, ...) {
-  va_list arguments;
-  va_start(arguments, command);
-  void* argument = va_arg(arguments, void*);
-  va_end(arguments);
-  return Answer("fcntl64", descriptor, command, argument);
-}
+// The 64-bit name of the same call, for programs built with large-file offsets.
+extern "C" int fcntl64(int descriptor, int command, ...) __attribute__((alias("fcntl")));
