@@ -64,8 +64,9 @@ class FuseMount : public ::testing::Test {
   void SetUp() override {
     if (!std::filesystem::exists("/dev/fuse")) GTEST_SKIP() << "/dev/fuse is absent: no FUSE mount can be made here";
     ASSERT_EQ(::geteuid(), 0u) << "the FUSE test mounts bindfs and must run as root";
-    ASSERT_EQ(std::system("command -v bindfs >/dev/null && command -v tmux >/dev/null"), 0)
-        << "bindfs and tmux must be installed: tools/install-deps.sh installs them";
+    ASSERT_TRUE(test_support::TmuxInstalled()) << test_support::kTmuxMissing;
+    ASSERT_EQ(std::system("command -v bindfs >/dev/null"), 0)
+        << "bindfs is not installed, and the FUSE test needs it: tools/install-deps.sh installs it";
   }
 
   // Two open files of this process take the same byte through the mount: true where

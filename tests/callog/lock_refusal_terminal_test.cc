@@ -10,7 +10,7 @@ namespace callog_test {
 namespace {
 
 TEST(LockRefusalOnATerminal, BoxThenTheReasonOnStandardErrorAndExitOne) {
-  if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir;
   const std::string table_before = ReadBytes(dir.Dbf());
   const std::string memo_before = ReadBytes(dir.Dbt());
