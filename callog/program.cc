@@ -6,6 +6,7 @@
 #include "callog/rescue_file.h"
 #include "callog/store/call_files_screen.h"
 #include "callog/store/failure_cause.h"
+#include "callog/store/lock_refusal.h"
 #include "platform/heap.h"
 #include "toolkit/key_codes.h"
 
@@ -82,6 +83,16 @@ std::vector<std::string> Program::RescueCalls() {
   return lines;
 }
 
+// On a shared directory the locks are all that keeps two stations from storing over
+// each other: a mount that grants every lock and enforces none is refused before any
+// lock is relied on.
+bool Program::CheckLocks() {
+  if (!settings_.options.NetworkMode || CallFileLocksExclude(settings_.files)) return true;
+  routines_.ErrorBox(kLocksNotEnforced, kLocksDoNotWork);
+  start_failure_ = LocksRefusedReason(settings_.files);
+  return false;
+}
+
 bool Program::HoldStation() {
   if (presence_.HoldShared(settings_.files.table_path) || !presence_.HeldElsewhere()) return true;
   routines_.ErrorBox(presence_.Status(), kFilesBeingPacked);
@@ -105,7 +116,7 @@ int Program::Start() {
   tk_.screen.SaveCursor();
   tk_.screen.SaveRect(1, 1, 80, 25, saved_screen_);
   int exit_status = kExitFilesNotOpened;
-  if (HoldStation() && OpenCallFiles()) {
+  if (CheckLocks() && HoldStation() && OpenCallFiles()) {
     MainLoop();
     CloseCallFiles();
     exit_status = kExitAfterEscape;

@@ -35,7 +35,8 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   // The whole run: 0 after ESC at the main menu, 1 when the call files could not be
-  // opened (or the memo packer holds them). The screen found at the start comes back.
+  // opened (or the memo packer holds them, or in network mode their locks do not
+  // exclude other programs). The screen found at the start comes back.
   int Start();
   // The calls a signal would lose, the one on the form and the parked one, each written
   // to a file of its own beside the call files; the lines that name them.
@@ -45,6 +46,7 @@ class Program {
 
   // The steps of the run.
   void ChooseColourScheme();  // from the video mode, once, before the files are opened
+  bool CheckLocks();          // network mode: false when the directory's locks do not exclude
   bool HoldStation();         // false when the memo packer holds the call files
   bool OpenCallFiles();
   void MainLoop();

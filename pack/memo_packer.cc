@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "callog/store/call_files_screen.h"
+#include "callog/store/lock_refusal.h"
 #include "callog/store/memo_buffer.h"
 #include "engine/settings.h"
 #include "engine/status.h"
@@ -32,7 +33,7 @@ bool MemoPacker::Run() {
   if (!EnoughMemory()) return false;
   ShowTitle();
 
-  const bool packed = TakeStationLock() && RecoverInterruptedPack() && PackMemos();
+  const bool packed = CheckLocks() && TakeStationLock() && RecoverInterruptedPack() && PackMemos();
 
   CloseWhatIsOpen();
   tk_.screen.CursorLine();
@@ -87,6 +88,16 @@ void MemoPacker::ShowTitle() {
   scheme_ = ColourSchemeFor(tk_.screen.VideoMode());
   tk_.screen.MoveCursor(1, kTitleRow);
   WriteLine(kTitle);
+}
+
+bool MemoPacker::CheckLocks() {
+  // The station lock is what keeps the pack and the stations apart: where locks do not
+  // exclude, its answer would mean nothing.
+  if (CallFileLocksExclude(store_.Files())) return true;
+  LastDbStatus = kLocksNotEnforced;
+  failure_line_ = ShellLine(LocksRefusedReason(store_.Files()));
+  ErrorBox(kLocksDoNotWork);
+  return false;
 }
 
 bool MemoPacker::TakeStationLock() {

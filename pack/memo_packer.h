@@ -33,8 +33,9 @@ class MemoPacker {
   // terminal it is null and the screen shows everything.
   MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines);
 
-  // The program once the runtime has started: the memory test, the title, the
-  // station lock, recovery, the pack, the close. True after success (exit status 0).
+  // The program once the runtime has started: the memory test, the title, the lock
+  // self-test, the station lock, recovery, the pack, the close. True after success
+  // (exit status 0).
   bool Run();
 
   // What is left for the shell once the screen is given back (main writes them): for
@@ -56,6 +57,7 @@ class MemoPacker {
   // Start and end (memo_packer.cc).
   bool EnoughMemory();
   void ShowTitle();
+  bool CheckLocks();  // the lock self-test on both files, before the station lock's try
   bool TakeStationLock();
   void CloseWhatIsOpen();
 

@@ -1,4 +1,4 @@
-// Forked test stations. The child leaves through _exit so that nothing of the
+// Forked second processes. The child leaves through _exit so that nothing of the
 // parent's (test framework, buffered output) runs a second time.
 #include "platform/child_process.h"
 

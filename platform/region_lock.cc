@@ -12,10 +12,8 @@ namespace {
 
 constexpr IoStatus kNotOpen = 103;
 
-IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wait) {
-  if (!file.IsOpen()) return kNotOpen;
-  const FileOp op = type == F_UNLCK ? FileOp::kUnlock : FileOp::kLock;
-  if (IoStatus fault = AskFileFaultHook(op, file.Path())) return fault;
+// The system call alone: 0 or the errno.
+int SetDescriptorLock(int descriptor, short type, int64_t offset, int64_t length, bool wait) {
   struct flock region {};
   region.l_type = type;
   region.l_whence = SEEK_SET;
@@ -25,10 +23,17 @@ IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wa
   int command = wait ? F_OFD_SETLKW : F_OFD_SETLK;
   int result;
   do {
-    result = ::fcntl(file.Descriptor(), command, &region);
+    result = ::fcntl(descriptor, command, &region);
   } while (result < 0 && errno == EINTR);
-  if (result == 0) return 0;
-  const int error_number = errno;
+  return result == 0 ? 0 : errno;
+}
+
+IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wait) {
+  if (!file.IsOpen()) return kNotOpen;
+  const FileOp op = type == F_UNLCK ? FileOp::kUnlock : FileOp::kLock;
+  if (IoStatus fault = AskFileFaultHook(op, file.Path())) return fault;
+  const int error_number = SetDescriptorLock(file.Descriptor(), type, offset, length, wait);
+  if (error_number == 0) return 0;
   const IoStatus status = error_number == EAGAIN || error_number == EACCES ? kLockViolation : DosErrorFromErrno(error_number);
   return RecordFileFailure(file.Path(), status, error_number);
 }
@@ -45,6 +50,10 @@ IoStatus UnlockBytes(File& file, int64_t offset, int64_t length) {
 
 IoStatus LockBytesShared(File& file, int64_t offset, int64_t length, bool wait) {
   return SetLock(file, F_RDLCK, offset, length, wait);
+}
+
+int TryLockDescriptor(int descriptor, int64_t offset, int64_t length) {
+  return SetDescriptorLock(descriptor, F_WRLCK, offset, length, false);
 }
 
 }  // namespace platform

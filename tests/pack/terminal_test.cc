@@ -7,14 +7,20 @@
 #include <vector>
 
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/grant_all_locks.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
 using test_support::ShellQuote;
 
-// The pane's lines once d3pack has ended in `directory`, the scrolled ones too.
-std::vector<std::string> PaneAfterPack(const ScratchDirectory& directory) {
+// The pane's lines once d3pack, run with the command prefix `prefix`, has ended in
+// `directory`, the scrolled ones too; and its exit status.
+struct PackPane {
+  std::vector<std::string> lines;
+  std::string status;
+};
+PackPane PaneAfterPack(const ScratchDirectory& directory, const std::string& prefix = "") {
   test_support::TmuxOptions options;
   options.SocketPrefix = "d3pack-test-";
   options.History = true;
@@ -23,12 +29,13 @@ std::vector<std::string> PaneAfterPack(const ScratchDirectory& directory) {
   test_support::TmuxSession tmux(options);
   const std::string ended = directory.Path() + ".ended";
   const std::string program = std::string(DORVEN_BINARY_DIR) + "/d3pack";
-  EXPECT_EQ(tmux.Start("cd " + ShellQuote(directory.Path()) + " && " + ShellQuote(program) + "; echo $? > " +
-                       ShellQuote(ended)),
+  EXPECT_EQ(tmux.Start("cd " + ShellQuote(directory.Path()) + " && " + prefix + ShellQuote(program) +
+                       "; echo $? > " + ShellQuote(ended)),
             0);
-  EXPECT_TRUE(tmux.WaitFor([&] { return std::filesystem::exists(ended); })) << tmux.Screen();
+  EXPECT_TRUE(tmux.WaitFor([&] { return !FileBytes(ended).empty(); })) << tmux.Screen();
+  PackPane pane{tmux.Lines(), FileBytes(ended)};
   std::filesystem::remove(ended);
-  return tmux.Lines();
+  return pane;
 }
 
 // Where the first line starting with `text` is; -1 when none does.
@@ -57,7 +64,7 @@ class PackOnATerminal : public ::testing::Test {
 
 TEST_F(PackOnATerminal, FailureLineFollowsTheLastScreen) {
   std::filesystem::remove(dir_.File("D3.DBT"));
-  const std::vector<std::string> lines = PaneAfterPack(dir_);
+  const std::vector<std::string> lines = PaneAfterPack(dir_).lines;
   const int box = LineHolding(lines, "Problem Opening DBF's");
   const int failure = LineStarting(lines, "d3pack: D3.DBT: No such file or directory");
   EXPECT_GE(box, 0);
@@ -65,11 +72,27 @@ TEST_F(PackOnATerminal, FailureLineFollowsTheLastScreen) {
 }
 
 TEST_F(PackOnATerminal, SummaryFollowsTheLastScreen) {
-  const std::vector<std::string> lines = PaneAfterPack(dir_);
+  const std::vector<std::string> lines = PaneAfterPack(dir_).lines;
   const int success = LineStarting(lines, "Success! DORVEN3 Memo Fields Packed.");
   const int summary = LineStarting(lines, "d3pack: 1 call kept, 1 removed; D3.DBT ");
   EXPECT_GE(success, 0);
   EXPECT_GT(summary, success);
+}
+
+// Locks all granted and none enforced: the refusal follows its box, and nothing changed.
+TEST_F(PackOnATerminal, LockRefusalFollowsItsBox) {
+  const Snapshot before = TakeSnapshot(dir_.Path());
+  const PackPane pane = PaneAfterPack(dir_, test_support::GrantAllLocksPrefix());
+  // The pane drops the box's trailing blank and wraps the refusal at 80 columns.
+  const int box = LineHolding(pane.lines, " Locks do not work on this drive!");
+  const std::string refusal = "d3pack: .: byte-range locks do not exclude other programs here; network mode refused";
+  const int first = LineStarting(pane.lines, refusal.substr(0, 80));
+  EXPECT_GE(box, 0);
+  ASSERT_GT(first, box);
+  ASSERT_LT(first + 1, static_cast<int>(pane.lines.size()));
+  EXPECT_EQ(pane.lines[first] + pane.lines[first + 1], refusal);
+  EXPECT_EQ(pane.status, "1\n");
+  EXPECT_EQ(TakeSnapshot(dir_.Path()), before);
 }
 
 }  // namespace

@@ -63,5 +63,10 @@ sudo -n DEBIAN_FRONTEND=noninteractive $install_line" ""
 check missing_without_sudo "$two" 1000 "" 0 1 "" "$install_line"
 check missing_sudo_asks_for_a_password "$two" 1000 asks 0 1 "" "$install_line"
 check failed_install_fails "$two" 0 "" 100 100 "DEBIAN_FRONTEND=noninteractive apt-get update -q" ""
+# The FUSE test's mount tools are on the list too.
+fuse="bindfs fuse3"
+check missing_fuse_tools_as_root "$fuse" 0 "" 0 0 \
+  "DEBIAN_FRONTEND=noninteractive apt-get update -q
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $fuse" ""
 
 all_passed

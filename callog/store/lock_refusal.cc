@@ -1,0 +1,21 @@
+#include "callog/store/lock_refusal.h"
+
+#include <filesystem>
+
+#include "platform/lock_self_test.h"
+
+bool CallFileLocksExclude(const CallFiles& files) {
+  for (const std::string& path : {files.table_path, files.memo_path}) {
+    const platform::LockTestResult result = platform::TestLocksExclude(path);
+    if (result != platform::LockTestResult::kLocksExclude && result != platform::LockTestResult::kFileNotOpened) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string LocksRefusedReason(const CallFiles& files) {
+  const std::string directory = std::filesystem::path(files.table_path).parent_path().string();
+  return (directory.empty() ? std::string(".") : directory) +
+         ": byte-range locks do not exclude other programs here; network mode refused";
+}
