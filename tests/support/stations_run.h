@@ -26,9 +26,8 @@ struct StationsPlan {
   int shared_calls = 3;
 };
 
-// A revision of one shared call: its company and memo, both the revision's own. The
-// company changes the record itself, so that another station's rewrite from an older
-// reading sees the change.
+// A revision of one shared call: its company and memo, both the revision's own. An
+// empty company keeps the shared call's blank one, so that only the memo changes.
 struct SharedRevision {
   int shared;
   std::string company;
@@ -150,14 +149,15 @@ class StationsRun {
     return true;
   }
 
-  // Both stations read shared call 0 before either stores: the first rewrite is
-  // confirmed, the second refused.
+  // Both stations read shared call 0 before either stores and change only its memo:
+  // the first rewrite is confirmed, the second refused, although the first left every
+  // field but the memo reference as it was.
   void ReviseFromOneReading(TerminalStation& first, TerminalStation& second) {
     StationLog& first_log = logs_[0];
     StationLog& second_log = logs_[1];
     if (!FindShared(first, first_log, 0) || !FindShared(second, second_log, 0)) return;
-    if (!StoreRevision(first, first_log, {0, "ST0 FIRST", "Revision ST0 of " + SharedCaller(0)})) return;
-    StoreRevision(second, second_log, {0, "ST1 FIRST", "Revision ST1 of " + SharedCaller(0)});
+    if (!StoreRevision(first, first_log, {0, "", "Revision ST0 of " + SharedCaller(0)})) return;
+    StoreRevision(second, second_log, {0, "", "Revision ST1 of " + SharedCaller(0)});
   }
 
   // Two new calls, then a revision of one of the shared calls, over and over.
