@@ -89,7 +89,7 @@ std::vector<std::string> Program::RescueCalls() {
 bool Program::CheckLocks() {
   if (!settings_.options.NetworkMode || CallFileLocksExclude(settings_.files)) return true;
   routines_.ErrorBox(kLocksNotEnforced, kLocksDoNotWork);
-  start_failure_ = LocksRefusedReason(settings_.files);
+  start_failure_ = LocksRefusedReason(settings_.files, kNetworkModeRefused);
   return false;
 }
 

@@ -95,7 +95,7 @@ bool MemoPacker::CheckLocks() {
   // exclude, its answer would mean nothing.
   if (CallFileLocksExclude(store_.Files())) return true;
   LastDbStatus = kLocksNotEnforced;
-  failure_line_ = ShellLine(LocksRefusedReason(store_.Files()));
+  failure_line_ = ShellLine(LocksRefusedReason(store_.Files(), kPackRefused));
   ErrorBox(kLocksDoNotWork);
   return false;
 }

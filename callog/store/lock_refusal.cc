@@ -14,8 +14,8 @@ bool CallFileLocksExclude(const CallFiles& files) {
   return true;
 }
 
-std::string LocksRefusedReason(const CallFiles& files) {
+std::string LocksRefusedReason(const CallFiles& files, std::string_view refused) {
   const std::string directory = std::filesystem::path(files.table_path).parent_path().string();
   return (directory.empty() ? std::string(".") : directory) +
-         ": byte-range locks do not exclude other programs here; network mode refused";
+         ": byte-range locks do not exclude other programs here; " + std::string(refused) + " refused";
 }

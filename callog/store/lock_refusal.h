@@ -18,6 +18,8 @@ constexpr DbStatus kLocksNotEnforced = 1;
 bool CallFileLocksExclude(const CallFiles& files);
 
 // For standard error after the program's name: "DIR: byte-range locks do not exclude
-// other programs here; network mode refused", DIR the table's directory as the table's
-// path names it ("." for none).
-std::string LocksRefusedReason(const CallFiles& files);
+// other programs here; WHAT refused", DIR the table's directory as the table's path
+// names it ("." for none), WHAT what the program will not do there.
+constexpr std::string_view kNetworkModeRefused = "network mode";
+constexpr std::string_view kPackRefused = "pack";
+std::string LocksRefusedReason(const CallFiles& files, std::string_view refused);

@@ -102,7 +102,7 @@ TEST_F(FuseMount, WithLockForwardingBothProgramsRefuseTheDirectory) {
   const int status = std::system(pack.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   EXPECT_EQ(ReadBytes(work.path() + "pack.err"),
-            "d3pack: .: byte-range locks do not exclude other programs here; network mode refused\n");
+            "d3pack: .: byte-range locks do not exclude other programs here; pack refused\n");
 
   EXPECT_EQ(ReadBytes(files_.Dbf()), table_before);
   EXPECT_EQ(ReadBytes(files_.Dbt()), memo_before);

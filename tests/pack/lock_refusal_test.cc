@@ -28,7 +28,7 @@ TEST(PackLockRefusal, RefusedBeforeTheStationLockWithTheFilesUntouched) {
               std::string::npos)
         << run.lines;
     EXPECT_EQ(run.errors,
-              "d3pack: " + dir.Path() + ": byte-range locks do not exclude other programs here; network mode refused\n");
+              "d3pack: " + dir.Path() + ": byte-range locks do not exclude other programs here; pack refused\n");
     EXPECT_EQ(run.summary, "");
     EXPECT_EQ(TakeSnapshot(dir.Path()), before) << granted_on;
   }

@@ -85,7 +85,7 @@ TEST_F(PackOnATerminal, LockRefusalFollowsItsBox) {
   const PackPane pane = PaneAfterPack(dir_, test_support::GrantAllLocksPrefix());
   // The pane drops the box's trailing blank and wraps the refusal at 80 columns.
   const int box = LineHolding(pane.lines, " Locks do not work on this drive!");
-  const std::string refusal = "d3pack: .: byte-range locks do not exclude other programs here; network mode refused";
+  const std::string refusal = "d3pack: .: byte-range locks do not exclude other programs here; pack refused";
   const int first = LineStarting(pane.lines, refusal.substr(0, 80));
   EXPECT_GE(box, 0);
   ASSERT_GT(first, box);

@@ -127,10 +127,10 @@ TEST_F(LockSelfTest, TheCallFilesAreRefusedWhenEitherFileFails) {
 }
 
 TEST(LocksRefusedReason, NamesTheTablesDirectoryAsItsPathDoes) {
-  EXPECT_EQ(LocksRefusedReason(CallFiles{"D3.DBF", "D3.DBT", true}),
+  EXPECT_EQ(LocksRefusedReason(CallFiles{"D3.DBF", "D3.DBT", true}, kNetworkModeRefused),
             ".: byte-range locks do not exclude other programs here; network mode refused");
-  EXPECT_EQ(LocksRefusedReason(CallFiles{"/srv/calls/D3.DBF", "/srv/calls/D3.DBT", true}),
-            "/srv/calls: byte-range locks do not exclude other programs here; network mode refused");
+  EXPECT_EQ(LocksRefusedReason(CallFiles{"/srv/calls/D3.DBF", "/srv/calls/D3.DBT", true}, kPackRefused),
+            "/srv/calls: byte-range locks do not exclude other programs here; pack refused");
 }
 
 }  // namespace
