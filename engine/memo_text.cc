@@ -70,9 +70,14 @@ void TerminateArea(std::span<uint8_t> area, size_t got) {
   if (!ended) area.back() = kMemoEnd;
 }
 
+// The blocks the longest memo takes: its text (at most MaxMemoSize - 1 bytes) and its
+// first end byte.
+int64_t LongestMemoBlocks() { return (std::max<int64_t>(Settings.MaxMemoSize, 1) - 1) / kMemoBlockSize + 1; }
+
 // The block a new memo starts at. NextBlock may point one block past the file's last
-// one (a memo of a whole number of blocks leaves its last block unwritten), never
-// further. It may lie below the blocks in use when a memo was written and its header
+// one (a memo of a whole number of blocks leaves its last block unwritten), and further
+// by one memo at most: a power cut may keep block 0 and lose the text it counts, whose
+// blocks then stay a hole that no record names. Further still is damage. It may lie below the blocks in use when a memo was written and its header
 // was not: the memo then goes after the file's end, so it overwrites no other memo.
 // A file's last byte alone in its block is no memo's text (a fresh file's end byte,
 // or the second end byte of a memo whose text and first end byte fill its blocks).
@@ -82,7 +87,7 @@ DbStatus FreeBlock(MemoHandle& memo, size_t n, int32_t& block) {
   const DbStatus status = Noted(platform::FileSize(memo.File, size));
   if (status != kOk) return status;
   const int64_t blocks_in_file = (size + kMemoBlockSize - 1) / kMemoBlockSize;
-  if (memo.NextBlock > blocks_in_file + 1) return kDamagedMemo;
+  if (memo.NextBlock > blocks_in_file + 1 + LongestMemoBlocks()) return kDamagedMemo;
   const int64_t blocks_in_use = (size - 1 + kMemoBlockSize - 1) / kMemoBlockSize;
   const int64_t start = std::max<int64_t>(memo.NextBlock, blocks_in_use);
   const int64_t after = start + static_cast<int64_t>(n / kMemoBlockSize) + 1;
@@ -112,7 +117,7 @@ DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view bl
   return status;
 }
 
-DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text, MemoHeaderWrite header) {
+DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text) {
   if (memo.Status == kMemoNotOpen) return kMemoNotOpen;
   const std::span<uint8_t> area = TextArea(text);
   if (area.empty()) return kBufferTooSmall;
@@ -128,7 +133,7 @@ DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& bloc
   if (status != kOk) return status;
   block_text = BlockTextOf(block);
   memo.NextBlock = block + static_cast<int32_t>(n / kMemoBlockSize) + 1;
-  return header == MemoHeaderWrite::kWithText ? WriteMemoHeader(memo) : kOk;
+  return WriteMemoHeader(memo);
 }
 
 DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {

@@ -29,13 +29,9 @@ size_t MemoEndBytes(size_t text_length, MemoPlace place);
 // (n div 512) + 1 blocks for the text and its first end byte, n bytes. A NextBlock
 // below the blocks the file uses (a memo written, its header not) gives way to the
 // block after the file's end, so no stored memo is overwritten.
-// A negative or absurd NextBlock is refused with kDamagedMemo.
-// With kByCaller block 0 is not written: NextBlock moves on in the handle only, and the
-// caller writes it (WriteMemoHeader) once the text is on stable storage, so that a
-// power cut never leaves block 0 counting blocks the file does not hold.
-enum class MemoHeaderWrite { kWithText, kByCaller };
-[[nodiscard]] DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text,
-                                  MemoHeaderWrite header = MemoHeaderWrite::kWithText);
+// A NextBlock past the file's end by more than the longest memo (Settings.MaxMemoSize)
+// and one block, negative, or absurd, is refused with kDamagedMemo.
+[[nodiscard]] DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text);
 // The text and its end bytes written in place: the caller has made sure that the memo
 // keeps within the blocks of the one it replaces. A reference at or past the end of
 // the file (or to block 0) is refused with kDamagedMemo.

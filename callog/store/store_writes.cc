@@ -19,14 +19,12 @@ std::optional<StepFailure> CallStore::Prepare(const CallEntry& entry, StoreSteps
   return std::nullopt;
 }
 
-// The text is flushed before block 0 counts it, so that a power cut never leaves a
-// NextBlock past the end of the file (the next append would take it for damage), and
-// block 0 before the record is written, so that no record names blocks past NextBlock.
+// The text and block 0 are flushed before the record is written, so that no record
+// names blocks that a power cut can lose or that NextBlock does not count. Block 0 kept
+// without its text leaves a hole the next memo goes after (the engine allows for it).
 DbStatus CallStore::AppendMemoDurably(const MemoBuffer& entry_memo, std::string& block_text) {
   MemoBuffer memo = entry_memo;  // the engine ends the text in the buffer it writes
-  DbStatus status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text, MemoHeaderWrite::kByCaller);
-  if (status == kOk) status = FlushMemoFile(*memo_);
-  if (status == kOk) status = WriteMemoHeader(*memo_);
+  DbStatus status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text);
   if (status == kOk) status = FlushMemoFile(*memo_);
   return status;
 }

@@ -231,7 +231,7 @@ TEST_F(DamagedFilesTest, AbsurdNextBlocksAreRefusedByAppend) {
   } cases[] = {
       {"negative", 3, 0x80},
       {"block 0, where NextBlock itself lives", 0, 0},
-      {"beyond the file's last block + 1", 0, 5},
+      {"beyond the file's last block + 1 + the longest memo's 8 blocks", 0, 12},
       {"beyond what 32-bit offsets reach", 2, 0x40},
   };
   const Bytes sound = ReadBytes(memo_path_);
@@ -250,13 +250,21 @@ TEST_F(DamagedFilesTest, AbsurdNextBlocksAreRefusedByAppend) {
   }
 }
 
-TEST_F(DamagedFilesTest, NextBlockOnePastTheLastBlockIsSound) {
-  PatchByte(memo_path_, 0, 3);  // 517 bytes are two blocks; a memo of exactly 512 bytes leaves NextBlock at 3
-  auto memo = OpenMemo(memo_path_);
-  std::array<uint8_t, 2> text = {'z', 26};
-  std::string block_text;
-  EXPECT_EQ(AppendMemo(*memo, text, block_text), kOk);
-  EXPECT_EQ(block_text, "         3");
+// 517 bytes are two blocks. A memo of exactly 512 bytes leaves NextBlock at 3; a power
+// cut that kept block 0 and lost the longest memo's eight blocks of text leaves it at 11.
+TEST_F(DamagedFilesTest, NextBlockPastTheLastBlockByOneLostMemoIsSound) {
+  const Bytes sound = ReadBytes(memo_path_);
+  for (const uint8_t next_block : {3, 11}) {
+    WriteBytes(memo_path_, sound);
+    PatchByte(memo_path_, 0, next_block);
+    auto memo = OpenMemo(memo_path_);
+    std::array<uint8_t, 2> text = {'z', 26};
+    std::string block_text;
+    EXPECT_EQ(AppendMemo(*memo, text, block_text), kOk) << int{next_block};
+    std::string expected = std::to_string(next_block);
+    expected.insert(0, 10 - expected.size(), ' ');
+    EXPECT_EQ(block_text, expected);
+  }
 }
 
 // A kill between a memo's text and its header leaves NextBlock below the blocks in use.

@@ -216,23 +216,6 @@ TEST_F(MemoTest, AReferenceThatIsNoNumberAnswers515AndTouchesNothing) {
   EXPECT_EQ(ReadBytes(path_), before);
 }
 
-// The record store flushes the text before block 0 counts it: the append then moves
-// NextBlock on in the handle only, and WriteMemoHeader puts it on the disk.
-TEST_F(MemoTest, AnAppendThatLeavesBlockZeroToTheCallerWritesOnlyTheText) {
-  auto memo = OpenMemo(path_, 1);
-  MemoText buffer = TextOf(std::string(600, 'x'));
-  std::string block_text;
-  ASSERT_EQ(AppendMemo(*memo, buffer, block_text, MemoHeaderWrite::kByCaller), kOk);
-  EXPECT_EQ(block_text, "         1");
-  EXPECT_EQ(memo->NextBlock, 3);
-  EXPECT_EQ(NextBlockOnDisk(), 1);
-  MemoText read{};
-  ASSERT_EQ(ReadMemo(*memo, read, block_text), kOk);
-  EXPECT_EQ(UpToEnd(read), std::string(600, 'x'));
-  ASSERT_EQ(WriteMemoHeader(*memo), kOk);
-  EXPECT_EQ(NextBlockOnDisk(), 3);
-}
-
 TEST_F(MemoTest, RewriteInPlaceLeavesNextBlockAndLength) {
   auto memo = OpenMemo(path_);
   const std::string first = Append(*memo, "original text");

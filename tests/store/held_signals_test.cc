@@ -37,8 +37,8 @@ TEST(HeldSignals, ATerminationDuringAStoreArrivesOnceItsFlushesAreDone) {
     ASSERT_EQ(sigaction(SIGTERM, &before, nullptr), 0);
     EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
     EXPECT_GT(raised, 0);
-    // The memo text, block 0 and the table: every flush ran with it held.
-    EXPECT_EQ(delivered_at_flush, (std::vector<int>{0, 0, 0}));
+    // The memo file and the table: every flush ran with it held.
+    EXPECT_EQ(delivered_at_flush, (std::vector<int>{0, 0}));
     EXPECT_EQ(delivered_after, 1);
   }
 }
