@@ -17,21 +17,27 @@ LoadedCall CallStore::Load(int32_t rec_no) {
   return call;
 }
 
-std::optional<StepFailure> CallStore::ReadUnderHeaderLock(const std::function<DbStatus()>& read) {
-  ReopenClosedFiles();
-  if (!table_) return StepFailure{kTableNotOpen, kRecordReadMessage};
+std::optional<StepFailure> CallStore::ReadLocked(LoadLock lock, std::string_view message,
+                                                 const std::function<DbStatus()>& read) {
   RegionLocks locks(memo_.get(), table_.get(), &patience_);
   if (files_.network) {
-    const DbStatus lock_status = locks.TakeHeader();
+    const DbStatus lock_status = lock == LoadLock::kMemo ? locks.TakeMemo() : locks.TakeHeader();
     // No box for a lock the platform refused; an operator who gave up sees the failed read.
-    if (lock_status != kOk) return StepFailure{lock_status, locks.GaveUp() ? kRecordReadMessage : std::string_view{}};
+    if (lock_status != kOk) return StepFailure{lock_status, locks.GaveUp() ? message : std::string_view{}};
   }
   const DbStatus read_status = read();
   const DbStatus release_status = locks.Release();
   if (locks.ReleaseFailed()) DropFiles();
-  if (read_status != kOk) return StepFailure{read_status, kRecordReadMessage};
-  if (release_status != kOk) return StepFailure{release_status, {}};
+  if (read_status != kOk) return StepFailure{read_status, message};
+  // A record read whose header lock could not be let go of has failed; a memo read has not.
+  if (release_status != kOk && lock == LoadLock::kHeader) return StepFailure{release_status, {}};
   return std::nullopt;
+}
+
+std::optional<StepFailure> CallStore::ReadUnderHeaderLock(const std::function<DbStatus()>& read) {
+  ReopenClosedFiles();
+  if (!table_) return StepFailure{kTableNotOpen, kRecordReadMessage};
+  return ReadLocked(LoadLock::kHeader, kRecordReadMessage, read);
 }
 
 void CallStore::LoadInto(int32_t rec_no, LoadedCall& call) {
@@ -81,16 +87,7 @@ std::optional<StepFailure> CallStore::LoadMemo(std::string_view block_text, Memo
   if (IsBlankMemoReference(block_text)) return std::nullopt;  // a call without a memo
   ReopenClosedFiles();
   if (!memo_) return StepFailure{kMemoNotOpen, kMemoReadMessage};
-  RegionLocks locks(memo_.get(), table_.get(), &patience_);
-  if (files_.network) {
-    const DbStatus lock_status = locks.TakeMemo();
-    // No box for a lock the platform refused; an operator who gave up sees the failed read.
-    if (lock_status != kOk) return StepFailure{lock_status, locks.GaveUp() ? kMemoReadMessage : std::string_view{}};
-  }
-  const DbStatus status = ReadMemo(*memo_, std::span<uint8_t>(memo), block_text);
-  (void)locks.Release();
-  if (locks.ReleaseFailed()) DropFiles();
-  if (status == kOk) return std::nullopt;
   // A reference that is no number reads nothing: the memo stays empty.
-  return StepFailure{status, kMemoReadMessage};
+  return ReadLocked(LoadLock::kMemo, kMemoReadMessage,
+                    [&] { return ReadMemo(*memo_, std::span<uint8_t>(memo), block_text); });
 }

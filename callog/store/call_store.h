@@ -92,8 +92,13 @@ class CallStore {
     std::string_view table;
   };
   DbStatus OpenTableFile();
-  // Runs `read` on the open table, in network mode under the header lock, as every
-  // load does: the failure of the open, the lock, the read or the release, or none.
+  // Runs `read`, in network mode under the lock of the file it reads, as every load
+  // does: the failure of the lock, the read or the header lock's release, or none;
+  // `message` is the box of a failed read.
+  enum class LoadLock { kHeader, kMemo };
+  std::optional<StepFailure> ReadLocked(LoadLock lock, std::string_view message,
+                                        const std::function<DbStatus()>& read);
+  // The same on the table, opened again first when a failure left it closed.
   std::optional<StepFailure> ReadUnderHeaderLock(const std::function<DbStatus()>& read);
   // A call whose bytes and state were just read, with the header's count then: a live
   // one is read, with its values and count.
