@@ -141,6 +141,7 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
   LoadedRun& run = scan.run;
   p_.store.LoadRun(last, scan.rec_no - last + 1, run);
   if (run.failure) return MatchRecords(scan, last);
+  p_.toolkit.keyboard.PresentWhenDue();  // once a run: a clock read costs more than a record
   for (; scan.rec_no >= last; --scan.rec_no) {
     if (EscapeTyped()) return HitEnd::kStop;
     const std::span<const uint8_t> record = run.Record(scan.rec_no);
@@ -161,6 +162,7 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
 FindScreen::HitEnd FindScreen::MatchRecords(Scan& scan, int32_t last) {
   ShowCounters(scan);  // before the first record's own
   for (; scan.rec_no >= last; --scan.rec_no) {
+    p_.toolkit.keyboard.PresentWhenDue();
     if (EscapeTyped()) return HitEnd::kStop;
     LoadForScreen(p_.store, p_.routines, scan.rec_no, scan.loaded);
     if (!scan.loaded.Live()) continue;  // unreadable, deleted or no record
@@ -176,7 +178,7 @@ bool FindScreen::EscapeTyped() {
   // Polled before each record, so ESC stops a long scan between two records; any other
   // key is thrown away and the record is examined as usual.
   Keyboard& keyboard = p_.toolkit.keyboard;
-  return keyboard.KeyReady() && KeyChar(keyboard.WaitKey()) == kEscChar;
+  return keyboard.KeyWaiting() && KeyChar(keyboard.WaitKey()) == kEscChar;
 }
 
 void FindScreen::ShowCounters(Scan& scan) {

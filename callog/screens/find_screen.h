@@ -49,7 +49,8 @@ class FindScreen {
   // Records from scan.rec_no down to `last`, each loaded alone with its counters and
   // its error box, as a run that cannot be read or matched in place is examined.
   HitEnd MatchRecords(Scan& scan, int32_t last);
-  // ESC typed since the last poll; any other key is thrown away.
+  // ESC typed since the last poll; any other key is thrown away. The screen is
+  // presented (when due) by the caller, before a record or before a run.
   bool EscapeTyped();
   void ShowCounters(Scan& scan);
   // The live record in scan.loaded, which matched: shown and answered.
