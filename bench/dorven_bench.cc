@@ -3,7 +3,13 @@
 //   BM_PreadBaseline      the same records and field slices with plain pread, no engine
 //   BM_AppendCall/...     a call with its ~600-byte memo appended, with and without a
 //                         flush of both files to stable storage after each append
-// After the runs the scan ratio engine / baseline and the append rates are printed.
+//   BM_NetworkStore       a new call stored through the record store in network mode:
+//                         locks, refresh, memo and record, flushes and reopen
+//   BM_PlainAppend        the limit: the same memo and record appended with plain
+//                         pwrites and the same flushes of each file the store makes
+//                         (counted through the file fault hook on one store first)
+// After the runs the scan ratio engine / baseline, the append rates and the store's
+// ratio to its limit are printed.
 // Set DORVEN_BENCH_DIR to choose where the scratch tables go (default: the system
 // temporary directory; it should be a real disk, not a memory file system, for the
 // flushed appends to mean anything).
@@ -19,12 +25,14 @@
 
 #include "bench/bench_support.h"
 #include "bench/pread_baseline.h"
+#include "callog/store/call_store.h"
 #include "callog/store/call_table_layout.h"
 #include "engine/field_values.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
 #include "engine/records.h"
 #include "engine/table.h"
+#include "platform/files.h"
 #include "samples/call_generator.h"
 #include "samples/data_directory.h"
 
@@ -35,6 +43,8 @@ constexpr int kScanIterations = 10;
 constexpr int kAppendIterations = 50'000;
 constexpr int kFlushedAppendIterations = 1'000;
 constexpr double kTargetScanRatio = 1.5;
+constexpr int kStoreIterations = 500;
+constexpr double kTargetStoreRatio = 1.5;
 
 // The fields the call log's find searches: what a scan takes out of every record.
 constexpr std::array<CallFieldIndex, 5> kScanFields = {kCallerField, kCompanyField, kHardwareField, kSoftwareField,
@@ -143,6 +153,101 @@ void AppendCall(benchmark::State& state, const std::filesystem::path& root, bool
   std::filesystem::remove_all(dir, ignored);
 }
 
+// An empty data directory for the stores.
+bool MakeEmptyCalls(const std::filesystem::path& dir) {
+  DataDirectoryOptions empty;
+  empty.Force = true;
+  return MakeDataDirectory(dir.string(), empty).Ok();
+}
+
+CallEntry NewCallEntry() {
+  const GeneratedCall call = GenerateCall(1, 0);
+  CallEntry entry;
+  for (int f = 0; f < kMemoField; ++f) entry.values.values[f] = call.Values[f];
+  const std::string memo = "Checked the printer setup with the caller, line by line.";
+  entry.memo = EmptyMemo();
+  std::copy(memo.begin(), memo.end(), entry.memo.begin());
+  entry.memo[memo.size()] = kMemoEnd;
+  return entry;
+}
+
+CallStore NetworkCallStore(const std::filesystem::path& dir) {
+  return CallStore(CallFiles{(dir / kTableFileName).string(), (dir / kMemoFileName).string(), true});
+}
+
+// The flushes of each file that one network-mode store makes.
+struct StoreFlushes {
+  int memo = 0;
+  int table = 0;
+  int other = 0;  // of anything else (a directory)
+  bool counted = false;
+};
+
+StoreFlushes CountStoreFlushes(const std::filesystem::path& root) {
+  const std::filesystem::path dir = root / "store_count";
+  StoreFlushes flushes;
+  CallStore store = NetworkCallStore(dir);
+  if (!MakeEmptyCalls(dir) || store.Open() != kOk) return flushes;
+  const std::string memo_path = store.Files().memo_path;
+  const std::string table_path = store.Files().table_path;
+  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+    if (op == platform::FileOp::kFlush) ++(path == memo_path ? flushes.memo : path == table_path ? flushes.table : flushes.other);
+    return 0;
+  });
+  flushes.counted = store.Append(NewCallEntry()).kind == StoreOutcome::kStored;
+  platform::SetFileFaultHook({});
+  (void)store.Close();
+  return flushes;
+}
+
+void NetworkStore(benchmark::State& state, const std::filesystem::path& root) {
+  const std::filesystem::path dir = root / "store";
+  CallStore store = NetworkCallStore(dir);
+  if (!MakeEmptyCalls(dir) || store.Open() != kOk) {
+    state.SkipWithError("cannot make or open the store's call files");
+    return;
+  }
+  const CallEntry entry = NewCallEntry();
+  for (auto _ : state) {
+    const StoreOutcome outcome = store.Append(entry);
+    if (outcome.kind != StoreOutcome::kStored) {
+      state.SkipWithError(("the store failed with status " + std::to_string(outcome.failure.status)).c_str());
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+  (void)store.Close();
+}
+
+void PlainAppend(benchmark::State& state, const std::filesystem::path& root, StoreFlushes flushes) {
+  const std::filesystem::path dir = root / "plain_append";
+  if (!MakeEmptyCalls(dir)) {
+    state.SkipWithError("cannot make the call files");
+    return;
+  }
+  PlainCallAppender appender((dir / kTableFileName).string(), (dir / kMemoFileName).string());
+  if (!appender.Ready()) {
+    state.SkipWithError("cannot open the call files");
+    return;
+  }
+  const CallEntry entry = NewCallEntry();
+  std::unique_ptr<TableHandle> table;
+  RecordBuffer record;
+  if (OpenTable((dir / kTableFileName).string(), 0, table) != kOk ||
+      CallCodec(*table).Encode(entry.values, record) != kOk || CloseTable(table) != kOk) {
+    state.SkipWithError("cannot encode the call");
+    return;
+  }
+  const std::span<const uint8_t> memo(entry.memo.data(), static_cast<size_t>(MemoTextLength(entry.memo)));
+  for (auto _ : state) {
+    if (!appender.Append(record, memo, flushes.memo, flushes.table)) {
+      state.SkipWithError("the plain append failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +270,15 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond)->Iterations(kAppendIterations)->UseRealTime();
   benchmark::RegisterBenchmark("BM_AppendCall/flush", AppendCall, root, true)
       ->Unit(benchmark::kMicrosecond)->Iterations(kFlushedAppendIterations)->UseRealTime();
+  const StoreFlushes flushes = CountStoreFlushes(root);
+  if (!flushes.counted) {
+    std::fprintf(stderr, "dorven_bench: the counted store failed\n");
+    return 1;
+  }
+  benchmark::RegisterBenchmark("BM_NetworkStore", NetworkStore, root)
+      ->Unit(benchmark::kMicrosecond)->Iterations(kStoreIterations)->UseRealTime();
+  benchmark::RegisterBenchmark("BM_PlainAppend", PlainAppend, root, flushes)
+      ->Unit(benchmark::kMicrosecond)->Iterations(kStoreIterations)->UseRealTime();
 
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -179,6 +293,15 @@ int main(int argc, char** argv) {
     if (const double seconds = reporter.SecondsPerIteration(name); seconds > 0) {
       std::printf("appends of a call with its memo %s: %.0f per second\n", label, 1.0 / seconds);
     }
+  }
+  const double stored = reporter.SecondsPerIteration("BM_NetworkStore");
+  const double plain = reporter.SecondsPerIteration("BM_PlainAppend");
+  if (stored > 0 && plain > 0) {
+    const double ratio = stored / plain;
+    std::printf("network-mode store: %.3f ms, %.2fx the plain append %.3f ms with the same flushes "
+                "(%d of D3.DBT, %d of D3.DBF, %d other) (target %.1fx: %s)\n",
+                stored * 1e3, ratio, plain * 1e3, flushes.memo, flushes.table, flushes.other, kTargetStoreRatio,
+                ratio <= kTargetStoreRatio ? "met" : "MISSED");
   }
 
   std::error_code ignored;

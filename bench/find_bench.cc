@@ -1,13 +1,16 @@
-// Benchmark of find over a 100,000-call table of sample calls:
-//   BM_FindNoHits/<field>    a find without hits through the program's find screen: the
-//                            choice and the text typed, then for every record the
-//                            keyboard poll, the load with its counters written to screen
-//                            memory and the match, then the "Finished" wait
-//   BM_PreadOneField         the floor: one pread per 445-byte record, the one field
-//                            upper-cased, cut to 61 characters and searched
+// Benchmark of find over tables of 100,000 and 1,000,000 sample calls:
+//   BM_FindNoHits/<field>/<calls>  a find without hits through the program's find
+//                            screen: the choice and the text typed, then the scan of
+//                            every record with its keyboard polls, counters and match,
+//                            then the "Finished" wait
+//   BM_WholeRead/<field>/<calls>   the limit: the whole table read front to back in
+//                            large plain reads, each record's one field upper-cased,
+//                            cut to 61 characters and searched
+//   BM_PreadOneField         one pread per 445-byte record and the same match (100,000)
 //   BM_PreadFiveFields       the same with all five fields find can search
-// After the runs the ratios find / baseline are printed, with the screen presents per
-// scan (the terminal is drawn at most about 20 times a second, not per record).
+// After the runs each find is printed as a ratio to the whole read of its size and
+// field (target 1.2x), and to the per-record preads, with the screen presents per scan
+// (the terminal is drawn at most about 20 times a second, not per record).
 // Set DORVEN_BENCH_DIR to choose where the scratch table goes.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,9 +43,12 @@
 
 namespace {
 
-constexpr int64_t kScanCalls = 100'000;
+constexpr int64_t kScanCalls = 100'000;  // the size of the per-record pread baselines
+constexpr int64_t kLargeCalls = 1'000'000;
 constexpr int kScanIterations = 10;
-constexpr double kTargetRatio = 2.0;
+constexpr int kLargeIterations = 3;
+constexpr double kTargetRatio = 1.2;  // find against the whole read of its table
+constexpr size_t kWholeReadBytes = 1 << 20;
 constexpr size_t kMatchedLength = 61;
 constexpr std::string_view kNoSuchText = "ZQXJ NO SUCH TEXT";  // upper case, as the scan makes it
 
@@ -85,7 +92,8 @@ class FindConsole final : public platform::Console {
 
 std::map<std::string, double> g_presents_per_scan;
 
-void FindNoHits(benchmark::State& state, const std::filesystem::path& dir, uint8_t letter, const std::string& name) {
+void FindNoHits(benchmark::State& state, const std::filesystem::path& dir, uint8_t letter, int64_t calls,
+                const std::string& name) {
   FindConsole console;
   platform::RealClock clock;
   Toolkit toolkit(console, clock);
@@ -113,8 +121,46 @@ void FindNoHits(benchmark::State& state, const std::filesystem::path& dir, uint8
   }
   g_presents_per_scan[name] =
       static_cast<double>(console.presents - presents_before) / static_cast<double>(state.iterations());
-  state.SetItemsProcessed(state.iterations() * kScanCalls);
+  state.SetItemsProcessed(state.iterations() * calls);
   (void)store.Close();
+}
+
+// The match of one record's field, as a hand-written reader would do it.
+bool FieldMatches(const uint8_t* record, CallFieldIndex field, std::string& value) {
+  const size_t length = std::min<size_t>(kCallFields[field].Width, kMatchedLength);
+  value.resize(length);
+  const uint8_t* start = record + CallFieldOffset(field);
+  for (size_t i = 0; i < length; ++i) value[i] = static_cast<char>(UpCaseChar(start[i]));
+  return FindInBuffer(value, kNoSuchText) >= 0;
+}
+
+// The limit of a scan: every record read once, in large sequential reads, and matched.
+void WholeRead(benchmark::State& state, const std::filesystem::path& dir, CallFieldIndex field) {
+  const PreadFile file((dir / kTableFileName).string());
+  PlainTableHeader header;
+  if (!ReadPlainTableHeader(file, header)) {
+    state.SkipWithError("cannot read the table header");
+    return;
+  }
+  const int32_t per_read = static_cast<int32_t>(kWholeReadBytes / header.RecordLength);
+  std::vector<uint8_t> chunk(static_cast<size_t>(per_read) * header.RecordLength);
+  std::string value;
+  int hits = 0;
+  for (auto _ : state) {
+    for (int32_t first = 1; first <= header.RecordCount; first += per_read) {
+      const int32_t records = std::min(per_read, header.RecordCount - first + 1);
+      const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(records) * header.RecordLength);
+      if (!file.ReadAt(header.RecordOffset(first), bytes)) {
+        state.SkipWithError("pread failed");
+        break;
+      }
+      for (size_t at = 0; at < bytes.size(); at += header.RecordLength) {
+        hits += FieldMatches(bytes.data() + at, field, value) ? 1 : 0;
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * header.RecordCount);
 }
 
 // The hand-written floor: positioned reads and the match on each of `fields`.
@@ -134,18 +180,21 @@ void PreadBaseline(benchmark::State& state, const std::filesystem::path& dir, st
         state.SkipWithError("pread failed");
         break;
       }
-      for (CallFieldIndex field : fields) {
-        const size_t length = std::min<size_t>(kCallFields[field].Width, kMatchedLength);
-        value.resize(length);
-        const uint8_t* start = record.data() + CallFieldOffset(field);
-        for (size_t i = 0; i < length; ++i) value[i] = static_cast<char>(UpCaseChar(start[i]));
-        hits += FindInBuffer(value, kNoSuchText) >= 0 ? 1 : 0;
-      }
+      for (CallFieldIndex field : fields) hits += FieldMatches(record.data(), field, value) ? 1 : 0;
     }
     benchmark::DoNotOptimize(hits);
   }
   state.SetItemsProcessed(state.iterations() * header.RecordCount);
 }
+
+struct FindCase {
+  std::string field_name;
+  uint8_t letter;
+  CallFieldIndex field;
+  int64_t calls;
+  std::string Find() const { return "BM_FindNoHits/" + field_name + "/" + std::to_string(calls); }
+  std::string Limit() const { return "BM_WholeRead/" + field_name + "/" + std::to_string(calls); }
+};
 
 }  // namespace
 
@@ -154,18 +203,30 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   const std::filesystem::path root = ScratchDirectory("find_bench_");
-  DataDirectoryOptions options;
-  options.Calls = kScanCalls;
-  if (!MakeBenchTable(root, options, "find_bench")) return 1;
-
-  const std::pair<const char*, uint8_t> finds[] = {{"BM_FindNoHits/CALLER", 'C'}, {"BM_FindNoHits/SOFTWARE", 'S'}};
-  for (const auto& [name, letter] : finds) {
-    benchmark::RegisterBenchmark(name, FindNoHits, root, letter, std::string(name))
-        ->Unit(benchmark::kMillisecond)->Iterations(kScanIterations)->UseRealTime();
+  std::map<int64_t, std::filesystem::path> tables;
+  for (int64_t calls : {kScanCalls, kLargeCalls}) {
+    DataDirectoryOptions options;
+    options.Calls = calls;
+    tables[calls] = root / ("calls_" + std::to_string(calls));
+    if (!MakeBenchTable(tables[calls], options, "find_bench")) return 1;
   }
-  benchmark::RegisterBenchmark("BM_PreadOneField", PreadBaseline, root, std::vector<CallFieldIndex>{kCallerField})
+
+  std::vector<FindCase> cases;
+  for (int64_t calls : {kScanCalls, kLargeCalls}) {
+    cases.push_back({"CALLER", 'C', kCallerField, calls});
+    cases.push_back({"SOFTWARE", 'S', kSoftwareField, calls});
+  }
+  for (const FindCase& c : cases) {
+    const int iterations = c.calls == kLargeCalls ? kLargeIterations : kScanIterations;
+    benchmark::RegisterBenchmark(c.Find().c_str(), FindNoHits, tables[c.calls], c.letter, c.calls, c.Find())
+        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+    benchmark::RegisterBenchmark(c.Limit().c_str(), WholeRead, tables[c.calls], c.field)
+        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+  }
+  const std::filesystem::path& small = tables[kScanCalls];
+  benchmark::RegisterBenchmark("BM_PreadOneField", PreadBaseline, small, std::vector<CallFieldIndex>{kCallerField})
       ->Unit(benchmark::kMillisecond)->Iterations(kScanIterations)->UseRealTime();
-  benchmark::RegisterBenchmark("BM_PreadFiveFields", PreadBaseline, root,
+  benchmark::RegisterBenchmark("BM_PreadFiveFields", PreadBaseline, small,
                                std::vector<CallFieldIndex>(kFindFields.begin(), kFindFields.end()))
       ->Unit(benchmark::kMillisecond)->Iterations(kScanIterations)->UseRealTime();
 
@@ -174,11 +235,18 @@ int main(int argc, char** argv) {
 
   const double five = reporter.SecondsPerIteration("BM_PreadFiveFields");
   const double one = reporter.SecondsPerIteration("BM_PreadOneField");
-  for (const auto& [name, letter] : finds) {
-    const double find = reporter.SecondsPerIteration(name);
-    if (find <= 0 || five <= 0 || one <= 0) continue;
-    std::printf("%s: %.2fx the five-field baseline (target %.1fx), %.2fx the one-field baseline; %.0f presents a scan\n",
-                name, find / five, kTargetRatio, find / one, g_presents_per_scan[name]);
+  for (const FindCase& c : cases) {
+    const double find = reporter.SecondsPerIteration(c.Find());
+    const double limit = reporter.SecondsPerIteration(c.Limit());
+    if (find <= 0 || limit <= 0) continue;
+    const double ratio = find / limit;
+    std::printf("%s: %.3f s, %.2fx the whole read %.3f s (target %.1fx: %s); %.0f presents a scan\n",
+                c.Find().c_str(), find, ratio, limit, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED",
+                g_presents_per_scan[c.Find()]);
+    if (c.calls == kScanCalls && five > 0 && one > 0) {
+      std::printf("%s: %.2fx the five-field preads, %.2fx the one-field preads\n", c.Find().c_str(), find / five,
+                  find / one);
+    }
   }
 
   std::error_code ignored;

@@ -2,7 +2,7 @@
 //   BM_Pack/N         d3pack's pass (in-process, no terminal) on a d3init table of N
 //                     calls with 10% marked deleted, grown from a fresh copy each time
 //   BM_CopyAndSync/N  `cp` of D3.DBF and D3.DBT, then `sync FILE` of both copies
-// After the runs the ratio pack / (cp + sync) is printed (target: within 3x), with the
+// After the runs the ratio pack / (cp + sync) is printed (target: within 1.25x), with the
 // pack's peak resident memory for each table size (it should not grow with the table).
 // Set DORVEN_BENCH_DIR to choose where the tables go (default: the system temporary
 // directory). It must be a real disk, not a memory file system: the flushes have to
@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kDeletedPercent = 10;
 constexpr int kIterations = 3;
-constexpr double kTargetRatio = 3.0;
+constexpr double kTargetRatio = 1.25;
 constexpr const char* kCallFiles[] = {"D3.DBF", "D3.DBT"};
 
 struct Figures {
@@ -133,8 +133,8 @@ void BM_CopyAndSync(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Pack)->Arg(10'000)->Arg(100'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyAndSync)->Arg(10'000)->Arg(100'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pack)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyAndSync)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   for (const auto& [calls, figure] : figures) {
     if (figure.pack_seconds <= 0 || figure.copy_seconds <= 0) continue;
     const double ratio = figure.pack_seconds / figure.copy_seconds;
-    std::printf("%lld calls (%d%% deleted): pack %.3f s, cp + sync %.3f s, ratio %.2f (target %.1f: %s); "
+    std::printf("%lld calls (%d%% deleted): pack %.3f s, cp + sync %.3f s, ratio %.2f (target %.2f: %s); "
                 "peak resident %.1f MiB (%.1f MiB before the pack)\n",
                 static_cast<long long>(calls), kDeletedPercent, figure.pack_seconds, figure.copy_seconds, ratio,
                 kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED", figure.peak_kib / 1024.0,

@@ -1,7 +1,7 @@
 #pragma once
-// Plain positioned reads of a file, no engine: the floor that the engine's shared
-// scan and the program's find are measured against. The one place in bench/ that
-// talks to POSIX directly.
+// Plain positioned reads and appends, no engine: the floors that the engine's shared
+// scan, the program's find and a store are measured against. The one place in bench/
+// that talks to POSIX directly.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,3 +33,27 @@ struct PlainTableHeader {
 
 // False when the file is not open or its header cannot be read.
 bool ReadPlainTableHeader(const PreadFile& file, PlainTableHeader& header);
+
+// Appends a call as a hand-written program would: the memo text and its end bytes at
+// the memo file's next block and that block count in block 0, the record after the
+// last one with an end-of-file byte and the count in the header, then the flushes
+// asked for (the same number a store makes of each file).
+class PlainCallAppender {
+ public:
+  PlainCallAppender(const std::string& table_path, const std::string& memo_path);
+  ~PlainCallAppender();
+  PlainCallAppender(const PlainCallAppender&) = delete;
+  PlainCallAppender& operator=(const PlainCallAppender&) = delete;
+
+  // False when either file is not open or its header cannot be read.
+  bool Ready() const { return ready_; }
+  bool Append(std::span<const uint8_t> record, std::span<const uint8_t> memo_text, int memo_flushes,
+              int table_flushes);
+
+ private:
+  int table_fd_ = -1;
+  int memo_fd_ = -1;
+  bool ready_ = false;
+  PlainTableHeader header_;
+  uint32_t next_block_ = 0;
+};

@@ -25,7 +25,7 @@ constexpr int16_t kFirstOverflowSlot = kHashSlots - 1;  // 256; overflow slots a
 constexpr int16_t kChainMark = 128;                     // a direct slot of 128 or more starts a chain
 static_assert(kMaxFields < kChainMark);
 
-FieldDescriptor DecodeDescriptor(const std::array<uint8_t, kDescriptorSize>& bytes) {
+FieldDescriptor DecodeDescriptor(std::span<const uint8_t, kDescriptorSize> bytes) {
   std::string_view raw(reinterpret_cast<const char*>(bytes.data()), kNameBytes);
   FieldDescriptor field;
   field.Name = std::string(raw.substr(0, NulLength(raw))).substr(0, kMaxNameLength);
@@ -80,6 +80,18 @@ bool NameMatches(const TableHandle& table, int16_t field_number, std::string_vie
 
 }  // namespace
 
+DbStatus DecodeFieldDirectory(std::span<const uint8_t> after_header, std::vector<FieldDescriptor>& fields) {
+  fields.clear();
+  // A descriptor cut short by the end of the file ends the directory, as the file does.
+  for (size_t at = 0; at + kDescriptorSize <= after_header.size(); at += kDescriptorSize) {
+    const std::span<const uint8_t, kDescriptorSize> bytes = after_header.subspan(at).first<kDescriptorSize>();
+    if (bytes[0] == kDirectoryEnd) return kOk;
+    if (fields.size() == kMaxFields) return Noted(kDamagedTable);  // a 128th field would read as a chain
+    fields.push_back(DecodeDescriptor(bytes));
+  }
+  return kOk;
+}
+
 DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t& day, uint8_t& month,
                             uint8_t& year, int& field_count, std::vector<FieldDescriptor>& fields) {
   record_length = table.RecordLength();
@@ -89,26 +101,19 @@ DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t
   field_count = 0;
   fields.clear();
   if (table.Status != kHandleOpen) return kTableNotOpen;
+  std::vector<uint8_t> bytes(kDirectoryReadBytes);
+  size_t got = 0;
   DbStatus status = SeekTo(table.File, kHeaderSize);
+  if (status == kOk) status = Noted(platform::ReadUpTo(table.File, bytes, got));
   if (status != kOk) return status;
-  std::array<uint8_t, kDescriptorSize> bytes{};
-  while (true) {
-    status = ReadInto(table.File, bytes);
-    if (status == kShortRead) return Noted(kOk);  // the directory ends with the file
-    if (status != kOk) return status;
-    if (bytes[0] == kDirectoryEnd) return kOk;
-    if (field_count == kMaxFields) return Noted(kDamagedTable);  // a 128th field would read as a chain
-    fields.push_back(DecodeDescriptor(bytes));
-    field_count += 1;
-  }
+  status = DecodeFieldDirectory(std::span<const uint8_t>(bytes).first(got), fields);
+  field_count = static_cast<int>(fields.size());
+  return status;
 }
 
-DbStatus BuildFieldDirectory(TableHandle& table) {
-  uint16_t record_length = 0;
-  uint8_t day = 0, month = 0, year = 0;
-  int field_count = 0;
+DbStatus BuildFieldDirectory(TableHandle& table, std::span<const uint8_t> after_header) {
   std::vector<FieldDescriptor> working;
-  DbStatus status = ReadFieldDirectory(table, record_length, day, month, year, field_count, working);
+  DbStatus status = DecodeFieldDirectory(after_header, working);
   if (status != kOk) return status;
   if ((status = CheckDirectoryFitsHeader(table, working)) != kOk) return Noted(status);
 

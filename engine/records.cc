@@ -19,12 +19,6 @@ constexpr std::array<uint8_t, 5> kAppendEndMarks = {kEndOfFileMark, kEndOfFileMa
                                                     kEndOfFileMark, kEndOfFileMark};
 constexpr std::array<uint8_t, 1> kRemoveEndMark = {kEndOfFileMark};
 
-int16_t DeletedFrom(uint8_t flag) {
-  if (flag == kLiveFlag) return 0;
-  if (flag == kDeletedFlag) return 1;
-  return -1;
-}
-
 // Brings record rec_no into the window and, when `copy_out`, copies it to `out`.
 // Without copying it is a pointer-mode read: the record stays in the window only.
 DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out, bool copy_out,
@@ -54,7 +48,7 @@ DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out
   }
   const std::span<uint8_t> record = WindowRecord(table, rec_no);
   if (copy_out) out.assign(record.begin(), record.end());
-  deleted = DeletedFrom(record[0]);
+  deleted = DeletedState(record[0]);
   return kOk;
 }
 
@@ -85,6 +79,12 @@ DbStatus AppendRecord(TableHandle& table, const RecordBuffer& record) {
 }
 
 }  // namespace
+
+int16_t DeletedState(uint8_t deletion_byte) {
+  if (deletion_byte == kLiveFlag) return 0;
+  if (deletion_byte == kDeletedFlag) return 1;
+  return -1;
+}
 
 DbStatus ReadRecord(TableHandle& table, int32_t rec_no, RecordBuffer& out, int16_t& deleted) {
   return ReadThroughWindow(table, rec_no, out, !Settings.PointerMode, deleted);

@@ -13,6 +13,9 @@ using RecordBuffer = std::vector<uint8_t>;
 constexpr int32_t AppendAtEnd = -1;  // InsertRecord position that appends
 constexpr uint8_t kEndOfFileMark = 26;
 
+// A record's deletion byte as ReadRecord answers it: 0 a blank, 1 "*", -1 anything else.
+int16_t DeletedState(uint8_t deletion_byte);
+
 // Deleted: 0 when byte 0 is a blank, 1 when "*", -1 otherwise (also after a failed read).
 // Out of range: 502 and a buffer of record-length zero bytes; a failed read zeroes it too.
 // With Settings.PointerMode on nothing is copied: the record is only brought into the window.

@@ -2,6 +2,8 @@
 #include "engine/table.h"
 
 #include <algorithm>
+#include <span>
+#include <vector>
 
 #include "engine/byte_coding.h"
 #include "engine/field_directory.h"
@@ -52,6 +54,22 @@ DbStatus CountRecordsPresent(TableHandle& table, std::array<uint8_t, kHeaderSize
   return kOk;
 }
 
+// The header and the field directory in one read: a reopen after every store costs
+// one system call here, not one a field. Fewer bytes than a header is a short read.
+DbStatus ReadHeaderAndDirectory(TableHandle& table, std::vector<uint8_t>& head) {
+  head.resize(kHeaderSize + kDirectoryReadBytes);
+  size_t got = 0;
+  DbStatus status = SeekTo(table.File, 0);
+  if (status == kOk) status = Noted(platform::ReadUpTo(table.File, head, got));
+  if (status == kOk && got < kHeaderSize) {
+    status = Noted(platform::RecordFileFailure(table.File.Path(), kShortRead, 0));
+  }
+  if (status != kOk) return status;
+  head.resize(got);
+  std::copy_n(head.begin(), kHeaderSize, table.Header.begin());
+  return kOk;
+}
+
 }  // namespace
 
 uint16_t TableHandle::HeaderLength() const {
@@ -79,7 +97,8 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
     table->LockState = 0;
     (void)LockTableHeader(*table, LockWait);  // the open goes on where locking is not supported
   }
-  status = ReadAt(table->File, 0, table->Header);
+  std::vector<uint8_t> head;
+  status = ReadHeaderAndDirectory(*table, head);
   if (IsShared(open_mode) && (table->LockState & kHeaderLockBit) != 0) {
     // A header lock this handle could not let go would hold every other station: the
     // open fails instead, and closing the file drops the lock.
@@ -102,7 +121,7 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
     table->WindowFirst = 0;
     table->WindowCount = 0;
     table->BufferBytes = table->RecordLength();
-    status = BuildFieldDirectory(*table);
+    status = BuildFieldDirectory(*table, std::span<const uint8_t>(head).subspan(kHeaderSize));
   }
   if (status == kOk) {
     table->HeaderDirty = false;

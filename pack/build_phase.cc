@@ -6,9 +6,10 @@
 // and a memo at a time through the record store and appended memo by memo: that
 // costs several system calls per call, about seven times the cost of copying both
 // files and flushing the copies, where streaming stays within three times.
+#include <algorithm>
+
 #include "callog/store/call_table_layout.h"
 #include "engine/field_directory.h"
-#include "engine/field_values.h"
 #include "engine/memo_file.h"
 #include "engine/records.h"
 #include "engine/status.h"
@@ -23,7 +24,8 @@ namespace {
 constexpr int kSingleUserMode = 0;  // nobody else knows the new memo file yet
 constexpr uint8_t kLiveMark = ' ';
 constexpr uint8_t kDeletedMark = '*';
-constexpr std::string_view kMemoFieldName = kCallFields[kMemoField].Name;
+// Records whose progress goes out in one write: a few writes a second on a terminal.
+constexpr size_t kProgressBatch = 1024;
 }  // namespace
 
 bool MemoPacker::BuildNewFiles() {
@@ -56,10 +58,27 @@ bool MemoPacker::BuildNewFiles() {
   old_records_.Start(*store_.Table());
   for (PassCounter = 1; PassCounter <= store_.Table()->RecordCount; ++PassCounter) {
     if (!CopyRecord()) return false;
-    WriteText(kRecordDot);  // for every record examined, the ones left out too
-    (void)tk_.keyboard.KeyReady();  // lets a terminal show the progress, a few times a second
+    NoteRecordDone();
   }
+  WriteProgress();
   return CheckTableEnd() && FinishNewFiles();
+}
+
+void MemoPacker::NoteRecordDone() {
+  progress_dots_ += kRecordDot;  // for every record examined, the ones left out too
+  if (progress_dots_.size() < kProgressBatch) return;
+  WriteProgress();
+  (void)tk_.keyboard.KeyReady();  // lets a terminal show the progress, a few times a second
+}
+
+void MemoPacker::WriteProgress() {
+  const std::string_view dots = progress_dots_;
+  if (counters_at_ > 0) WriteText(dots.substr(0, counters_at_));
+  if (progress_record_ > 0) screen_.ShowRecordCounters(store_.Table()->HeaderRecordCount(), progress_record_, ' ');
+  if (dots.size() > counters_at_) WriteText(dots.substr(counters_at_));
+  progress_dots_.clear();
+  counters_at_ = 0;
+  progress_record_ = 0;
 }
 
 bool MemoPacker::CheckTableEnd() {
@@ -85,6 +104,10 @@ bool MemoPacker::CheckCallTable() {
       ErrorBox(kValuesGetProblem);
       return false;
     }
+    if (field.Name == kCallFields[kMemoField].Name) {
+      memo_field_offset_ = offset;
+      memo_field_length_ = length;
+    }
   }
   return true;
 }
@@ -94,9 +117,10 @@ bool MemoPacker::CopyRecord() {
   LastDbStatus = old_records_.Next(kept_record_);
   if (LastDbStatus != kOk) return Fail();
   if (kept_record_[0] == kDeletedMark) return true;
-  // As the record store's reader shows a live record it loads.
+  // As the record store's reader shows a live record it loads (no frame here).
   if (kept_record_[0] == kLiveMark) {
-    screen_.ShowRecordCounters(store_.Table()->HeaderRecordCount(), PassCounter, ' ');  // no frame here
+    counters_at_ = progress_dots_.size();
+    progress_record_ = PassCounter;
   }
 
   // Every other record keeps its own bytes, also one whose deletion byte is neither
@@ -110,12 +134,11 @@ bool MemoPacker::CopyRecord() {
 }
 
 bool MemoPacker::CopyOwnMemo() {
-  char field_type = 0;
-  std::string reference;
-  LastDbStatus = GetFieldText(*store_.Table(), kMemoFieldName, field_type, kept_record_, reference);
-  if (LastDbStatus != kOk) return Fail();
+  // The field lies inside every record: the open checked the fields against the length.
+  const std::span<uint8_t> field = kept_record_.subspan(memo_field_offset_, memo_field_length_);
+  const std::string_view reference(reinterpret_cast<const char*>(field.data()), field.size());
   // A blank reference names no memo: it stays as it is.
-  if (reference.find_first_not_of(' ') == std::string::npos) return true;
+  if (reference.find_first_not_of(' ') == std::string_view::npos) return true;
 
   // The memo is read from this record's own reference, never left over from the
   // record before. A reference that is no number, or names a block no memo can
@@ -132,9 +155,9 @@ bool MemoPacker::CopyOwnMemo() {
     copy_reference.assign(kBlockTextWidth, ' ');
   }
 
-  FailureText = kBufferPutTrouble;
-  LastDbStatus = PutFieldText(*store_.Table(), kMemoFieldName, field_type, kept_record_, copy_reference);
-  if (LastDbStatus != kOk) return Fail();
+  // As PutFieldText puts a value: the field blanked, then at most its width copied in.
+  const size_t copied = std::min(copy_reference.size(), field.size());
+  std::fill(std::copy_n(copy_reference.begin(), copied, field.begin()), field.end(), uint8_t{' '});
   return true;
 }
 

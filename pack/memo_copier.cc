@@ -1,6 +1,7 @@
 #include "pack/memo_copier.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/memo_text.h"
 #include "engine/settings.h"
@@ -11,6 +12,17 @@ constexpr size_t kWindowBytes = 256 * 1024;
 constexpr size_t kHeldBytes = 256 * 1024;
 
 int64_t BlockOffset(int32_t block) { return static_cast<int64_t>(block) * kMemoBlockSize; }
+
+// The bytes before the first 0 or 26: two memchr passes, the copy's inner loop.
+size_t TextLength(std::span<const uint8_t> bytes) {
+  size_t length = bytes.size();
+  for (const int end : {int{kMemoEnd}, 0}) {
+    if (const void* found = std::memchr(bytes.data(), end, length)) {
+      length = static_cast<size_t>(static_cast<const uint8_t*>(found) - bytes.data());
+    }
+  }
+  return length;
+}
 }  // namespace
 
 DbStatus MemoCopier::Start(MemoHandle& source, MemoHandle& target) {
@@ -36,9 +48,7 @@ DbStatus MemoCopier::Copy(int32_t block, std::string& block_text) {
   if (status != kOk) return status;
 
   // The text runs to its first 0 or 26; a longer one keeps MaxMemoSize - 1 bytes.
-  bytes = bytes.first(std::min(bytes.size(), limit - 1));
-  const auto end = std::find_if(bytes.begin(), bytes.end(), [](uint8_t c) { return c == 0 || c == kMemoEnd; });
-  const std::span<const uint8_t> text(bytes.begin(), end);
+  const std::span<const uint8_t> text = bytes.first(TextLength(bytes.first(std::min(bytes.size(), limit - 1))));
   const size_t end_bytes = MemoEndBytes(text.size(), MemoPlace::kAppended);
 
   const int64_t position = BlockOffset(next_block_);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,11 @@ class MemoPacker {
   bool CheckCallTable();
   bool CopyRecord();
   bool CopyOwnMemo();
+  // The progress of the records copied since the last batch went out: the dots and the
+  // counters of the batch's last live record, written as the record-by-record writes
+  // would have left them (the dots before that record, its counters, the rest).
+  void NoteRecordDone();
+  void WriteProgress();
   // Notes bytes after the last record that are not the table's end (table_end.h).
   bool CheckTableEnd();
   bool FinishNewFiles();
@@ -120,7 +126,12 @@ class MemoPacker {
   StationLock new_table_lock_;              // the same byte of Temp.DBF: held on once it is D3.DBF
   int32_t PassCounter = 0;
   std::string_view FailureText;             // what the error box says if the current step fails
-  RecordBuffer kept_record_;                // the record going to Temp.DBF
+  std::span<uint8_t> kept_record_;          // the record going to Temp.DBF, in the reader's chunk
+  uint16_t memo_field_offset_ = 0;          // MEMOFLD's place in a record, looked up once
+  uint8_t memo_field_length_ = 0;
+  std::string progress_dots_;               // not yet written
+  size_t counters_at_ = 0;                  // the dots before the counters of progress_record_
+  int32_t progress_record_ = 0;             // the batch's last live record; 0: none
   int32_t old_record_count_ = 0;            // D3.DBF's records, for the summary
   int64_t old_memo_size_ = 0;               // D3.DBT's bytes
   int64_t new_memo_size_ = 0;               // Temp.DBT's bytes once finished

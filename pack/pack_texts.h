@@ -27,7 +27,6 @@ constexpr std::string_view kPressKeyLine = "Press any key.";
 constexpr std::string_view kNewMemoTrouble = " Trouble with our new Temp.DBT ? ";
 constexpr std::string_view kNewTableTrouble = " Trouble with our new Temp.DBF ? ";
 constexpr std::string_view kMemoCopyTrouble = " Values Not Got/Put into DBT! ";
-constexpr std::string_view kBufferPutTrouble = " Values Not Put into Buffer! ";
 constexpr std::string_view kRecordPutTrouble = " Values Not Put into DBF! ";
 constexpr std::string_view kCloseOutTrouble = " Trouble on the Close Out! ";
 constexpr std::string_view kRecoveryTrouble = " Trouble Recovering the Last Pack! ";

@@ -28,6 +28,7 @@ void MemoPacker::WriteText(std::string_view text) {
 }
 
 void MemoPacker::ErrorBox(std::string_view text) {
+  WriteProgress();  // the progress up to the failure comes before the box
   screen_.ErrorBox(LastDbStatus, text);
   EchoBox(text);
 }

@@ -16,7 +16,7 @@ void RecordReader::Start(TableHandle& table) {
   next_ = 1;
 }
 
-DbStatus RecordReader::Next(RecordBuffer& record) {
+DbStatus RecordReader::Next(std::span<uint8_t>& record) {
   if (at_ == chunk_.size()) {
     const int32_t left = table_->RecordCount - next_ + 1;
     if (left < 1) return kRecordOutOfRange;
@@ -34,8 +34,7 @@ DbStatus RecordReader::Next(RecordBuffer& record) {
     }
     next_ += static_cast<int32_t>(records);
   }
-  const auto first = chunk_.begin() + static_cast<std::ptrdiff_t>(at_);
-  record.assign(first, first + static_cast<std::ptrdiff_t>(record_length_));
+  record = std::span<uint8_t>(chunk_).subspan(at_, record_length_);
   at_ += record_length_;
   return kOk;
 }

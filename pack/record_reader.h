@@ -4,6 +4,7 @@
 // records at a time, whatever the size of the table.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/records.h"
@@ -14,9 +15,10 @@ class RecordReader {
  public:
   // From record 1 to the table's record count, through the table's own file.
   void Start(TableHandle& table);
-  // The next record into `record` (sized to the record length); 100 when the file
-  // ends before the record count says.
-  [[nodiscard]] DbStatus Next(RecordBuffer& record);
+  // The next record, in place in the chunk held (a record length of bytes, which the
+  // caller may change until the next call); 100 when the file ends before the record
+  // count says.
+  [[nodiscard]] DbStatus Next(std::span<uint8_t>& record);
 
  private:
   TableHandle* table_ = nullptr;

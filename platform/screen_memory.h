@@ -27,14 +27,22 @@ struct Cursor {
 
 class ScreenMemory {
  public:
-  // Rows and columns count from 1; writes outside the screen are clipped, reads give a blank.
-  void Put(int row, int column, Cell cell);
-  Cell At(int row, int column) const;
+  // Rows and columns count from 1; writes outside the screen are clipped, reads give a
+  // blank. Inline: a scroll of the screen goes through every cell.
+  void Put(int row, int column, Cell cell) {
+    if (OnScreen(row, column)) cells_[IndexOf(row, column)] = cell;
+  }
+  Cell At(int row, int column) const { return OnScreen(row, column) ? cells_[IndexOf(row, column)] : Cell{}; }
   // The characters of one row (columns 1..80) as bytes, for tests and captures.
   std::string RowText(int row) const;
   bool operator==(const ScreenMemory&) const = default;
 
  private:
+  static bool OnScreen(int row, int column) {
+    return row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns;
+  }
+  static int IndexOf(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
+
   std::array<Cell, kScreenColumns * kScreenRows> cells_{};
 };
 

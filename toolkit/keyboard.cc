@@ -15,9 +15,8 @@ void Keyboard::PresentNow() {
   last_present_micros_ = clock_.MonotonicMicros();
 }
 
-bool Keyboard::KeyReady() {
+void Keyboard::PresentWhenDue() {
   if (clock_.MonotonicMicros() - last_present_micros_ >= kPresentIntervalMicros) PresentNow();
-  return screen_.Console().KeyReady();
 }
 
 uint16_t Keyboard::WaitKey() {

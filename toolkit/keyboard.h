@@ -14,7 +14,15 @@ class Keyboard {
 
   // A key waits (not consumed). During long work this also presents screen memory,
   // at most about 20 times a second, so live counters show without flooding.
-  bool KeyReady();
+  bool KeyReady() {
+    PresentWhenDue();
+    return KeyWaiting();
+  }
+  // The two halves of KeyReady, for a scan that asks for keys before every record but
+  // looks at the clock once for a run of records: the present when one is due, and
+  // whether a key waits.
+  void PresentWhenDue();
+  bool KeyWaiting() { return screen_.Console().KeyReady(); }
   // Presents the screen, then sleeps until a key is ready, and takes it.
   uint16_t WaitKey();
   // The idle call of a key-wait loop: presents the screen and sleeps until input

@@ -177,4 +177,7 @@ void Screen::WriteLine(std::string_view text) {
   Write("\r\n");
 }
 
-void Screen::Present() { console_.Present(memory_, cursor_); }
+void Screen::Present() {
+  if (before_present_) before_present_();
+  console_.Present(memory_, cursor_);
+}

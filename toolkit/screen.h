@@ -3,6 +3,7 @@
 // the current window and text attribute, saved rectangles, the cursor, and the
 // "standard output" of a text-mode program (writes at the cursor that advance it).
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,10 @@ class Screen {
 
   // Presents screen memory on the console (the toolkit calls this when it waits).
   void Present();
+  // Runs just before every present until replaced (an empty function removes it): a
+  // long scan keeps its counters out of screen memory between presents and writes
+  // them here, so that the operator sees them without a write per record.
+  void SetBeforePresent(std::function<void()> before) { before_present_ = std::move(before); }
   platform::Console& Console() { return console_; }
 
  private:
@@ -68,6 +73,7 @@ class Screen {
   platform::ScreenMemory memory_;
   platform::Cursor cursor_;
   platform::Cursor saved_cursor_;
+  std::function<void()> before_present_;
   uint8_t text_attr_ = 0x07;
   int win_x1_ = 1, win_y1_ = 1, win_x2_ = 80, win_y2_ = 25;
 };

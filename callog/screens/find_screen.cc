@@ -1,11 +1,13 @@
 #include "callog/screens/find_screen.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "callog/key_wait_scope.h"
 #include "callog/screens/call_deletion.h"
 #include "callog/screens/function_bar.h"
 #include "callog/screens/stored_call.h"
+#include "engine/records.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
 
@@ -14,7 +16,8 @@ namespace {
 constexpr uint8_t kEscChar = 27;
 constexpr uint8_t kEnterChar = 13;
 constexpr int kSearchTextLength = 25;
-constexpr size_t kMatchedLength = 61;  // characters of a value that take part in the match
+// Records read in one step: few system calls a scan, little memory whatever the table.
+constexpr int32_t kRunRecords = 256;
 
 struct FindChoice {
   uint8_t letter;
@@ -47,11 +50,19 @@ constexpr struct {
 constexpr std::string_view kHitPrompt = "press <ANY KEY> for more, or <ENTER> for edit";
 constexpr std::string_view kFinished = "Finished, press a key to continue...";
 
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = static_cast<char>(UpCaseChar(static_cast<uint8_t>(c)));
-  return upper;
-}
+// Runs `before` just before every present of `screen` while it lives.
+class BeforePresentScope {
+ public:
+  BeforePresentScope(Screen& screen, std::function<void()> before) : screen_(screen) {
+    screen_.SetBeforePresent(std::move(before));
+  }
+  ~BeforePresentScope() { screen_.SetBeforePresent({}); }
+  BeforePresentScope(const BeforePresentScope&) = delete;
+  BeforePresentScope& operator=(const BeforePresentScope&) = delete;
+
+ private:
+  Screen& screen_;
+};
 
 }  // namespace
 
@@ -89,9 +100,7 @@ FindResult FindScreen::FindByField(size_t choice, bool parked) {
   p_.routines.ClearMessageRow();
   if (escaped) return result;
 
-  Scan scan;
-  scan.text = UpperCased(text);
-  scan.field = kFindChoices[choice].field;
+  Scan scan(text, kFindChoices[choice].field);
   const bool stopped_at_hit = ScanForHits(scan);
   result.last_rec_no = scan.rec_no;
   if (!stopped_at_hit || !scan.hit) return result;  // every record examined, or ESC
@@ -107,35 +116,79 @@ bool FindScreen::ScanForHits(Scan& scan) {
   if (p_.store.Files().network) {
     if (auto failure = p_.store.Refresh()) p_.routines.ErrorBox(failure->status, failure->text);
   }
-  // The count is taken once: records other stations append during the scan are not visited.
-  for (scan.rec_no = p_.store.RecordCount(); scan.rec_no > 0; --scan.rec_no) {
-    const HitEnd end = MatchRecord(scan);
-    if (end != HitEnd::kNext) return true;
-  }
   Screen& screen = p_.toolkit.screen;
+  HitEnd end = HitEnd::kNext;
+  {
+    // The counters of the last live record go on the screen when it is presented.
+    const BeforePresentScope counters(screen, [this, &scan] { ShowCounters(scan); });
+    // The count is taken once: records other stations append during the scan are not visited.
+    scan.rec_no = p_.store.RecordCount();
+    while (end == HitEnd::kNext && scan.rec_no > 0) end = ScanRun(scan);
+    ShowCounters(scan);
+  }
+  if (end != HitEnd::kNext) return true;
   screen.WriteAt(kFinished, 23, 3, p_.scheme.HighAttr);
   p_.clock.WaitKey(ClockFace{});
   screen.WriteAt(std::string(37, ' '), 23, 3, p_.scheme.HighAttr);
   return false;
 }
 
-FindScreen::HitEnd FindScreen::MatchRecord(Scan& scan) {
+FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
+  // Each run is read when the scan reaches it, so it holds every record stored before then.
+  const int32_t last = std::max(1, scan.rec_no - kRunRecords + 1);
+  const CallCodec& codec = p_.store.Codec();
+  if (!codec.DecodesEveryRecord()) return MatchRecords(scan, last);
+  LoadedRun& run = scan.run;
+  p_.store.LoadRun(last, scan.rec_no - last + 1, run);
+  if (run.failure) return MatchRecords(scan, last);
+  p_.toolkit.keyboard.PresentWhenDue();  // once a run: a clock read costs more than a record
+  for (; scan.rec_no >= last; --scan.rec_no) {
+    if (EscapeTyped()) return HitEnd::kStop;
+    const std::span<const uint8_t> record = run.Record(scan.rec_no);
+    if (DeletedState(record[0]) != 0) continue;  // deleted, or a byte that marks neither
+    scan.counters = Counters{run.record_count, scan.rec_no};
+    if (!scan.match.FoundIn(codec.FieldBytes(record, scan.field))) continue;
+    p_.store.TakeFromRun(run, scan.rec_no, scan.loaded);
+    ShowCounters(scan);
+    const HitEnd end = TakeHit(scan);
+    if (end != HitEnd::kNext) return end;
+    // The operator may have taken minutes over the hit: the older records are read anew.
+    --scan.rec_no;
+    return HitEnd::kNext;
+  }
+  return HitEnd::kNext;
+}
+
+FindScreen::HitEnd FindScreen::MatchRecords(Scan& scan, int32_t last) {
+  ShowCounters(scan);  // before the first record's own
+  for (; scan.rec_no >= last; --scan.rec_no) {
+    p_.toolkit.keyboard.PresentWhenDue();
+    if (EscapeTyped()) return HitEnd::kStop;
+    LoadForScreen(p_.store, p_.routines, scan.rec_no, scan.loaded);
+    if (!scan.loaded.Live()) continue;  // unreadable, deleted or no record
+    const std::string& value = scan.loaded.values[scan.field];
+    if (!scan.match.FoundIn(std::span(reinterpret_cast<const uint8_t*>(value.data()), value.size()))) continue;
+    const HitEnd end = TakeHit(scan);
+    if (end != HitEnd::kNext) return end;
+  }
+  return HitEnd::kNext;
+}
+
+bool FindScreen::EscapeTyped() {
   // Polled before each record, so ESC stops a long scan between two records; any other
   // key is thrown away and the record is examined as usual.
   Keyboard& keyboard = p_.toolkit.keyboard;
-  if (keyboard.KeyReady() && KeyChar(keyboard.WaitKey()) == kEscChar) return HitEnd::kStop;
-  LoadedCall& loaded = scan.loaded;
-  LoadForScreen(p_.store, p_.routines, scan.rec_no, loaded);
-  if (!loaded.Live()) return HitEnd::kNext;  // unreadable, deleted or no record
+  return keyboard.KeyWaiting() && KeyChar(keyboard.WaitKey()) == kEscChar;
+}
 
-  // Trailing blanks of the value count: a text ending in blanks can match them.
-  const std::string& value = loaded.values[scan.field];
-  match_value_.resize(std::min(value.size(), kMatchedLength));
-  std::transform(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(match_value_.size()),
-                 match_value_.begin(), [](char c) { return static_cast<char>(UpCaseChar(static_cast<uint8_t>(c))); });
-  if (FindInBuffer(match_value_, scan.text) < 0) return HitEnd::kNext;
+void FindScreen::ShowCounters(Scan& scan) {
+  if (!scan.counters) return;
+  p_.routines.ShowRecordCounters(scan.counters->total, scan.counters->read);
+  scan.counters.reset();
+}
 
-  FoundCall hit{loaded, false, false};
+FindScreen::HitEnd FindScreen::TakeHit(Scan& scan) {
+  FoundCall hit{scan.loaded, false, false};
   hit.closed = IsClosedCall(hit.call.values);
   hit.call.values[kOriginField] = TrimRight(hit.call.values[kOriginField]);
   const HitEnd end = AnswerHit(hit);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "callog/screens/find_screen_match.h"
 #include "callog/screens/found_call.h"
 #include "callog/screens/screen_parts.h"
 
@@ -24,11 +25,18 @@ class FindScreen {
 
  private:
   enum class HitEnd { kNext, kStop, kChosen };
+  struct Counters {
+    int32_t total = 0;
+    int32_t read = 0;
+  };
   struct Scan {
-    std::string text;  // the search text, upper-cased
-    CallFieldIndex field = kCallerField;
-    int32_t rec_no = 0;
-    LoadedCall loaded;             // the record under test, its room kept from record to record
+    explicit Scan(std::string_view typed, CallFieldIndex chosen) : match(typed), field(chosen) {}
+    FindTextMatch match;
+    CallFieldIndex field;
+    int32_t rec_no = 0;            // the record under test; the scan goes down from the newest
+    LoadedRun run;                 // the records read with it, its room kept from run to run
+    LoadedCall loaded;             // a record loaded alone, or a hit taken from the run
+    std::optional<Counters> counters;  // of the last live record, not yet on the screen
     std::optional<FoundCall> hit;  // the hit ENTER took
   };
 
@@ -36,10 +44,18 @@ class FindScreen {
   FindResult FindByField(size_t choice, bool parked);
   // The records from the newest down; true when it stopped at a hit (ESC or ENTER).
   bool ScanForHits(Scan& scan);
-  // One record: loaded, matched, and at a hit shown and answered.
-  HitEnd MatchRecord(Scan& scan);
+  // One run of records read together, from scan.rec_no down, matched in place.
+  HitEnd ScanRun(Scan& scan);
+  // Records from scan.rec_no down to `last`, each loaded alone with its counters and
+  // its error box, as a run that cannot be read or matched in place is examined.
+  HitEnd MatchRecords(Scan& scan, int32_t last);
+  // ESC typed since the last poll; any other key is thrown away. The screen is
+  // presented (when due) by the caller, before a record or before a run.
+  bool EscapeTyped();
+  void ShowCounters(Scan& scan);
+  // The live record in scan.loaded, which matched: shown and answered.
+  HitEnd TakeHit(Scan& scan);
   HitEnd AnswerHit(const FoundCall& hit);
 
   ScreenParts p_;
-  std::string match_value_;  // the upper-cased value of the record under test, kept for its room
 };

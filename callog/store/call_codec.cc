@@ -28,6 +28,14 @@ void CallCodec::Put(const FieldPlace& place, std::string_view value, RecordBuffe
   std::copy_n(value.begin(), std::min<size_t>(value.size(), place.length), field);
 }
 
+bool CallCodec::DecodesEveryRecord() const {
+  for (int field = 0; field < kCallFieldCount; ++field) {
+    FieldPlace place;
+    if (Place(field, record_length_, place) != kOk) return false;
+  }
+  return true;
+}
+
 DbStatus CallCodec::Encode(const CallRecord& values, RecordBuffer& record) const {
   // All blanks: the deletion byte marks a live record, every field starts empty.
   record.assign(record_length_, ' ');

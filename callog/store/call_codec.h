@@ -4,6 +4,7 @@
 // layout, and find decodes every record it examines.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "callog/store/call_record.h"
@@ -22,6 +23,14 @@ class CallCodec {
   // Each value at its field's full width, trailing blanks kept; a field that cannot be
   // got comes back empty. Every field is tried; the first failure is returned.
   DbStatus Decode(const RecordBuffer& record, CallRecord& values) const;
+  // Every field found and inside the record length: Decode of a record of the table's
+  // length cannot fail, and FieldBytes may be asked for any field.
+  bool DecodesEveryRecord() const;
+  // The bytes of `field` in place in `record` (of the table's length), as Decode would
+  // copy them; only for a codec that DecodesEveryRecord.
+  std::span<const uint8_t> FieldBytes(std::span<const uint8_t> record, CallFieldIndex field) const {
+    return record.subspan(places_[field].offset, places_[field].length);
+  }
   // The memo reference alone, into an encoded record.
   DbStatus EncodeMemoReference(std::string_view block_text, RecordBuffer& record) const;
 

@@ -3,6 +3,7 @@
 
 #include "callog/store/call_store.h"
 #include "callog/store/region_locks.h"
+#include "engine/record_run.h"
 
 namespace {
 constexpr std::string_view kRecordReadMessage = " - Can`t Get the Record!";
@@ -16,45 +17,67 @@ LoadedCall CallStore::Load(int32_t rec_no) {
   return call;
 }
 
+std::optional<StepFailure> CallStore::ReadLocked(LoadLock lock, std::string_view message,
+                                                 const std::function<DbStatus()>& read) {
+  RegionLocks locks(memo_.get(), table_.get(), &patience_);
+  if (files_.network) {
+    const DbStatus lock_status = lock == LoadLock::kMemo ? locks.TakeMemo() : locks.TakeHeader();
+    // No box for a lock the platform refused; an operator who gave up sees the failed read.
+    if (lock_status != kOk) return StepFailure{lock_status, locks.GaveUp() ? message : std::string_view{}};
+  }
+  const DbStatus read_status = read();
+  const DbStatus release_status = locks.Release();
+  if (locks.ReleaseFailed()) DropFiles();
+  if (read_status != kOk) return StepFailure{read_status, message};
+  // A record read whose header lock could not be let go of has failed; a memo read has not.
+  if (release_status != kOk && lock == LoadLock::kHeader) return StepFailure{release_status, {}};
+  return std::nullopt;
+}
+
+std::optional<StepFailure> CallStore::ReadUnderHeaderLock(const std::function<DbStatus()>& read) {
+  ReopenClosedFiles();
+  if (!table_) return StepFailure{kTableNotOpen, kRecordReadMessage};
+  return ReadLocked(LoadLock::kHeader, kRecordReadMessage, read);
+}
+
 void CallStore::LoadInto(int32_t rec_no, LoadedCall& call) {
   // Everything but the buffers' room is the new record's.
   call.state = -1;
   call.read = false;
   call.rec_no = rec_no;
   call.record_count = 0;
+  call.failure = ReadUnderHeaderLock([&] { return ReadRecord(*table_, rec_no, call.bytes, call.state); });
+  if (!call.failure) DecodeRead(table_->HeaderRecordCount(), call);
+}
+
+void CallStore::LoadRun(int32_t first, int32_t count, LoadedRun& run) {
+  run.first = first;
+  run.count = count;
+  run.record_count = 0;
+  run.failure = ReadUnderHeaderLock([&] {
+    run.record_length = table_->RecordLength();
+    run.bytes.resize(static_cast<size_t>(count) * run.record_length);
+    return ReadRecordRun(*table_, first, count, run.bytes);
+  });
+  if (!run.failure) run.record_count = table_->HeaderRecordCount();
+}
+
+void CallStore::TakeFromRun(const LoadedRun& run, int32_t rec_no, LoadedCall& call) const {
+  const std::span<const uint8_t> record = run.Record(rec_no);
+  call.bytes.assign(record.begin(), record.end());
+  call.state = DeletedState(record[0]);
+  call.read = false;
+  call.rec_no = rec_no;
+  call.record_count = 0;
   call.failure.reset();
-  ReopenClosedFiles();
-  if (!table_) {
-    call.failure = StepFailure{kTableNotOpen, kRecordReadMessage};
-    return;
-  }
-  DbStatus read_status = kOk;
-  {
-    RegionLocks locks(memo_.get(), table_.get(), &patience_);
-    if (files_.network) {
-      const DbStatus lock_status = locks.TakeHeader();
-      if (lock_status != kOk) {
-        // No box for a lock the platform refused; an operator who gave up sees the failed read.
-        call.failure = StepFailure{lock_status, locks.GaveUp() ? kRecordReadMessage : std::string_view{}};
-        return;
-      }
-    }
-    read_status = ReadRecord(*table_, rec_no, call.bytes, call.state);
-    const DbStatus release_status = locks.Release();
-    if (locks.ReleaseFailed()) DropFiles();
-    if (read_status == kOk && release_status != kOk) {
-      call.failure = StepFailure{release_status, {}};
-      return;
-    }
-  }
-  if (read_status != kOk) {
-    call.failure = StepFailure{read_status, kRecordReadMessage};
-    return;
-  }
+  DecodeRead(run.record_count, call);
+}
+
+void CallStore::DecodeRead(int32_t record_count, LoadedCall& call) const {
   // A deleted record, or a byte that marks neither, is no call.
   if (call.state != 0) return;
   call.read = true;
-  call.record_count = table_->HeaderRecordCount();
+  call.record_count = record_count;
   const DbStatus values_status = codec_.Decode(call.bytes, call.values);
   if (values_status != kOk) call.failure = StepFailure{values_status, kValuesNotGot};
 }
@@ -64,16 +87,7 @@ std::optional<StepFailure> CallStore::LoadMemo(std::string_view block_text, Memo
   if (IsBlankMemoReference(block_text)) return std::nullopt;  // a call without a memo
   ReopenClosedFiles();
   if (!memo_) return StepFailure{kMemoNotOpen, kMemoReadMessage};
-  RegionLocks locks(memo_.get(), table_.get(), &patience_);
-  if (files_.network) {
-    const DbStatus lock_status = locks.TakeMemo();
-    // No box for a lock the platform refused; an operator who gave up sees the failed read.
-    if (lock_status != kOk) return StepFailure{lock_status, locks.GaveUp() ? kMemoReadMessage : std::string_view{}};
-  }
-  const DbStatus status = ReadMemo(*memo_, std::span<uint8_t>(memo), block_text);
-  (void)locks.Release();
-  if (locks.ReleaseFailed()) DropFiles();
-  if (status == kOk) return std::nullopt;
   // A reference that is no number reads nothing: the memo stays empty.
-  return StepFailure{status, kMemoReadMessage};
+  return ReadLocked(LoadLock::kMemo, kMemoReadMessage,
+                    [&] { return ReadMemo(*memo_, std::span<uint8_t>(memo), block_text); });
 }

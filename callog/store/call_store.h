@@ -52,6 +52,13 @@ class CallStore {
   // The same into `call`, whose buffers are used again: find loads every record. Its
   // values are the new record's only when it was read.
   void LoadInto(int32_t rec_no, LoadedCall& call);
+  // Records first .. first + count - 1 into `run` in one read straight from the file,
+  // as LoadInto reads one (in network mode under the header lock): a scan looks at
+  // them in place and takes the ones it wants with TakeFromRun.
+  void LoadRun(int32_t first, int32_t count, LoadedRun& run);
+  // Record rec_no of a run read without failure into `call`, as LoadInto would have
+  // answered it when the run was read.
+  void TakeFromRun(const LoadedRun& run, int32_t rec_no, LoadedCall& call) const;
   // The memo that `block_text` names into `memo`. A blank reference is the empty
   // memo; any failure leaves the empty memo or what was read of the text, never
   // another call's memo. In network mode under the memo-file lock.
@@ -74,6 +81,8 @@ class CallStore {
   // The record count known since the last open or refresh.
   int32_t RecordCount() const { return table_ ? table_->RecordCount : 0; }
   TableHandle* Table() { return table_.get(); }
+  // Where each field lies in a record of the table open now.
+  const CallCodec& Codec() const { return codec_; }
   MemoHandle* MemoFile() { return memo_.get(); }
 
  private:
@@ -83,6 +92,17 @@ class CallStore {
     std::string_view table;
   };
   DbStatus OpenTableFile();
+  // Runs `read`, in network mode under the lock of the file it reads, as every load
+  // does: the failure of the lock, the read or the header lock's release, or none;
+  // `message` is the box of a failed read.
+  enum class LoadLock { kHeader, kMemo };
+  std::optional<StepFailure> ReadLocked(LoadLock lock, std::string_view message,
+                                        const std::function<DbStatus()>& read);
+  // The same on the table, opened again first when a failure left it closed.
+  std::optional<StepFailure> ReadUnderHeaderLock(const std::function<DbStatus()>& read);
+  // A call whose bytes and state were just read, with the header's count then: a live
+  // one is read, with its values and count.
+  void DecodeRead(int32_t record_count, LoadedCall& call) const;
   // What every store does first: the entry's values into `record`, both files open,
   // and in network mode the headers refreshed.
   std::optional<StepFailure> Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record);

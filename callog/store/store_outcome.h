@@ -3,8 +3,10 @@
 // store draws nothing; the screens show these after it returned, with no lock held.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "callog/store/call_record.h"
 #include "engine/records.h"
@@ -27,6 +29,20 @@ struct LoadedCall {
   CallRecord values;           // at full field width, trailing blanks kept
   std::optional<StepFailure> failure;
   bool Live() const { return read && !failure; }
+};
+
+// Consecutive records read in one step, their bytes only: find reads the table so.
+struct LoadedRun {
+  int32_t first = 0;
+  int32_t count = 0;
+  int32_t record_count = 0;  // the table's count in its header when they were read
+  size_t record_length = 0;
+  std::vector<uint8_t> bytes;  // records first .. first + count - 1
+  std::optional<StepFailure> failure;
+  // Record rec_no, first <= rec_no < first + count, of a run read without failure.
+  std::span<const uint8_t> Record(int32_t rec_no) const {
+    return std::span<const uint8_t>(bytes).subspan(static_cast<size_t>(rec_no - first) * record_length, record_length);
+  }
 };
 
 // A record that a failed store had already written: storing the entry again must

@@ -177,6 +177,81 @@ TEST_F(Find, ScanDoesNotDrawTheTerminalForEveryRecord) {
   EXPECT_EQ(MemoryRow(station, 1).substr(66, 12), "ReadRec#   1");
 }
 
+// The scan reads the table in runs of 256 records from the newest down: on 600 records
+// the runs are 600-345, 344-89 and a short one, 88-1.
+constexpr int kRunTable = 600;
+
+TEST_F(Find, HitsAtBothEndsOfEveryRunShowAndDeletedOnesBesideThemDoNot) {
+  StoreNumberedCalls(dir, kRunTable);
+  for (int32_t rec_no : {600, 346, 345, 344, 89, 88, 87, 1}) ChangeStoredField(dir, rec_no, kProblemField, "edge");
+  MarkRecord(dir, 346);
+  MarkRecord(dir, 87);
+  Open();
+  Search("p", "EDGE");
+  for (int i = 0; i < 6; ++i) PrintAndGoOn();
+  WhenItWaits("k");
+  const FindResult result = RunFind();
+  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{600, 345, 344, 89, 88, 1}));
+  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_EQ(result.last_rec_no, 0);
+}
+
+TEST_F(Find, ScanReadsTheTableInRunsNotRecordByRecord) {
+  StoreNumberedCalls(dir, kRunTable);
+  Open();
+  int table_reads = 0;
+  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+    if (op == platform::FileOp::kRead && path.ends_with("D3.DBF")) ++table_reads;
+    return 0;
+  });
+  Search("c", "nobody");
+  WhenItWaits("k");
+  RunFind();
+  platform::SetFileFaultHook({});
+  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_LE(table_reads, kRunTable / 100);
+}
+
+// Each run is read when the scan reaches it: a record another station changed while the
+// newer runs were examined is found as it now stands, a record it deleted is not.
+TEST_F(Find, RecordsChangedBeforeTheirRunIsReachedAreSeenAsTheyNowStand) {
+  StoreNumberedCalls(dir, kRunTable);
+  ChangeStoredField(dir, 50, kProblemField, "late change");
+  Open();
+  int table_reads = 0;
+  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+    // Before the second run is read: the other station's writes.
+    if (op == platform::FileOp::kRead && path.ends_with("D3.DBF") && ++table_reads == 2) {
+      ChangeStoredField(dir, 100, kProblemField, "late change");
+      MarkRecord(dir, 50);
+    }
+    return 0;
+  });
+  Search("p", "LATE");
+  PrintAndGoOn();
+  WhenItWaits("k");
+  RunFind();
+  platform::SetFileFaultHook({});
+  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{100}));
+  EXPECT_TRUE(station.console.ScriptDone());
+}
+
+// Keys typed during the scan are taken one a poll: ESC after 100 others stops the scan
+// inside the first run, with the counters of the last live record examined on the screen.
+TEST_F(Find, EscInsideARunStopsThereWithTheLastLiveRecordsCounters) {
+  StoreNumberedCalls(dir, kRunTable, {501});
+  Open();
+  Search("c", "nobody");
+  station.Type(std::string(100, 'x'));  // taken before records 600 to 501
+  station.Key(kKeyEsc);                 // taken before record 500
+  WhenItWaits("q");
+  const FindResult result = RunFind();
+  EXPECT_FALSE(station.console.ScriptDone());  // no "Finished..."
+  EXPECT_EQ(result.last_rec_no, 500);
+  EXPECT_EQ(station.Row(1).substr(66, 12), "ReadRec# 502");
+  EXPECT_EQ(station.Row(1).substr(2, 13), "TotalRec# 600");
+}
+
 TEST_F(Find, PrintAndExportCanBeUsedSeveralTimesAtOneHit) {
   StoreNumberedCalls(dir, 2);
   Open();

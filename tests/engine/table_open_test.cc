@@ -86,6 +86,28 @@ TEST_F(TableOpenTest, OpenReadsHeaderAndDirectory) {
   }
 }
 
+// A store reopens the table after every write: the header and the whole directory
+// come in one read (the window's first record in one more), also for the most fields
+// a table may have.
+TEST_F(TableOpenTest, OpenReadsTheHeaderAndTheWholeDirectoryInOneRead) {
+  for (int field_count : {3, 20, kMaxFields}) {
+    std::vector<FieldDescriptor> fields;
+    for (int i = 0; i < field_count; ++i) fields.push_back(Field("F" + std::to_string(i), 'C', 2));
+    const std::string path = MakeTable("F" + std::to_string(field_count) + ".DBF", fields);
+    int reads = 0;
+    platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+      reads += op == platform::FileOp::kRead;
+      return 0;
+    });
+    auto table = Open(path, 1);
+    platform::SetFileFaultHook({});
+    ASSERT_TRUE(table) << field_count;
+    EXPECT_EQ(table->FieldCount, field_count);
+    EXPECT_EQ(table->Fields.back().Name, "F" + std::to_string(field_count - 1));
+    EXPECT_LE(reads, 2) << field_count;
+  }
+}
+
 TEST_F(TableOpenTest, VersionByteLowBitsMustBeThree) {
   const struct {
     uint8_t version;
