@@ -100,6 +100,8 @@ DbStatus MemoCopier::WriteHeld() {
   if (held_.empty()) return kOk;
   DbStatus status = platform::SeekFile(target_->File, held_start_);
   if (status == kOk) status = platform::WriteAll(target_->File, held_);
+  // The disk writes the memos while the next ones are gathered, not all at the flush.
+  if (status == kOk) platform::StartWriteback(target_->File, held_start_, static_cast<int64_t>(held_.size()));
   held_.clear();
   return status;
 }

@@ -59,7 +59,10 @@ void TableCopyWriter::Abandon() {
 }
 
 DbStatus TableCopyWriter::WriteChunk() {
+  const int64_t start = file_.Position();
   const DbStatus status = platform::WriteAll(file_, chunk_);
+  // The disk writes the copy while the next chunk is made, not all of it at the flush.
+  if (status == kOk) platform::StartWriteback(file_, start, static_cast<int64_t>(chunk_.size()));
   chunk_.clear();
   return status;
 }

@@ -223,6 +223,10 @@ IoStatus FlushFile(File& file) {
   return 0;
 }
 
+void StartWriteback(File& file, int64_t offset, int64_t length) {
+  if (file.IsOpen() && length > 0) (void)::sync_file_range(file.Descriptor(), offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
 IoStatus RenameFile(const std::string& from, const std::string& to) {
   if (IoStatus fault = AskHook(FileOp::kRename, from)) return fault;
   if (::rename(from.c_str(), to.c_str()) != 0) return OpenError(errno, from);

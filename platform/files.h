@@ -58,6 +58,10 @@ IoStatus WriteAll(File& file, std::span<const uint8_t> data);
 IoStatus TruncateFile(File& file, int64_t length);  // cut at `length`; the position stays
 IoStatus FileSize(File& file, int64_t& size);        // asks the hook as a kSeek
 IoStatus FlushFile(File& file);                     // to stable storage (fsync)
+// Asks the system to start writing `length` bytes from `offset` to the disk now, without
+// waiting: a later FlushFile then has less left to wait for. It promises nothing about
+// what is on the disk, so it answers nothing and no observer hears of it.
+void StartWriteback(File& file, int64_t offset, int64_t length);
 IoStatus RenameFile(const std::string& from, const std::string& to);  // replaces `to` atomically
 IoStatus DeleteFile(const std::string& path);
 IoStatus FlushDirectory(const std::string& directory);  // makes renames and deletes durable (kFlush)
