@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -32,7 +33,9 @@ enum class LockTestResult {
 
 // While another program's test holds the probe byte, the test tries again for up to a
 // second; refused all that time, it answers kLocksExclude: that refusal is the proof.
-LockTestResult TestLocksExclude(const std::string& path);
+// The files are tested together, by one child: one answer each, in their order.
+std::vector<LockTestResult> TestLocksExclude(const std::vector<std::string>& paths);
+inline LockTestResult TestLocksExclude(const std::string& path) { return TestLocksExclude(std::vector{path}).front(); }
 
 // Test seam: stands in for the forked child's try at `path`; an empty hook forks again.
 using LockProbeHook = std::function<LockProbe(const std::string& path)>;

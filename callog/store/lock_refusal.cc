@@ -5,8 +5,7 @@
 #include "platform/lock_self_test.h"
 
 bool CallFileLocksExclude(const CallFiles& files) {
-  for (const std::string& path : {files.table_path, files.memo_path}) {
-    const platform::LockTestResult result = platform::TestLocksExclude(path);
+  for (const platform::LockTestResult result : platform::TestLocksExclude({files.table_path, files.memo_path})) {
     if (result != platform::LockTestResult::kLocksExclude && result != platform::LockTestResult::kFileNotOpened) {
       return false;
     }

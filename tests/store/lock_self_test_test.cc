@@ -42,6 +42,12 @@ TEST_F(LockSelfTest, TheForkedChildIsRefusedAndNothingStaysHeld) {
     EXPECT_EQ(platform::TestLocksExclude(path), LockTestResult::kLocksExclude) << path;
     EXPECT_TRUE(RegionFree(path, platform::kLockProbeOffset, platform::kLockProbeLength)) << path;
   }
+  // Both files at once, as the programs test them: one child tries both bytes.
+  EXPECT_EQ(platform::TestLocksExclude(std::vector{dir_.Dbf(), dir_.Dbt()}),
+            (std::vector{LockTestResult::kLocksExclude, LockTestResult::kLocksExclude}));
+  for (const std::string& path : {dir_.Dbf(), dir_.Dbt()}) {
+    EXPECT_TRUE(RegionFree(path, platform::kLockProbeOffset, platform::kLockProbeLength)) << path;
+  }
 }
 
 TEST_F(LockSelfTest, AnswersWhatTheOtherProcessMet) {
