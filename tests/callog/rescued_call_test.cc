@@ -119,32 +119,57 @@ std::string SavedPath(const std::string& line) {
   return at == std::string::npos ? std::string() : line.substr(at + said.size());
 }
 
-// What the editor holds when the program is ended is in the file, up to the last key.
-TEST(RescuedCall, TheMemoBeingTypedIsSavedWithEveryKeyTaken) {
-  DataDir dir;
-  OperatorStation station(dir);
-  station.script.PushText("T");
-  station.script.PushText("Caller X");
-  station.script.PushKey(kKeyCtrlP);
-  station.script.PushText("first line");
-  station.script.PushKey(kKeyEnter);
-  station.script.PushText("second");
-  const size_t ended_at = 1 + 8 + 1 + 10 + 1 + 6;
-  std::vector<std::string> lines;
-  station.console.before_key[ended_at] = [&] { lines = station.program.RescueCalls(); };
-  station.script.PushKeys({kKeyEsc, kKeyEsc, kKeyEsc, 'y'});  // out of the editor, parked, quit
-  station.Run();
-  EXPECT_TRUE(station.script.ScriptDone());
-  // The signal came with the editor open, its last key shown.
-  EXPECT_EQ(station.Notice(ended_at, 12, 3, 6), "second");
+// What an editor holds when the program is ended is in the file, up to the last key:
+// the memo editor's text, and the field being typed.
+TEST(RescuedCall, WhatIsBeingTypedIsSavedWithEveryKeyTaken) {
+  const struct {
+    std::string name;
+    bool memo_open;  // Ctrl-P, two memo lines; else the caller field is still being typed
+    std::string caller;
+    std::string memo;
+  } cases[] = {
+      {"InTheMemoEditor", true, "Caller X", "first line\r\nsecond"},
+      {"InAFormField", false, "Caller Still Typing", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDir dir;
+    OperatorStation station(dir);
+    station.script.PushText("T");
+    size_t ended_at = 1;
+    if (c.memo_open) {
+      station.script.PushText("Caller X");
+      station.script.PushKey(kKeyCtrlP);
+      station.script.PushText("first line");
+      station.script.PushKey(kKeyEnter);
+      station.script.PushText("second");
+      ended_at += 8 + 1 + 10 + 1 + 6;
+    } else {
+      station.script.PushText(c.caller);
+      ended_at += c.caller.size();
+    }
+    std::vector<std::string> lines;
+    station.console.before_key[ended_at] = [&] { lines = station.program.RescueCalls(); };
+    if (c.memo_open) station.script.PushKey(kKeyEsc);  // out of the editor
+    station.script.PushKeys({kKeyEsc, kKeyEsc, 'y'});   // parked, quit
+    station.Run();
+    EXPECT_TRUE(station.script.ScriptDone());
+    // The signal came with the editor open, its last key shown.
+    if (c.memo_open) {
+      EXPECT_EQ(station.Notice(ended_at, 12, 3, 6), "second");
+    } else {
+      EXPECT_EQ(station.Notice(ended_at, 3, 11, c.caller.size()), c.caller);
+    }
 
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].rfind("the call on the form is saved in " + dir.path() + "D3-JOHN-19940308-", 0), 0u) << lines[0];
-  const RescuedCall back = ReadRescueText(ReadBytes(SavedPath(lines[0])));
-  ASSERT_TRUE(back.entry) << back.problem;
-  EXPECT_EQ(TrimRight(back.entry->values[kCallerField]), "Caller X");
-  const MemoBuffer& memo = back.entry->memo;
-  EXPECT_EQ(std::string(memo.begin(), memo.begin() + MemoTextLength(memo)), "first line\r\nsecond");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("the call on the form is saved in " + dir.path() + "D3-JOHN-19940308-", 0), 0u)
+        << lines[0];
+    const RescuedCall back = ReadRescueText(ReadBytes(SavedPath(lines[0])));
+    ASSERT_TRUE(back.entry) << back.problem;
+    EXPECT_EQ(TrimRight(back.entry->values[kCallerField]), c.caller);
+    const MemoBuffer& memo = back.entry->memo;
+    EXPECT_EQ(std::string(memo.begin(), memo.begin() + MemoTextLength(memo)), c.memo);
+  }
 }
 
 // The next start parks the oldest readable file of this NETNAME; storing it marks it done
