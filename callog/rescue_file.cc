@@ -157,7 +157,9 @@ std::string RescueText(const CallEntry& entry, std::string_view netname) {
   line("NETNAME", EscapedValue(netname));
   line("TIMER", std::to_string(entry.start_day) + " " + std::to_string(entry.start_time));
   line("CLOSED", entry.closed ? "1" : "0");
-  line("FIELD", std::to_string(entry.form_field));
+  // The entry takes any field number outside the form's for the memo.
+  const bool on_form = entry.form_field >= kFirstFormField && entry.form_field <= kLastFormField;
+  line("FIELD", std::to_string(on_form ? entry.form_field : kLastFormField));
   line("REPORT", std::to_string(entry.report_rec_no));
   line("MEMO", std::to_string(memo_length));
   if (const std::optional<StoredIdentity>& stored = entry.revision) {
