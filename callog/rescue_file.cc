@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "callog/form/call_form.h"
 #include "callog/screens/export_file_name.h"
 #include "callog/screens/report_layout.h"
 #include "engine/status_text.h"
@@ -17,8 +18,6 @@ constexpr std::string_view kRescueMark = "=== dorven rescue 1 ===";
 constexpr std::string_view kRescueEnd = "=== end ===";
 constexpr std::string_view kNoRevision = "none";
 constexpr char kEscape = '\\';
-constexpr int kFirstFormField = 1;
-constexpr int kLastFormField = 15;
 constexpr int32_t kSecondsPerDay = 86400;
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
@@ -158,8 +157,8 @@ std::string RescueText(const CallEntry& entry, std::string_view netname) {
   line("TIMER", std::to_string(entry.start_day) + " " + std::to_string(entry.start_time));
   line("CLOSED", entry.closed ? "1" : "0");
   // The entry takes any field number outside the form's for the memo.
-  const bool on_form = entry.form_field >= kFirstFormField && entry.form_field <= kLastFormField;
-  line("FIELD", std::to_string(on_form ? entry.form_field : kLastFormField));
+  const bool on_form = entry.form_field >= kCallerFormField && entry.form_field <= kMemoFormField;
+  line("FIELD", std::to_string(on_form ? entry.form_field : kMemoFormField));
   line("REPORT", std::to_string(entry.report_rec_no));
   line("MEMO", std::to_string(memo_length));
   if (const std::optional<StoredIdentity>& stored = entry.revision) {
@@ -201,7 +200,7 @@ RescuedCall ReadRescueText(std::string_view text) {
 
   const std::optional<std::string_view> field_line = lines.Take("FIELD");
   const std::optional<int32_t> field = field_line ? Number(*field_line) : std::nullopt;
-  if (!field || *field < kFirstFormField || *field > kLastFormField) return Refused("no FIELD line");
+  if (!field || *field < kCallerFormField || *field > kMemoFormField) return Refused("no FIELD line");
   entry.form_field = *field;
 
   const std::optional<std::string_view> report_line = lines.Take("REPORT");
