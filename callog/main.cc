@@ -70,17 +70,18 @@ int main(int argc, char** argv) {
   Toolkit toolkit(*console, clock);
   Program program(toolkit, arguments, ProcessEnvironment);
   // SIGTERM and SIGHUP end the program at its next key wait, once the calls it holds
-  // are written out.
+  // are written out; so does ESC at the terminal's size notice, with exit status 0.
   program.Clock().OnTermination([&program, &console](int signal_number) {
     const std::vector<std::string> lines = program.RescueCalls();
     console->Restore();
     for (const std::string& line : lines) std::cerr << "dorven: " << line << '\n';
-    std::exit(128 + signal_number);
+    std::exit(signal_number == platform::kQuitAsked ? 0 : 128 + signal_number);
   });
   platform::NoteTerminationForKeyWait();
   const int exit_status = program.Start();
   console->Restore();
   // The error box went with the screen: the reason stays in the shell.
   if (exit_status != 0) std::cerr << "dorven: " << program.StartFailure() << '\n';
+  for (const std::string& line : program.RescueNotes()) std::cerr << "dorven: " << line << '\n';
   return exit_status;
 }

@@ -1,5 +1,6 @@
 #include "callog/program.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "callog/editor_commands.h"
@@ -75,11 +76,18 @@ void Program::ChooseColourScheme() { scheme_ = ColourSchemeFor(tk_.screen.VideoM
 // at work; while a pack holds it, the program does not start. A table that cannot be
 // opened at all is left to OpenCallFiles to report.
 std::vector<std::string> Program::RescueCalls() {
-  std::vector<std::string> lines;
+  std::vector<RescueWrite> written;
   if (const CallEntry* editing = entry_.Editing()) {
-    lines.push_back(WriteRescueFile(settings_, *editing, tk_.clock, "the call on the form"));
+    written.push_back(WriteRescueFile(settings_, memo_.WithLiveMemo(*editing), tk_.clock, "the call on the form"));
   }
-  if (parked_) lines.push_back(WriteRescueFile(settings_, *parked_, tk_.clock, "the parked call"));
+  if (parked_) written.push_back(WriteRescueFile(settings_, *parked_, tk_.clock, "the parked call"));
+  // A call brought back from a rescue file now has a newer one.
+  if (!written.empty() && std::all_of(written.begin(), written.end(), [](const RescueWrite& w) { return w.saved; })) {
+    rescues_.Superseded();
+  }
+  std::vector<std::string> lines;
+  for (const RescueWrite& w : written) lines.push_back(w.line);
+  lines.insert(lines.end(), rescues_.Notes().begin(), rescues_.Notes().end());
   return lines;
 }
 
@@ -134,7 +142,9 @@ void Program::MainLoop() {
   menu_.DrawWholeScreen();
   bool redraw = true;
   for (;;) {
-    const MenuCommand command = menu_.Choose(parked_.has_value(), redraw);
+    if (!parked_) parked_ = rescues_.TakeNext();
+    const MenuCommand command =
+        menu_.Choose(parked_.has_value(), redraw, RescueNotice{rescues_.Announced(), rescues_.Waiting()});
     redraw = true;
     switch (command) {
       case MenuCommand::kFind: RunFind(); break;
@@ -166,7 +176,10 @@ void Program::RunEntry() {
   if (parked_) {
     CallEntry entry = std::move(*parked_);
     parked_.reset();
-    TakeEntryResult(entry_.Resume(std::move(entry)));
+    rescues_.Resumed();
+    EntryResult result = entry_.Resume(std::move(entry));
+    rescues_.EntryEnded(result.end);
+    TakeEntryResult(std::move(result));
   } else {
     TakeEntryResult(entry_.NewCall());
   }

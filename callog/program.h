@@ -13,6 +13,7 @@
 #include "callog/call_clock.h"
 #include "callog/form/call_form.h"
 #include "callog/program_settings.h"
+#include "callog/rescue_queue.h"
 #include "callog/screens/browse_screen.h"
 #include "callog/screens/entry_screen.h"
 #include "callog/screens/find_screen.h"
@@ -41,6 +42,8 @@ class Program {
   // The calls a signal would lose, the one on the form and the parked one, each written
   // to a file of its own beside the call files; the lines that name them.
   std::vector<std::string> RescueCalls();
+  // For standard error at the end: rescue files that could not be read back or renamed.
+  const std::vector<std::string>& RescueNotes() const { return rescues_.Notes(); }
   // Why Start gave 1, as "file: reason", for standard error once the terminal is back.
   const std::string& StartFailure() const { return start_failure_; }
 
@@ -92,6 +95,7 @@ class Program {
   MenuScreen menu_;
 
   std::optional<CallEntry> parked_;  // an entry left with ESC, until T resumes it
+  RescueQueue rescues_{settings_};   // the calls earlier runs wrote out, parked in turn
   std::vector<uint8_t> saved_screen_;  // the 80 x 25 cells found at the start, 2 bytes a cell
   std::string start_failure_;
 };

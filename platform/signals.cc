@@ -34,4 +34,10 @@ bool NotedForKeyWait(int signal_number) {
 
 int TerminationAsked() { return g_termination_asked; }
 
+bool NoteQuitForKeyWait() {
+  if (!g_note_for_key_wait) return false;
+  if (g_termination_asked == 0) g_termination_asked = kQuitAsked;  // a signal noted first stays
+  return true;
+}
+
 }  // namespace platform

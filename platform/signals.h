@@ -35,7 +35,13 @@ void NoteTerminationForKeyWait();
 // Called by a signal handler: true when `signal_number` was noted for the key wait and
 // the handler must leave the program running.
 bool NotedForKeyWait(int signal_number);
-// The SIGTERM or SIGHUP noted, 0 while none came.
+// The SIGTERM or SIGHUP noted, kQuitAsked for a quit the console was asked for, 0
+// while none came.
 int TerminationAsked();
+// ESC at the terminal's size notice: the program is to end as by its own quit key
+// (exit status 0), its work saved first. False, and nothing noted, when the program
+// did not ask for terminations to be noted.
+inline constexpr int kQuitAsked = -1;
+bool NoteQuitForKeyWait();
 
 }  // namespace platform

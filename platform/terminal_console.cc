@@ -29,6 +29,8 @@ namespace platform {
 namespace {
 
 constexpr int64_t kKeyPollIntervalMicros = 1000;
+constexpr uint8_t kCtrlC = 0x03;
+constexpr uint8_t kEscape = 0x1B;
 
 // What a signal handler needs to give the terminal back and to take it again after a
 // suspension: the terminal modes found at start and those of the program, the bytes
@@ -338,8 +340,15 @@ void TerminalConsole::DecodeReady() {
       continue;
     }
     // While the size notice stands in for the screen the operator cannot see where a
-    // key would go: it is refused now rather than kept to act unseen later.
-    if (input->kind == TerminalInput::Kind::kKey && FitsScreen()) {
+    // key would go: it is refused now rather than kept to act unseen later. Only the
+    // ways out work: Ctrl-C as the interrupt, ESC as the program's own quit.
+    const bool key = input->kind == TerminalInput::Kind::kKey;
+    if (key && !FitsScreen() && input->key == KeyWordForCharacter(kCtrlC)) {
+      raise(SIGINT);
+      continue;
+    }
+    if (key && !FitsScreen() && input->key == KeyWordForCharacter(kEscape) && NoteQuitForKeyWait()) continue;
+    if (key && FitsScreen()) {
       keys_.push_back(input->key);
     } else {
       Beep();  // also a character code page 437 lacks: refused, never stored mangled
@@ -421,8 +430,14 @@ void TerminalConsole::Draw(bool everything) {
     if (!notice_shown_) {
       erase();
       curs_set(0);
-      mvaddnstr(0, 0, "This program needs a terminal of 80 x 25 or more.", COLS);
-      mvaddnstr(1, 0, "Please make this one larger.", COLS);
+      // Row by row, so that a narrow terminal shows all of it.
+      const std::string notice = "needs " + std::to_string(kScreenColumns) + " x " + std::to_string(kScreenRows) +
+                                 ", has " + std::to_string(COLS) + " x " + std::to_string(LINES) +
+                                 ": enlarge the window, or ESC to quit";
+      const size_t width = static_cast<size_t>(std::max(COLS, 1));
+      for (size_t at = 0, row = 0; at < notice.size() && row < static_cast<size_t>(LINES); at += width, ++row) {
+        mvaddnstr(static_cast<int>(row), 0, notice.c_str() + at, static_cast<int>(std::min(width, notice.size() - at)));
+      }
       refresh();
       notice_shown_ = true;
     }

@@ -2,7 +2,9 @@
 // The console of the programs: an ncursesw terminal. Screen memory is shown in the
 // terminal's alternate screen (the shell screen comes back on exit), in the top
 // left corner of a larger terminal, with a short notice while the terminal is
-// smaller than 80 x 25; keys typed meanwhile are refused with the bell. Only changed
+// smaller than 80 x 25 (the size needed and the size it has); keys typed meanwhile
+// are refused with the bell, but for Ctrl-C, which interrupts as SIGINT does, and ESC,
+// which asks the program to quit once it has noted terminations (platform/signals.h). Only changed
 // cells go out. Keys are read raw, without echo, and decoded by the terminal key
 // table. The terminal is given back on every way out: the destructor, exit(), and
 // the signals SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS and SIGFPE

@@ -43,7 +43,11 @@ uint8_t LineEditor::EditLine(std::string_view prompt, int row, int column, int m
   escaped = false;
   const uint8_t command = RunEditLoop(
       screen_, keyboard_, bindings_, kProgramCommands, model, caller_shape,
-      [&] { RenderField(screen_, model, row, field_column, text_attr, control_attr); },
+      [&] {
+        // The caller's text follows each key: a program ended at a key wait keeps it.
+        text = model.Text();
+        RenderField(screen_, model, row, field_column, text_attr, control_attr);
+      },
       [&](uint16_t key) -> uint8_t {
         if (key == kKeyEnter || KeyChar(key) == 13) return kEditEnter;
         if (key == kKeyEsc || KeyChar(key) == 27) {

@@ -2,7 +2,7 @@
 // One-line field editor: the prompt, then the field right after it. Starts in insert
 // mode with the cursor after the text. Ends on Enter (command 3), ESC (4, escaped
 // true) or a key bound to a program command 20..29 (that command, escaped false);
-// the text is returned in every case.
+// the text is returned in every case, and `text` follows every key meanwhile.
 //
 // The field shows its full width: the text, then blanks up to max_len, in the text
 // attribute; characters below 32 in the control attribute. A text longer than the

@@ -73,6 +73,11 @@ uint8_t MemoEditor::RunMemo() {
   layout.max_bytes = static_cast<int>(size) - 2;  // room for the end byte, and one to spare
   layout.max_lines = settings_.line_limit;
   MemoModel model(text, layout, settings_.insert);
+  struct LiveScope {
+    const MemoModel*& live;
+    ~LiveScope() { live = nullptr; }
+  } live{live_};
+  live_ = &model;
 
   const platform::CursorShape caller_shape = screen_.CursorState().shape;
   keyboard_.SetInsert(model.Insert());
@@ -89,4 +94,9 @@ uint8_t MemoEditor::RunMemo() {
     buffer_[kept] = kEndOfText;
   }
   return command;
+}
+
+std::optional<std::string> MemoEditor::LiveText() const {
+  if (live_ == nullptr) return std::nullopt;
+  return live_->Text();
 }

@@ -13,13 +13,17 @@
 // text, PgUp/PgDn, Ctrl-Left/Right by word. A stored line wider than the window
 // shows on several rows. Each run starts at the top of the text.
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "toolkit/key_bindings.h"
 #include "toolkit/keyboard.h"
 #include "toolkit/screen.h"
 
 constexpr uint8_t kMemoEscape = 4;
+
+class MemoModel;
 
 struct MemoSettings {
   int x1 = 3, y1 = 11, x2 = 78, y2 = 21;  // window, columns and rows inclusive
@@ -42,6 +46,9 @@ class MemoEditor {
   // Runs until ESC (gives 4) or a key bound to 35..54 (gives that command); the text
   // is in the buffer, ended by a byte 26, in every case.
   uint8_t RunMemo();
+  // While RunMemo runs: the text as the keys taken so far left it (the buffer gets it
+  // only when the editor returns). None at other times.
+  std::optional<std::string> LiveText() const;
 
  private:
   Screen& screen_;
@@ -49,4 +56,5 @@ class MemoEditor {
   const KeyBindings& bindings_;
   MemoSettings settings_;
   std::span<uint8_t> buffer_;
+  const MemoModel* live_ = nullptr;  // the model of the run under way
 };

@@ -1,6 +1,8 @@
 #include "callog/screens/memo_screen.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "callog/editor_commands.h"
 #include "callog/screen_texts.h"
@@ -45,6 +47,21 @@ void CopyEditorToMemo(const MemoBuffer& editor, MemoBuffer& memo) {
 }
 
 }  // namespace
+
+CallEntry MemoScreen::WithLiveMemo(const CallEntry& entry) const {
+  CallEntry live = entry;
+  const std::optional<std::string> text = tk_.memo_editor.LiveText();
+  if (!text) return live;
+  // The editor keeps its text within the buffer, so it always fits with its end bytes.
+  const size_t length = std::min(text->size(), static_cast<size_t>(kMaxMemoText));
+  EntryMemo& state = live.memo_state;
+  std::copy_n(text->begin(), length, state.edit_buffer.begin());
+  state.edit_buffer[length] = kEndOfText;
+  state.fresh = false;
+  state.edited = true;
+  CopyEditorToMemo(state.edit_buffer, live.memo);
+  return live;
+}
 
 bool MemoScreen::Edit(CallEntry& entry) {
   EntryMemo& state = entry.memo_state;

@@ -12,6 +12,10 @@ class MemoScreen {
   // Runs the editor on `entry`'s memo until ESC or Ctrl-Enter; true for Ctrl-Enter
   // (store the call). The changes are kept either way.
   bool Edit(CallEntry& entry);
+  // `entry` with the memo as the editor holds it now, every key taken so far, while
+  // the editor is open on it (the entry gets the text only when the editor returns);
+  // `entry` as it is otherwise. For a program ended meanwhile.
+  CallEntry WithLiveMemo(const CallEntry& entry) const;
 
  private:
   Toolkit& tk_;

@@ -1,5 +1,6 @@
 #include "callog/screens/menu_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "callog/screen_texts.h"
@@ -36,6 +37,12 @@ MenuCommand CommandOf(uint16_t key) {
   return MenuCommand::kNone;
 }
 
+// Fits the 29 columns that resuming the call clears.
+std::string RescuesWaiting(int waiting) {
+  const std::string count = std::to_string(std::min(waiting, 999));
+  return "(" + count + (waiting == 1 ? " more rescued call waits)" : " more rescued calls wait)");
+}
+
 }  // namespace
 
 void MenuScreen::DrawWholeScreen() {
@@ -52,13 +59,16 @@ void MenuScreen::DrawWholeScreen() {
   DrawFunctionBar(screen, scheme_, ActiveScreen::kMenu, false);
 }
 
-MenuCommand MenuScreen::Choose(bool parked, bool redraw) {
+MenuCommand MenuScreen::Choose(bool parked, bool redraw, RescueNotice rescue) {
   Screen& screen = tk_.screen;
   clock_.Read();  // today, following the clock past midnight
   DrawFunctionBar(screen, scheme_, ActiveScreen::kMenu, parked);
   if (redraw) {
     routines_.ClearBody();
-    if (parked) {
+    if (parked && rescue.rescued) {
+      screen.WriteAt(" A rescued call is parked: press <T> ", 5, 21, scheme_.HighAttr);
+      if (rescue.waiting > 0) screen.WriteAt(RescuesWaiting(rescue.waiting), 6, 24, scheme_.HighAttr);
+    } else if (parked) {
       screen.WriteAt("You have ESCAPED from a record edit.", 5, 21, scheme_.HighAttr);
       screen.WriteAt("You must press <T> to resume.", 6, 24, scheme_.HighAttr);
     }

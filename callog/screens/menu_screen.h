@@ -11,6 +11,13 @@
 // kNone: a key without a meaning here; kStay: ESC answered no, the menu drawn again.
 enum class MenuCommand { kNone, kStay, kFind, kTimer, kBrowse, kQuit };
 
+// The parked call came from a rescue file and T has not resumed it yet; `waiting` more
+// rescue files come after it.
+struct RescueNotice {
+  bool rescued = false;
+  int waiting = 0;
+};
+
 class MenuScreen {
  public:
   MenuScreen(Toolkit& toolkit, ScreenRoutines& routines, CallClock& clock, const ColourScheme& scheme)
@@ -23,7 +30,7 @@ class MenuScreen {
   // the command of the next key. Function and cursor keys and letters without a
   // meaning here give kNone: the body then stays as it is. ESC with a call parked asks
   // first whether to quit and lose it.
-  MenuCommand Choose(bool parked, bool redraw);
+  MenuCommand Choose(bool parked, bool redraw, RescueNotice rescue = {});
 
  private:
   bool QuitConfirmed();
