@@ -36,40 +36,38 @@ int64_t MostRecords(const TableHandle& table) {
   return (kMaxTableBytes - table.HeaderLength()) / table.RecordLength();
 }
 
-// The whole records from `from` on, up to `most` of them, and whether only the
-// table's end bytes (or nothing) follow them.
-DbStatus WholeRecordsFrom(TableHandle& table, int64_t from, int64_t size, int64_t most, int64_t& whole,
-                          bool& end_after) {
-  whole = 0;
-  end_after = false;
+// The record lengths from `from` on, up to `most`, through the last whole one: 0 when
+// none is whole. A slot that is not whole before a whole one counts too, so that a
+// store never writes over what follows it.
+DbStatus SlotsThroughLastWhole(TableHandle& table, int64_t from, int64_t size, int64_t most, int64_t& slots) {
+  slots = 0;
   const size_t length = table.RecordLength();
   const size_t per_read = std::max<size_t>(kScanBytes / length, 1);
   if (platform::LargestFreeBlock() < per_read * length) return kNoMemory;
   std::vector<uint8_t> chunk;
-  int64_t at = from;
+  int64_t scanned = 0;
   for (;;) {
-    const int64_t left = std::min<int64_t>((size - at) / static_cast<int64_t>(length), most - whole);
-    if (left <= 0) break;
+    const int64_t left = std::min<int64_t>((size - from) / static_cast<int64_t>(length) - scanned, most - scanned);
+    if (left <= 0) return kOk;
     chunk.resize(std::min<size_t>(per_read, static_cast<size_t>(left)) * length);
-    const DbStatus status = ReadAt(table.File, at, chunk);
+    const DbStatus status = ReadAt(table.File, from + scanned * static_cast<int64_t>(length), chunk);
     if (status != kOk) return status;
-    size_t taken = 0;
-    while (taken < chunk.size() && LooksWhole(std::span<const uint8_t>(chunk).subspan(taken, length))) {
-      taken += length;
+    for (size_t at = 0; at < chunk.size(); at += length) {
+      ++scanned;
+      if (LooksWhole(std::span<const uint8_t>(chunk).subspan(at, length))) slots = scanned;
     }
-    whole += static_cast<int64_t>(taken / length);
-    at += static_cast<int64_t>(taken);
-    if (taken < chunk.size()) break;
   }
-  const int64_t after = size - at;
-  if (after == 0) {
-    end_after = true;
-  } else if (after == kAppendEndBytes || after == kRemoveEndBytes) {
-    std::vector<uint8_t> end(static_cast<size_t>(after));
-    const DbStatus status = ReadAt(table.File, at, end);
-    if (status != kOk) return status;
-    end_after = std::all_of(end.begin(), end.end(), [](uint8_t b) { return b == kEndOfFileMark; });
-  }
+}
+
+// Nothing, or only the table's end bytes, from `from` to the end of the file.
+DbStatus OnlyEndBytesFrom(TableHandle& table, int64_t from, int64_t size, bool& only_end) {
+  const int64_t after = size - from;
+  only_end = after == 0;
+  if (after != kAppendEndBytes && after != kRemoveEndBytes) return kOk;
+  std::array<uint8_t, kAppendEndBytes> end{};
+  const DbStatus status = ReadAt(table.File, from, std::span<uint8_t>(end).first(static_cast<size_t>(after)));
+  if (status != kOk) return status;
+  only_end = std::all_of(end.begin(), end.begin() + after, [](uint8_t b) { return b == kEndOfFileMark; });
   return kOk;
 }
 
@@ -108,9 +106,12 @@ DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& h
   const int64_t end = table.HeaderLength() + static_cast<int64_t>(counted) * table.RecordLength();
   if (size - end < table.RecordLength()) return kOk;
   int64_t uncounted = 0;
-  bool end_after = false;
-  status = Noted(WholeRecordsFrom(table, end, size, most - counted, uncounted, end_after));
-  if (status != kOk) return status;
-  if (uncounted == 0 || (uncounted == 1 && end_after && !Settings.TakeRecordsPresent)) return kOk;
+  status = Noted(SlotsThroughLastWhole(table, end, size, most - counted, uncounted));
+  if (status != kOk || uncounted == 0) return status;
+  if (uncounted == 1 && !Settings.TakeRecordsPresent) {
+    bool only_end = false;
+    status = Noted(OnlyEndBytesFrom(table, end + table.RecordLength(), size, only_end));
+    if (status != kOk || only_end) return status;
+  }
   return Noted(CountDamage(header, counted, counted + uncounted));
 }

@@ -7,7 +7,8 @@ std::string ShellLine(std::string_view text) { return std::string(kProgramName) 
 
 
 std::string CountRepairLine(const std::string& table, int32_t counted, int32_t present) {
-  return ShellLine(table + ": the header counted " + std::to_string(counted) + " records, the file holds " +
+  return ShellLine(table + ": the header counted " + std::to_string(counted) + (counted == 1 ? " record" : " records") +
+                   ", the file holds " +
                    std::to_string(present) + ": the pack keeps the " + std::to_string(present));
 }
 
