@@ -1,7 +1,8 @@
 #pragma once
 // Byte-oriented files over POSIX, answering with the DOS error numbers the engine
 // passes through: 2 file not found, 3 path not found, 4 too many open files,
-// 5 access denied, 6 invalid handle, 100 short read, 101 short write, 103 not open.
+// 5 access denied (also a name that is no regular file), 6 invalid handle, 100 short
+// read, 101 short write, 103 not open.
 // Every file is opened for reading and writing, deny none, as the stations share them.
 // Errors that have no DOS number of their own (an I/O error, an unknown errno, a
 // negative seek position) answer 31, the DOS "general failure"; a full disk on a
