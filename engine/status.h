@@ -14,12 +14,14 @@
 //       memo reference is blank or not a whole number of digits (or above 2^31 - 1).
 //  519  a memo operation on a handle whose open did not complete; CloseMemoFile of none.
 //  526  InsertRecord or RemoveRecord at a position outside 1..RecordCount.
-//  530  OpenTable: record length 0; record count negative, or its records would end past
-//       2^31 - 1 bytes, or more than one ahead of the whole records in the file; header length past the end of the file; more than 127 field
-//       descriptors; fields (1 + the sum of their widths) longer than the record; header
-//       length shorter than 32 + 32 x fields, so records would overlap the directory.
-//       RefreshTableHeader: the header on disk changed the header or record length, or
-//       holds such a count (the header copy is kept). LastDamageText names the counts. CreateTable: more than 127 fields
+//  530  OpenTable: record length 0; a record count negative, more than one ahead of the
+//       whole records in the file (also one whose records would end past 2^31 - 1
+//       bytes), or below them (record_count.h); header length past the end of the file;
+//       more than 127 field descriptors; fields (1 + the sum of their widths) longer
+//       than the record; header length shorter than 32 + 32 x fields, so records would
+//       overlap the directory. RefreshTableHeader: the header on disk changed the header
+//       or record length, or holds such a count (the header copy is kept).
+//       LastDamageText names both numbers of a count. CreateTable: more than 127 fields
 //       or a record longer than 65535 bytes.
 //  531  AppendMemo: NextBlock below 1, past the file's last block + 1, or so large that
 //       NextBlock x 512 (or the blocks the text takes after it) pass 2^31 - 1.

@@ -44,8 +44,8 @@ std::string_view Meaning(DbStatus status) {
 std::string LastDamageText;
 
 std::string CountDamageText(int32_t counted, int32_t present) {
-  return "the header counts " + std::to_string(counted) + " records, the file holds " + std::to_string(present) +
-         ": d3pack repairs it";
+  return "the header counts " + std::to_string(counted) + (counted == 1 ? " record" : " records") +
+         ", the file holds " + std::to_string(present) + ": d3pack repairs it";
 }
 
 std::string DescribeStatus(DbStatus status) {

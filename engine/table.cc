@@ -9,6 +9,7 @@
 #include "engine/field_directory.h"
 #include "engine/file_steps.h"
 #include "engine/locks.h"
+#include "engine/record_count.h"
 #include "engine/record_window.h"
 #include "engine/settings.h"
 #include "engine/share_mode.h"
@@ -24,33 +25,13 @@ std::span<const uint8_t, 4> CountBytes(const std::array<uint8_t, kHeaderSize>& h
   return std::span<const uint8_t, kHeaderSize>(header).subspan<kRecordCountOffset, 4>();
 }
 
-// What the header says must be possible in the file it heads.
+// What the header says must be possible in the file it heads (its count: record_count.h).
 DbStatus CheckHeader(TableHandle& table) {
   if (table.RecordLength() == 0) return kDamagedTable;
-  if (!CountFitsLimit(table.HeaderRecordCount(), table.HeaderLength(), table.RecordLength())) return kDamagedTable;
   int64_t size = 0;
   const DbStatus status = Noted(platform::FileSize(table.File, size));
   if (status != kOk) return status;
   if (table.HeaderLength() > size) return kDamagedTable;
-  return kOk;
-}
-
-// Lowers the count in `header` to the whole records the file holds when it is one
-// ahead: an append cut short between its record and the header leaves that state,
-// and the next append writes over the torn tail. Further ahead is damage.
-DbStatus CountRecordsPresent(TableHandle& table, std::array<uint8_t, kHeaderSize>& header) {
-  int64_t size = 0;
-  const DbStatus status = Noted(platform::FileSize(table.File, size));
-  if (status != kOk) return status;
-  const int32_t counted = LongFromBytes(CountBytes(header));
-  const int64_t present = std::max<int64_t>(size - table.HeaderLength(), 0) / table.RecordLength();
-  if (counted <= present) return kOk;
-  if (counted - present > 1 && !Settings.TakeRecordsPresent) {
-    LastDamageText = CountDamageText(counted, static_cast<int32_t>(present));
-    return kDamagedTable;
-  }
-  LongToBytes(static_cast<int32_t>(present),
-              std::span<uint8_t, kHeaderSize>(header).subspan<kRecordCountOffset, 4>());
   return kOk;
 }
 
@@ -99,18 +80,19 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
   }
   std::vector<uint8_t> head;
   status = ReadHeaderAndDirectory(*table, head);
+  // The count is checked against the records under the header lock: a store of
+  // another station between the two would look like records past the count.
+  if (status == kOk && (table->Header[0] & kVersionMask) != kVersionTable) status = Noted(kNotATable);
+  if (status == kOk) status = Noted(CheckHeader(*table));
+  if (status == kOk) {
+    table->CountedRecords = table->HeaderRecordCount();
+    status = TakeRecordCount(*table, table->Header);
+  }
   if (IsShared(open_mode) && (table->LockState & kHeaderLockBit) != 0) {
     // A header lock this handle could not let go would hold every other station: the
     // open fails instead, and closing the file drops the lock.
     const DbStatus release_status = LockTableHeader(*table, LockRelease);
     if (status == kOk) status = release_status;
-  }
-
-  if (status == kOk && (table->Header[0] & kVersionMask) != kVersionTable) status = Noted(kNotATable);
-  if (status == kOk) status = Noted(CheckHeader(*table));
-  if (status == kOk) {
-    table->CountedRecords = table->HeaderRecordCount();
-    status = Noted(CountRecordsPresent(*table, table->Header));
   }
   if (status == kOk) {
     table->CurrentRecord = 0;
@@ -163,13 +145,11 @@ DbStatus RefreshTableHeader(TableHandle& table) {
   DbStatus status = ReadAt(table.File, 0, fresh);
   if (status != kOk) return status;
   // The window and field offsets were sized by the lengths read at open; a header
-  // that changed them, or a negative count, belongs to a damaged file.
+  // that changed them belongs to a damaged file.
   const bool same_lengths = std::equal(fresh.begin() + kHeaderLengthOffset, fresh.begin() + kRecordLengthOffset + 2,
                                        table.Header.begin() + kHeaderLengthOffset);
-  if (!same_lengths || !CountFitsLimit(LongFromBytes(CountBytes(fresh)), table.HeaderLength(), table.RecordLength())) {
-    return Noted(kDamagedTable);
-  }
-  if ((status = Noted(CountRecordsPresent(table, fresh))) != kOk) return status;
+  if (!same_lengths) return Noted(kDamagedTable);
+  if ((status = TakeRecordCount(table, fresh)) != kOk) return status;
   table.Header = fresh;
   table.RecordCount = table.HeaderRecordCount();
   return kOk;

@@ -60,18 +60,19 @@ struct TableHandle {
 // Open modes: 0 single user (no locks), 1 and 2 shared (ShareMode 32 or 64).
 // On failure `out` is none and the status is the first failure. A damaged table
 // (record length 0, fields running past the record length, more than 127 fields,
-// header length past the end of the file or shorter than the directory, a negative
-// record count or one whose records would end past 2^31 - 1 bytes) is refused with
-// kDamagedTable. A count one ahead of the whole records in the file is an append cut
-// short: the table opens with the records it holds, and the next append writes over
-// the torn tail. A count further ahead is refused with kDamagedTable and
-// LastDamageText naming both numbers (unless Settings.TakeRecordsPresent). Window settings beyond the 16-bit BufferBytes are clamped to fit.
+// header length past the end of the file or shorter than the directory) is refused
+// with kDamagedTable. The record count is checked against the records in the file
+// under the header lock, as record_count.h says: an append cut short opens with the
+// records it left, any other count that is not the records present is refused with
+// kDamagedTable and LastDamageText naming both numbers (unless
+// Settings.TakeRecordsPresent). Window settings beyond the 16-bit BufferBytes are
+// clamped to fit.
 [[nodiscard]] DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out);
 // Writes back a dirty header and window, closes, frees, and sets `table` to none.
 // A failure before the close leaves the table open and usable.
 [[nodiscard]] DbStatus CloseTable(std::unique_ptr<TableHandle>& table);
 // kDamagedTable, the copy kept, when the disk header changed a length or holds a bad
-// count; a count ahead of the records present is taken as at open.
+// count; the count is taken as at open.
 [[nodiscard]] DbStatus RefreshTableHeader(TableHandle& table);
 [[nodiscard]] DbStatus WriteTableHeader(TableHandle& table);
 // Flushes the open table file to stable storage.

@@ -12,6 +12,7 @@
 #include "engine/field_directory.h"
 #include "engine/memo_file.h"
 #include "engine/records.h"
+#include "engine/settings.h"
 #include "engine/status.h"
 #include "engine/text.h"
 #include "pack/memo_packer.h"
@@ -26,18 +27,33 @@ constexpr uint8_t kLiveMark = ' ';
 constexpr uint8_t kDeletedMark = '*';
 // Records whose progress goes out in one write: a few writes a second on a terminal.
 constexpr size_t kProgressBatch = 1024;
+
+int64_t BlocksIn(int64_t memo_size) { return (memo_size + kMemoBlockSize - 1) / kMemoBlockSize; }
+
+// What a store's memo append refuses: a NextBlock below 1, or past the file's blocks,
+// the one a whole-block memo leaves unwritten and the longest memo (the hole a header
+// kept without its text leaves).
+bool NextBlockDamaged(int32_t next_block, int64_t memo_size) {
+  const int64_t longest_memo = (std::max<int64_t>(Settings.MaxMemoSize, 1) - 1) / kMemoBlockSize + 1;
+  return next_block < 1 || next_block > BlocksIn(memo_size) + 1 + longest_memo;
+}
 }  // namespace
 
 bool MemoPacker::BuildNewFiles() {
   if (!CheckCallTable()) return false;
   old_record_count_ = store_.Table()->RecordCount;
-  // The open took the whole records present; the pack keeps those.
-  if (store_.Table()->CountedRecords > old_record_count_) {
+  // The open took the whole records present, also those past the count; the pack keeps them.
+  if (store_.Table()->CountedRecords != old_record_count_) {
     repair_lines_.push_back(CountRepairLine(PathOf(kTableName), store_.Table()->CountedRecords, old_record_count_));
   }
   FailureText = kMemoCopyTrouble;
   LastDbStatus = platform::FileSize(store_.MemoFile()->File, old_memo_size_);
   if (LastDbStatus != kOk) return Fail();
+  // The new memo file counts its own blocks, whatever the old one's header says.
+  const int32_t next_block = store_.MemoFile()->NextBlock;
+  if (NextBlockDamaged(next_block, old_memo_size_)) {
+    repair_lines_.push_back(NextBlockRepairLine(PathOf(kMemoName), next_block, BlocksIn(old_memo_size_)));
+  }
 
   FailureText = kNewMemoTrouble;
   LastDbStatus = CreateMemoFile(PathOf(kNewMemoName));

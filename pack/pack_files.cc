@@ -18,8 +18,10 @@ bool MemoPacker::FileExists(std::string_view name) {
 }
 
 // Recovery decides by what is there, so "cannot tell" is never taken for "missing".
+// Something that is no regular file is there all the same: the open refuses it later,
+// with its own words.
 MemoPacker::Presence MemoPacker::PresenceOf(std::string_view name) {
-  if (FileExists(name)) return Presence::kPresent;
+  if (FileExists(name) || platform::LastFileFailure().not_regular) return Presence::kPresent;
   return LastDbStatus == kDosFileNotFound ? Presence::kMissing : Presence::kUnknown;
 }
 

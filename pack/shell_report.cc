@@ -7,13 +7,20 @@ std::string ShellLine(std::string_view text) { return std::string(kProgramName) 
 
 
 std::string CountRepairLine(const std::string& table, int32_t counted, int32_t present) {
-  return ShellLine(table + ": the header counted " + std::to_string(counted) + " records, the file holds " +
+  return ShellLine(table + ": the header counted " + std::to_string(counted) + (counted == 1 ? " record" : " records") +
+                   ", the file holds " +
                    std::to_string(present) + ": the pack keeps the " + std::to_string(present));
 }
 
 std::string MemoReferenceLine(const std::string& table, int32_t record, std::string_view reference) {
   return ShellLine(table + ": record " + std::to_string(record) + ": the memo reference \"" + std::string(reference) +
                    "\" names no memo in " + std::string(kMemoName) + ": kept without one");
+}
+
+std::string NextBlockRepairLine(const std::string& memo, int32_t next_block, int64_t blocks) {
+  return ShellLine(memo + ": the header names block " + std::to_string(next_block) +
+                   " as the next free one, the file has " + std::to_string(blocks) +
+                   (blocks == 1 ? " block" : " blocks") + ": the packed file counts its own");
 }
 
 std::string TableEndLine(const std::string& table, int64_t bytes, int32_t last_record) {

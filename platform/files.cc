@@ -37,6 +37,7 @@ IoStatus AskHook(FileOp op, const std::string& path) {
   return fault == 0 ? 0 : Failed(path, fault);
 }
 
+constexpr IoStatus kAccessDenied = 5;
 constexpr IoStatus kShortRead = 100;
 constexpr IoStatus kShortWrite = 101;
 constexpr IoStatus kNotOpen = 103;
@@ -57,6 +58,19 @@ bool IsDirectory(const std::string& path) {
 IoStatus OpenError(int error_number, const std::string& path) {
   if (error_number == ENOENT && !IsDirectory(ParentDirectory(path))) return RecordFileFailure(path, 3, error_number);
   return FailedWithErrno(path, error_number);
+}
+
+// Opening a device can have effects of its own and a FIFO's open can wait for a writer:
+// neither is let near the open.
+IoStatus NotRegular(const std::string& path) {
+  last_failure = {path, kAccessDenied, 0, true};
+  return kAccessDenied;
+}
+
+// A directory is left to the open, which refuses it with the system's own words.
+bool NamesNonRegular(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 int OpenRetrying(const std::string& path, int flags, mode_t mode) {
@@ -108,8 +122,19 @@ void SetFileFaultHook(FileFaultHook hook) {
 
 IoStatus OpenFile(const std::string& path, File& out) {
   if (IoStatus fault = AskHook(FileOp::kOpen, path)) return fault;
-  int fd = OpenRetrying(path, O_RDWR, 0);
+  if (NamesNonRegular(path)) return NotRegular(path);
+  // Without waiting, and checked again on the descriptor: the name may have been
+  // swapped for something else since the look.
+  int fd = OpenRetrying(path, O_RDWR | O_NONBLOCK, 0);
   if (fd < 0) return OpenError(errno, path);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return NotRegular(path);
+  }
+  // Reads and writes of the file itself wait as usual.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   out.Adopt(fd, path);
   Tell({FileOp::kOpen, path, fd});
   return 0;

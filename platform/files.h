@@ -1,7 +1,8 @@
 #pragma once
 // Byte-oriented files over POSIX, answering with the DOS error numbers the engine
 // passes through: 2 file not found, 3 path not found, 4 too many open files,
-// 5 access denied, 6 invalid handle, 100 short read, 101 short write, 103 not open.
+// 5 access denied (also a name that is no regular file), 6 invalid handle, 100 short
+// read, 101 short write, 103 not open.
 // Every file is opened for reading and writing, deny none, as the stations share them.
 // Errors that have no DOS number of their own (an I/O error, an unknown errno, a
 // negative seek position) answer 31, the DOS "general failure"; a full disk on a
@@ -10,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -45,7 +47,11 @@ class File {
   int64_t position_ = 0;  // kept here: a seek is no system call; reads and writes are positioned
 };
 
-IoStatus OpenFile(const std::string& path, File& out);    // an existing file, read/write
+// An existing regular file, read/write. A device, a FIFO or a socket under the name
+// (also through a link) is refused with 5 and FileFailure::not_regular: the call files
+// are never read from, or replaced by, anything else. A FIFO's open never waits; a
+// directory fails as the system's open fails it ("Is a directory").
+IoStatus OpenFile(const std::string& path, File& out);
 IoStatus CreateFile(const std::string& path, File& out);  // create, or empty an existing one
 IoStatus CloseFile(File& file);
 IoStatus SeekFile(File& file, int64_t position);  // sets the position only
@@ -108,7 +114,9 @@ struct FileFailure {
   std::string path;
   IoStatus status = 0;   // what the operation answered
   int error_number = 0;  // the system's errno; 0 for a short read or write, or a fault from the hook
+  bool not_regular = false;  // OpenFile found no regular file under the name
 };
+constexpr std::string_view kNotRegularFileText = "not a regular file";  // the reason such a refusal gives
 const FileFailure& LastFileFailure();
 // Records a failure and answers `status`: for the file layers beside this one.
 IoStatus RecordFileFailure(const std::string& path, IoStatus status, int error_number);

@@ -3,14 +3,28 @@
 #include "callog/store/call_store.h"
 
 #include "engine/settings.h"
+#include "engine/status_text.h"
 
 namespace {
 constexpr int kSharedOpenMode = 1;  // shared reading and writing between stations
+constexpr std::string_view kNoFieldsText = "the field directory holds no fields";
+
+// A table without fields opens in the engine, but holds no call: every value shown or
+// stored would fail, record after record.
+DbStatus CheckHasFields(const std::unique_ptr<TableHandle>& table) {
+  if (!table || table->FieldCount > 0) return kOk;
+  LastDamageText = kNoFieldsText;
+  return kDamagedTable;
+}
 }  // namespace
 
 DbStatus CallStore::Open() {
   Settings.MaxMemoSize = kMemoBufferSize;
   DbStatus status = OpenTableFile();
+  if (status == kOk && (status = CheckHasFields(table_)) != kOk) {
+    (void)CloseTable(table_);
+    codec_ = CallCodec();
+  }
   failed_path_ = files_.table_path;
   if (status == kOk) {
     status = OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);

@@ -4,6 +4,7 @@
 // fail with their reason on standard error, and a wait for another station's lock
 // given up with ESC.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,23 @@ void CountFiftyCalls(const DataDir& dir) {
   table.put(50);
 }
 
+// One byte of the header changed: what the count then says.
+std::function<void(const DataDir&)> PatchTable(std::streamoff offset, char value) {
+  return [offset, value](const DataDir& dir) {
+    std::fstream table(dir.Dbf(), std::ios::in | std::ios::out | std::ios::binary);
+    table.seekp(offset);
+    table.put(value);
+  };
+}
+void MemoFileALinkToDevZero(const DataDir& dir) {
+  RemoveMemoFile(dir);
+  std::filesystem::create_symlink("/dev/zero", dir.Dbt());
+}
+void TableAFifo(const DataDir& dir) {
+  std::filesystem::remove(dir.Dbf());
+  ASSERT_EQ(::mkfifo(dir.Dbf().c_str(), 0600), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, StartFailure,
     ::testing::Values(
@@ -147,7 +165,18 @@ INSTANTIATE_TEST_SUITE_P(
         StartFailureCase{"MemoFileCannotBeOpened", MemoFileAsADirectory, false, "D3.DBT", "Is a directory"},
         StartFailureCase{"MemoPackerHoldsTheFiles", KeepFiles, true, "D3.DBF", "in use by the memo packer"},
         StartFailureCase{"HeaderCountsMoreCallsThanTheFileHolds", CountFiftyCalls, false, "D3.DBF",
-                         "the header counts 50 records, the file holds 5: d3pack repairs it (error 530)"}),
+                         "the header counts 50 records, the file holds 5: d3pack repairs it (error 530)"},
+        // 445-byte call records: 4.8 million and more end past 2^31 - 1 bytes.
+        StartFailureCase{"HeaderCountWithAHighByteFlipped", PatchTable(6, 0x4A), false, "D3.DBF",
+                         "the header counts 4849669 records, the file holds 5: d3pack repairs it (error 530)"},
+        StartFailureCase{"HeaderCountNegative", PatchTable(7, '\x80'), false, "D3.DBF",
+                         "the header counts -2147483643 records, the file holds 5: d3pack repairs it (error 530)"},
+        StartFailureCase{"HeaderCountsFewerCallsThanTheFileHolds", PatchTable(4, 2), false, "D3.DBF",
+                         "the header counts 2 records, the file holds 5: d3pack repairs it (error 530)"},
+        StartFailureCase{"TableWithoutFields", PatchTable(32, 13), false, "D3.DBF",
+                         "the field directory holds no fields (error 530)"},
+        StartFailureCase{"MemoFileALinkToDevZero", MemoFileALinkToDevZero, false, "D3.DBT", "not a regular file"},
+        StartFailureCase{"TableAFifo", TableAFifo, false, "D3.DBF", "not a regular file"}),
     [](const ::testing::TestParamInfo<StartFailureCase>& info) { return info.param.name; });
 
 // ESC with a call parked asks first; N keeps the program running with the call, which T

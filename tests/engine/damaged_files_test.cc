@@ -100,6 +100,9 @@ TEST_F(DamagedFilesTest, ACountOneAheadOfTheRecordsIsAnAppendCutShort) {
       {"the file ends where the record starts", 4, 210, 3},
       {"the file ends inside the record", 4, 220, 3},
       {"the last counted record cut in two", 3, 200, 2},
+      // The mirror image: the record and its end bytes written, the count not.
+      {"a whole record past the count, then the end bytes", 2, 215, 2},
+      {"a whole record past the count, then one end byte", 2, 211, 2},
   };
   const Bytes sound = ReadBytes(table_path_);
   for (const auto& c : cases) {
@@ -174,6 +177,128 @@ TEST_F(DamagedFilesTest, ACountFurtherAheadOfTheRecordsIsRefusedNamingBothNumber
   EXPECT_EQ(table->CountedRecords, 50);
 }
 
+void PutCount(Bytes& file, int32_t count) {
+  const auto bits = static_cast<uint32_t>(count);
+  for (int i = 0; i < 4; ++i) file[4 + i] = static_cast<uint8_t>(bits >> (8 * i));
+}
+
+std::string CountText(int32_t counted, int32_t present) {
+  return "the header counts " + std::to_string(counted) + (counted == 1 ? " record" : " records") +
+         ", the file holds " + std::to_string(present) + ": d3pack repairs it";
+}
+
+// However far off the count is (a high byte flipped puts its records past 2^31 - 1
+// bytes; the sign bit makes it negative), the refusal names both numbers, and the
+// repair opens the table with the records it holds.
+TEST_F(DamagedFilesTest, ACountTheFileCannotHoldIsRefusedNamingBothNumbers) {
+  const struct {
+    const char* rule;
+    int32_t count;
+  } cases[] = {
+      {"the high byte flipped", 0x05000003},
+      {"the high byte 0x7F", 0x7F000003},
+      {"the sign bit flipped", static_cast<int32_t>(0x80000003u)},
+      {"minus one", -1},
+  };
+  const Bytes sound = ReadBytes(table_path_);
+  for (const auto& c : cases) {
+    Bytes damaged = sound;
+    PutCount(damaged, c.count);
+    WriteBytes(table_path_, damaged);
+    for (int mode : {0, 1}) {
+      std::unique_ptr<TableHandle> table;
+      EXPECT_EQ(OpenTable(table_path_, mode, table), kDamagedTable) << c.rule;
+      EXPECT_EQ(table, nullptr) << c.rule;
+      EXPECT_EQ(DescribeStatus(kDamagedTable), CountText(c.count, 3) + " (error 530)") << c.rule;
+    }
+    EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
+
+    Settings.TakeRecordsPresent = true;
+    std::unique_ptr<TableHandle> table;
+    EXPECT_EQ(OpenTable(table_path_, 0, table), kOk) << c.rule;
+    Settings.TakeRecordsPresent = false;
+    ASSERT_TRUE(table) << c.rule;
+    EXPECT_EQ(table->RecordCount, 3) << c.rule;
+    EXPECT_EQ(table->CountedRecords, c.count) << c.rule;
+  }
+}
+
+// Records past the count that a store would write over: the open refuses, naming the
+// count and the records through the last whole one, and the repair counts them all.
+// A record is whole when its bytes are all there, its deletion byte is a blank or "*"
+// and it holds no 0 (what a torn write leaves) and no 26 (the table's end).
+TEST_F(DamagedFilesTest, WholeRecordsPastTheCountAreRefusedNamingBothNumbers) {
+  table_path_ = MakeSmallTable(5);  // records at 129 + 27 x (n - 1), then five bytes 26
+  struct Patch {
+    int32_t record;  // 0: none
+    int offset;      // within the record
+    uint8_t value;
+  };
+  const struct {
+    const char* rule;
+    int32_t count;
+    Patch patch;
+    int32_t present;
+  } cases[] = {
+      {"two of five counted", 2, {}, 5},
+      {"none counted", 0, {}, 5},
+      {"one counted, one of those past it deleted", 1, {3, 0, '*'}, 5},
+      {"a torn record before a whole one", 2, {4, 12, 0}, 5},
+      {"a whole record, then a torn one", 3, {5, 12, 0}, 4},
+      {"a whole record, then one that is not live nor deleted", 3, {5, 0, '#'}, 4},
+  };
+  const Bytes sound = ReadBytes(table_path_);
+  ASSERT_EQ(sound.size(), 129u + 5 * 27 + 5);
+  for (const auto& c : cases) {
+    Bytes damaged = sound;
+    PutCount(damaged, c.count);
+    if (c.patch.record > 0) damaged[129 + 27 * (c.patch.record - 1) + c.patch.offset] = c.patch.value;
+    WriteBytes(table_path_, damaged);
+    for (int mode : {0, 1}) {
+      std::unique_ptr<TableHandle> table;
+      EXPECT_EQ(OpenTable(table_path_, mode, table), kDamagedTable) << c.rule;
+      EXPECT_EQ(table, nullptr) << c.rule;
+      EXPECT_EQ(LastDamageText, CountText(c.count, c.present)) << c.rule;
+    }
+    EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
+
+    Settings.TakeRecordsPresent = true;
+    std::unique_ptr<TableHandle> table;
+    EXPECT_EQ(OpenTable(table_path_, 0, table), kOk) << c.rule;
+    Settings.TakeRecordsPresent = false;
+    ASSERT_TRUE(table) << c.rule;
+    EXPECT_EQ(table->RecordCount, c.present) << c.rule;
+    EXPECT_EQ(table->CountedRecords, c.count) << c.rule;
+  }
+}
+
+// What follows the count but is no whole record is no call: the next append writes over it.
+TEST_F(DamagedFilesTest, RecordsPastTheCountThatAreNotWholeAreWrittenOver) {
+  const struct {
+    const char* rule;
+    Bytes tail;  // after the three counted records
+  } cases[] = {
+      {"zeros where a write did not reach", Bytes(27 * 2, 0)},
+      {"old end bytes and zeros", [] { Bytes b(27, 0); std::fill_n(b.begin(), 5, 26); return b; }()},
+      {"a record cut short", Bytes(26, ' ')},
+  };
+  const Bytes sound = ReadBytes(table_path_);
+  for (const auto& c : cases) {
+    Bytes damaged(sound.begin(), sound.end() - 5);
+    damaged.insert(damaged.end(), c.tail.begin(), c.tail.end());
+    WriteBytes(table_path_, damaged);
+    auto table = Open(table_path_, 1);
+    ASSERT_TRUE(table) << c.rule;
+    EXPECT_EQ(table->RecordCount, 3) << c.rule;
+    const RecordBuffer row = Row(SmallFields(), {"appended", "4.00", ""});
+    EXPECT_EQ(InsertRecord(*table, AppendAtEnd, row), kOk) << c.rule;
+    table.reset();
+    const Bytes after = ReadBytes(table_path_);
+    EXPECT_EQ(after[4], 4) << c.rule;
+    EXPECT_EQ(Bytes(after.begin() + 210, after.begin() + 237), row) << c.rule;
+  }
+}
+
 TEST_F(DamagedFilesTest, ARefreshedCountIsTakenAsAtOpen) {
   auto table = Open(table_path_, 1);
   PatchByte(table_path_, 4, 4);  // another station's append cut short
@@ -184,6 +309,15 @@ TEST_F(DamagedFilesTest, ARefreshedCountIsTakenAsAtOpen) {
   EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable);
   EXPECT_EQ(table->RecordCount, 3);
   EXPECT_EQ(LastDamageText, "the header counts 9 records, the file holds 3: d3pack repairs it");
+  PatchByte(table_path_, 4, 3);
+  PatchByte(table_path_, 7, 0x80);
+  EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable);
+  EXPECT_EQ(LastDamageText, "the header counts -2147483645 records, the file holds 3: d3pack repairs it");
+  PatchByte(table_path_, 7, 0);
+  PatchByte(table_path_, 4, 1);
+  EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable);
+  EXPECT_EQ(table->RecordCount, 3);
+  EXPECT_EQ(LastDamageText, "the header counts 1 record, the file holds 3: d3pack repairs it");
 }
 
 TEST_F(DamagedFilesTest, ARefreshedHeaderThatChangedItsLengthsIsRefused) {

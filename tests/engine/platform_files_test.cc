@@ -1,6 +1,10 @@
 // The platform layer under the engine: files answering DOS numbers, the fault hook,
 // open-file-description region locks and the heap budget.
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "platform/files.h"
@@ -35,6 +39,35 @@ TEST_F(PlatformFilesTest, OpenAnswersTheDosNumberOfItsFailure) {
   EXPECT_EQ(platform::OpenFile(Dir().string(), file), 5);  // a directory is no file to write
   EXPECT_EQ(platform::CreateFile(PathOf("no-such-dir/x.dbf"), file), 3);
   EXPECT_FALSE(file.IsOpen());
+}
+
+// What is no regular file is refused before it is opened (a FIFO's open would wait, a
+// device's may act) and leaves its name and reason; a link to a regular file opens.
+TEST_F(PlatformFilesTest, OpenRefusesWhatIsNoRegularFile) {
+  ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", PathOf("zero"));
+  std::filesystem::create_symlink(PathOf("fifo"), PathOf("to-fifo"));
+  for (const char* name : {"fifo", "zero", "to-fifo"}) {
+    File file;
+    EXPECT_EQ(platform::OpenFile(PathOf(name), file), 5) << name;
+    EXPECT_FALSE(file.IsOpen()) << name;
+    EXPECT_TRUE(platform::LastFileFailure().not_regular) << name;
+    EXPECT_EQ(platform::LastFileFailure().path, PathOf(name)) << name;
+  }
+  EXPECT_EQ(platform::OpenFile("/dev/null", *std::make_unique<File>()), 5);
+  EXPECT_TRUE(std::filesystem::is_fifo(PathOf("fifo")));
+  EXPECT_TRUE(std::filesystem::is_symlink(PathOf("zero")));
+
+  WriteBytes(PathOf("plain"), BytesOf("plain"));
+  std::filesystem::create_symlink(PathOf("plain"), PathOf("to-plain"));
+  File file;
+  ASSERT_EQ(platform::OpenFile(PathOf("to-plain"), file), 0);
+  Bytes bytes(5);
+  ASSERT_EQ(platform::ReadExactly(file, bytes), 0);
+  EXPECT_EQ(bytes, BytesOf("plain"));
+  // Other failures say nothing of the kind of file.
+  EXPECT_EQ(platform::OpenFile(PathOf("missing"), file), 2);
+  EXPECT_FALSE(platform::LastFileFailure().not_regular);
 }
 
 TEST_F(PlatformFilesTest, WritesReadsAndSeeksAtTheFilesOwnPosition) {

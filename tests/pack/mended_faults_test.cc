@@ -2,6 +2,7 @@
 // deleted, references that name no memo, memos that cannot be read, an interrupted
 // commit, stations at work, the exit status and the memory test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -175,6 +176,62 @@ TEST_F(MendedFaultsTest, TableShorterThanItsRecordCountIsPackedWithTheRecordsItH
   }
 }
 
+void PutCount(std::string& table, int32_t count) {
+  const auto bits = static_cast<uint32_t>(count);
+  for (int i = 0; i < 4; ++i) table[4 + i] = static_cast<char>(bits >> (8 * i));
+}
+
+// A count the file cannot hold (one high byte flipped puts 4.8 million call records
+// past 2^31 - 1 bytes; the sign bit makes it negative), or one below the whole records
+// in the file: the pack keeps every whole record present, with its memo, and says how
+// many the header counted.
+TEST_F(MendedFaultsTest, RecordCountNotMatchingTheRecordsIsRepairedToTheWholeRecords) {
+  const struct {
+    const char* rule;
+    int32_t count;
+  } cases[] = {
+      {"one high byte flipped", 0x004A0003},
+      {"negative", static_cast<int32_t>(0x80000003u)},
+      {"two of three counted", 2},
+      {"one of three counted", 1},
+      {"none counted", 0},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    WriteCallFiles(dir.Path(), {{"ADAMS", "a"}, {"BAKER", "b", '*'}, {"CLARK", "c"}});
+    std::string table = FileBytes(dir.File("D3.DBF"));
+    PutCount(table, c.count);
+    WriteFileBytes(dir.File("D3.DBF"), table);
+
+    const PackRun run = RunPacker(dir.Path());
+    ASSERT_TRUE(run.packed) << c.rule << "\n" << run.lines;
+    EXPECT_EQ(run.errors, "d3pack: " + dir.File("D3.DBF") + ": the header counted " + std::to_string(c.count) +
+                              (c.count == 1 ? " record" : " records") + ", the file holds 3: the pack keeps the 3\n")
+        << c.rule;
+    EXPECT_EQ(run.summary.substr(0, 36), "d3pack: 2 calls kept, 1 removed; D3.") << c.rule;
+    const std::vector<StoredCall> calls = ReadStoredCalls(dir.Path());
+    ASSERT_EQ(calls.size(), 2u) << c.rule;
+    EXPECT_EQ(calls[0].Caller(), "ADAMS") << c.rule;
+    EXPECT_EQ(calls[0].memo, "a") << c.rule;
+    EXPECT_EQ(calls[1].Caller(), "CLARK") << c.rule;
+    EXPECT_EQ(calls[1].memo, "c") << c.rule;
+  }
+}
+
+// As the call log refuses it: a directory that ends before its first field.
+TEST_F(MendedFaultsTest, TableWithoutFieldsIsRefusedAtOpen) {
+  WriteCallFiles(dir_.Path(), {{"ADAMS", "a"}});
+  std::string table = FileBytes(dir_.File("D3.DBF"));
+  table[32] = '\x0d';
+  WriteFileBytes(dir_.File("D3.DBF"), table);
+  const Snapshot before = TakeSnapshot(dir_.Path());
+  const PackRun run = RunPacker(dir_.Path());
+  EXPECT_FALSE(run.packed);
+  EXPECT_EQ(run.lines, StartLines() + BoxLines(" Error #530.", kOpenProblem));
+  EXPECT_EQ(run.errors, "d3pack: " + dir_.File("D3.DBF") + ": the field directory holds no fields (error 530)\n");
+  EXPECT_EQ(TakeSnapshot(dir_.Path()), before);
+}
+
 TEST_F(MendedFaultsTest, BytesAfterTheLastRecordOtherThanTheTablesEndAreNamed) {
   const struct {
     const char* rule;
@@ -201,6 +258,89 @@ TEST_F(MendedFaultsTest, BytesAfterTheLastRecordOtherThanTheTablesEndAreNamed) {
     EXPECT_EQ(run.errors, c.named ? line : "") << c.rule;
     EXPECT_EQ(ReadStoredCalls(dir.Path()).size(), 2u) << c.rule;
   }
+}
+
+// A memo file whose NextBlock names no block a memo could go to: the packed file
+// counts its own blocks, and the shell is told what was mended.
+TEST_F(MendedFaultsTest, DamagedNextBlockIsRepairedAndNamed) {
+  const struct {
+    const char* rule;
+    int32_t next_block;
+    bool named;
+  } cases[] = {
+      {"block 0, where NextBlock itself lives", 0, true},
+      {"negative", -5, true},
+      {"past the end of the file", 1000, true},
+      {"a whole-block memo's unwritten block and a lost memo past the end", 4 + 1 + 8, false},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    WriteCallFiles(dir.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", std::string(600, 'b')}});
+    std::string memo = FileBytes(dir.File("D3.DBT"));
+    ASSERT_EQ((memo.size() + 511) / 512, 4u) << c.rule;  // block 0, one block, two blocks
+    const auto bits = static_cast<uint32_t>(c.next_block);
+    for (int i = 0; i < 4; ++i) memo[i] = static_cast<char>(bits >> (8 * i));
+    WriteFileBytes(dir.File("D3.DBT"), memo);
+    const PackRun run = RunPacker(dir.Path());
+    ASSERT_TRUE(run.packed) << c.rule;
+    const std::string line = "d3pack: " + dir.File("D3.DBT") + ": the header names block " +
+                             std::to_string(c.next_block) +
+                             " as the next free one, the file has 4 blocks: the packed file counts its own\n";
+    EXPECT_EQ(run.errors, c.named ? line : "") << c.rule;
+    const std::vector<StoredCall> calls = ReadStoredCalls(dir.Path());
+    ASSERT_EQ(calls.size(), 2u) << c.rule;
+    EXPECT_EQ(calls[0].memo, "memo of Adams") << c.rule;
+    EXPECT_EQ(calls[1].memo, std::string(600, 'b')) << c.rule;
+    EXPECT_EQ(static_cast<uint8_t>(FileBytes(dir.File("D3.DBT"))[0]), 4) << c.rule;
+  }
+}
+
+// Call files that are no regular files (a link to a device, a FIFO) are refused by
+// name and never replaced; a link to a regular file is a call file like any other.
+TEST_F(MendedFaultsTest, CallFileThatIsNoRegularFileIsRefusedAndKept) {
+  const struct {
+    const char* rule;
+    const char* name;
+    const char* link_to;  // null: a FIFO
+  } cases[] = {
+      {"the memo file a link to /dev/zero", "D3.DBT", "/dev/zero"},
+      {"the memo file a FIFO", "D3.DBT", nullptr},
+      {"the table a link to /dev/null", "D3.DBF", "/dev/null"},
+      {"the table a FIFO", "D3.DBF", nullptr},
+  };
+  for (const auto& c : cases) {
+    ScratchDirectory dir;
+    WriteCallFiles(dir.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
+    const std::string spoiled = dir.File(c.name);
+    const std::string other = dir.File(std::string(c.name) == "D3.DBT" ? "D3.DBF" : "D3.DBT");
+    const std::string other_bytes = FileBytes(other);
+    std::filesystem::remove(spoiled);
+    if (c.link_to != nullptr) {
+      std::filesystem::create_symlink(c.link_to, spoiled);
+    } else {
+      ASSERT_EQ(::mkfifo(spoiled.c_str(), 0600), 0) << c.rule;
+    }
+    const ProgramRun run = RunPackProgram(dir.Path());
+    EXPECT_EQ(run.status, 1) << c.rule;
+    EXPECT_EQ(run.err, "d3pack: " + std::string(c.name) + ": not a regular file\n") << c.rule;
+    if (c.link_to != nullptr) {
+      ASSERT_TRUE(std::filesystem::is_symlink(spoiled)) << c.rule;
+      EXPECT_EQ(std::filesystem::read_symlink(spoiled), c.link_to) << c.rule;
+    } else {
+      EXPECT_TRUE(std::filesystem::is_fifo(spoiled)) << c.rule;
+    }
+    EXPECT_EQ(FileBytes(other), other_bytes) << c.rule;
+    EXPECT_FALSE(AnyLeftover(dir.Path())) << c.rule;
+  }
+
+  // A link to a regular file elsewhere packs.
+  ScratchDirectory elsewhere;
+  WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
+  std::filesystem::rename(dir_.File("D3.DBT"), elsewhere.File("D3.DBT"));
+  std::filesystem::create_symlink(elsewhere.File("D3.DBT"), dir_.File("D3.DBT"));
+  const ProgramRun run = RunPackProgram(dir_.Path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadStoredCalls(dir_.Path()).size(), 1u);
 }
 
 TEST_F(MendedFaultsTest, TableWithoutTheCallFieldsIsRefusedOnce) {
