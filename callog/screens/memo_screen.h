@@ -11,9 +11,13 @@ class MemoScreen {
 
   // Runs the editor on `entry`'s memo until ESC or Ctrl-Enter; true for Ctrl-Enter
   // (store the call). The changes are kept either way.
+  // A stored memo longer than the editor holds (MemoHeldWhole) is shown read-only and
+  // stays as loaded.
   bool Edit(CallEntry& entry);
 
  private:
+  bool ShowReadOnly(CallEntry& entry);
+
   Toolkit& tk_;
   const ColourScheme& scheme_;
 };
