@@ -58,7 +58,8 @@ class LongMemo : public ::testing::TestWithParam<size_t> {
   DataDir dir;
 };
 
-// Another field revised: the record keeps its reference and the memo file every byte.
+// Another field revised, the memo only looked at in the editor: the record keeps its
+// reference and the memo file every byte.
 TEST_P(LongMemo, RevisionOfAnotherFieldKeepsTheMemoWhole) {
   const std::string text = MemoOfLength(GetParam());
   const std::string reference = StoreWithForeignMemo(dir, text);
@@ -67,6 +68,9 @@ TEST_P(LongMemo, RevisionOfAnotherFieldKeepsTheMemoWhole) {
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Type(" JR");
+  station.Key(kKeyCtrlP);
+  station.Key(kKeyCtrlEnd);
+  station.Key(kKeyEsc);
   station.ReviseAndEnd(1, "R");
 
   const std::vector<StoredCall> calls = ReadCalls(dir);
