@@ -68,9 +68,10 @@ DbStatus MemoCopier::Copy(int32_t block, std::string& block_text) {
     if (held_.size() >= kHeldBytes && (status = WriteHeld()) != kOk) return status;
     piece = kWindowBytes;
   }
-  // Past the 2^31 - 1 bytes of a DOS file: no engine could read the new file.
+  // Past the 2^31 - 1 bytes of a DOS file no engine could read the new file: the pack
+  // fails (a 531 would only blank this call's reference).
   const int64_t blocks = (text_length + 1) / kMemoBlockSize + 1;
-  if (next_block_ + blocks > kMaxNewBlock) return kDamagedMemo;
+  if (next_block_ + blocks > kMaxNewBlock) return kPositionOutOfRange;
   held_.insert(held_.end(), MemoEndBytes(static_cast<size_t>(text_length), MemoPlace::kAppended), kMemoEnd);
 
   block_text = BlockTextOf(next_block_);

@@ -22,8 +22,8 @@ class MemoCopier {
   // CreateMemoFile made it.
   [[nodiscard]] DbStatus Start(MemoHandle& source, MemoHandle& target);
   // The memo of the old file's `block` copied; its new BlockText handed out. A block
-  // that no memo of the old file can start at (0, or past its end) is 531, and so is a
-  // memo that would take the new file past 2^31 - 1 bytes.
+  // that no memo of the old file can start at (0, or past its end) is 531; a memo that
+  // would take the new file past 2^31 - 1 bytes is 526.
   [[nodiscard]] DbStatus Copy(int32_t block, std::string& block_text);
   // What is held written out and NextBlock put into block 0; then flushed.
   [[nodiscard]] DbStatus Finish();
