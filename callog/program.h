@@ -100,5 +100,5 @@ class Program {
   std::string start_failure_;
 };
 
-// The memory check of the start: the heap can give the 4096-byte memo buffer.
+// The memory check of the start: the heap can give the memo buffer (kMemoBufferSize).
 bool HeapHoldsMemoBuffer();

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The first read of a memo: most end within it.
+constexpr size_t kFirstReadPiece = 4096;
+
 // Block numbers whose file offset b * 512 stays within the DOS file limit of 2^31 - 1.
 constexpr int64_t kMaxMemoBlock = INT32_MAX / kMemoBlockSize;
 
@@ -112,7 +115,15 @@ DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view bl
   const std::span<uint8_t> area = TextArea(text);
   size_t got = 0;
   status = SeekTo(memo.File, BlockOffset(block));
-  if (status == kOk) status = Noted(platform::ReadUpTo(memo.File, area, got));
+  // Piece by piece up to the end byte: a short memo costs one small read, however
+  // large the area.
+  for (size_t piece = kFirstReadPiece; status == kOk && got < area.size(); piece *= 2) {
+    const std::span<uint8_t> into = area.subspan(got, std::min(piece, area.size() - got));
+    size_t read = 0;
+    status = Noted(platform::ReadUpTo(memo.File, into, read));
+    got += read;
+    if (read < into.size() || std::find(into.begin(), into.end(), kMemoEnd) != into.end()) break;
+  }
   TerminateArea(area, got);
   return status;
 }

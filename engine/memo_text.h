@@ -17,10 +17,11 @@
 enum class MemoPlace { kAppended, kInPlace };
 size_t MemoEndBytes(size_t text_length, MemoPlace place);
 
-// Reads up to min(MaxMemoSize, text.size()) bytes from the memo's first block; a
-// reference past the end of the file reads as an empty memo area. What the file did
-// not fill becomes one byte 26 and then zeros; a full area without any 0 or 26 has its
-// last byte made 26, so the text always ends inside the area. A reference to block 0
+// Reads from the memo's first block up to min(MaxMemoSize, text.size()) bytes, the
+// end of the file, or a little past the first byte 26 (the read goes in pieces); a
+// reference past the end of the file reads as an empty memo area. What was not read
+// becomes one byte 26 and then zeros; a full area without any 0 or 26 has its last
+// byte made 26, so the text always ends inside the area (a longer memo is cut there). A reference to block 0
 // or beyond (2^31 - 1) / 512 is refused with kDamagedMemo.
 [[nodiscard]] DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text);
 // Writes the text (to its first 0 or 26, at most MaxMemoSize - 1 characters) and its

@@ -1,6 +1,6 @@
 #pragma once
 // Process-wide engine settings. Both programs keep these values, and each sets
-// MaxMemoSize to 4096. WriteRecord's own read of the window is a pointer-mode read
+// MaxMemoSize to its memo buffer's size. WriteRecord's own read of the window is a pointer-mode read
 // (nothing copied) whatever PointerMode says; the setting itself is never changed.
 #include <cstdint>
 

@@ -4,12 +4,14 @@
 #include <cstring>
 
 #include "engine/memo_text.h"
-#include "engine/settings.h"
 #include "engine/text.h"
 
 namespace {
 constexpr size_t kWindowBytes = 256 * 1024;
 constexpr size_t kHeldBytes = 256 * 1024;
+constexpr size_t kFirstPiece = 4096;  // a memo read out of order reads no more at first
+// The blocks a new memo file can have: offsets stay within 2^31 - 1.
+constexpr int64_t kMaxNewBlock = INT32_MAX / kMemoBlockSize + 1;
 
 int64_t BlockOffset(int32_t block) { return static_cast<int64_t>(block) * kMemoBlockSize; }
 
@@ -32,38 +34,49 @@ DbStatus MemoCopier::Start(MemoHandle& source, MemoHandle& target) {
   window_start_ = 0;
   window_length_ = 0;
   held_.clear();
-  held_.reserve(kHeldBytes + static_cast<size_t>(Settings.MaxMemoSize) + kMemoBlockSize);
+  held_.reserve(kHeldBytes + kWindowBytes + kMemoBlockSize);
   next_block_ = target.NextBlock;
   held_start_ = BlockOffset(next_block_);
   return platform::FileSize(source.File, source_size_);
 }
 
 DbStatus MemoCopier::Copy(int32_t block, std::string& block_text) {
-  if (Settings.MaxMemoSize < 3) return kNoMemory;  // as the engine's memo read
   if (block < 1 || BlockOffset(block) >= source_size_) return kDamagedMemo;
-  const size_t limit = static_cast<size_t>(Settings.MaxMemoSize);
-  const int64_t offset = BlockOffset(block);
-  std::span<const uint8_t> bytes;
-  DbStatus status = Fetch(offset, static_cast<size_t>(std::min<int64_t>(limit, source_size_ - offset)), bytes);
-  if (status != kOk) return status;
-
-  // The text runs to its first 0 or 26; a longer one keeps MaxMemoSize - 1 bytes.
-  const std::span<const uint8_t> text = bytes.first(TextLength(bytes.first(std::min(bytes.size(), limit - 1))));
-  const size_t end_bytes = MemoEndBytes(text.size(), MemoPlace::kAppended);
-
   const int64_t position = BlockOffset(next_block_);
-  if (static_cast<size_t>(position - held_start_) + text.size() + end_bytes > kHeldBytes) {
+  DbStatus status = kOk;
+  if (static_cast<size_t>(position - held_start_) > kHeldBytes) {
     if ((status = WriteHeld()) != kOk) return status;
     held_start_ = position;
   }
   // What lies between the memos is never written by an append either: it reads as zeros.
   held_.resize(static_cast<size_t>(position - held_start_), 0);
-  held_.insert(held_.end(), text.begin(), text.end());
-  held_.insert(held_.end(), end_bytes, kMemoEnd);
+
+  // The text runs to its first 0 or 26, or to the end of the file, however long it is:
+  // taken piece by piece, the held memos written out whenever they fill the buffer.
+  int64_t offset = BlockOffset(block);
+  size_t piece = kFirstPiece;  // most memos end within it
+  int64_t text_length = 0;
+  for (;;) {
+    std::span<const uint8_t> bytes;
+    status = Fetch(offset, static_cast<size_t>(std::min<int64_t>(piece, source_size_ - offset)), bytes);
+    if (status != kOk) return status;
+    const size_t length = TextLength(bytes);
+    held_.insert(held_.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    text_length += static_cast<int64_t>(length);
+    offset += static_cast<int64_t>(length);
+    if (length < bytes.size() || bytes.empty() || offset >= source_size_) break;
+    if (held_.size() >= kHeldBytes && (status = WriteHeld()) != kOk) return status;
+    piece = kWindowBytes;
+  }
+  // Past the 2^31 - 1 bytes of a DOS file no engine could read the new file: the pack
+  // fails (a 531 would only blank this call's reference).
+  const int64_t blocks = (text_length + 1) / kMemoBlockSize + 1;
+  if (next_block_ + blocks > kMaxNewBlock) return kPositionOutOfRange;
+  held_.insert(held_.end(), MemoEndBytes(static_cast<size_t>(text_length), MemoPlace::kAppended), kMemoEnd);
 
   block_text = BlockTextOf(next_block_);
   // The blocks are counted by the text and its first end byte, as the engine's append counts them.
-  next_block_ += static_cast<int32_t>((text.size() + 1) / kMemoBlockSize) + 1;
+  next_block_ += static_cast<int32_t>(blocks);
   return kOk;
 }
 
@@ -102,6 +115,7 @@ DbStatus MemoCopier::WriteHeld() {
   if (status == kOk) status = platform::WriteAll(target_->File, held_);
   // The disk writes the memos while the next ones are gathered, not all at the flush.
   if (status == kOk) platform::StartWriteback(target_->File, held_start_, static_cast<int64_t>(held_.size()));
+  held_start_ += static_cast<int64_t>(held_.size());  // a long memo goes on from there
   held_.clear();
   return status;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Copies memos from the old memo file into the new one, in the layout the engine's
-// AppendMemo gives: each memo its text (up to its first 0 or 26, at most
-// MaxMemoSize - 1 bytes) and the end bytes MemoEndBytes says, from the new file's next
+// AppendMemo gives: each memo its whole text (up to its first 0 or 26, or the end of
+// the old file, however long) and the end bytes MemoEndBytes says, from the new file's next
 // free block, taking (n div 512) + 1 blocks for the n bytes of the text and its first
 // end byte. The old file is read through a window and the new one written in large
 // chunks, so a memo costs no system call of its own; block 0 of the new file is
@@ -22,7 +22,8 @@ class MemoCopier {
   // CreateMemoFile made it.
   [[nodiscard]] DbStatus Start(MemoHandle& source, MemoHandle& target);
   // The memo of the old file's `block` copied; its new BlockText handed out. A block
-  // that no memo of the old file can start at (0, or past its end) is 531.
+  // that no memo of the old file can start at (0, or past its end) is 531; a memo that
+  // would take the new file past 2^31 - 1 bytes is 526.
   [[nodiscard]] DbStatus Copy(int32_t block, std::string& block_text);
   // What is held written out and NextBlock put into block 0; then flushed.
   [[nodiscard]] DbStatus Finish();

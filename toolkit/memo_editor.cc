@@ -72,6 +72,7 @@ uint8_t MemoEditor::RunMemo() {
   layout.word_wrap = settings_.word_wrap;
   layout.max_bytes = static_cast<int>(size) - 2;  // room for the end byte, and one to spare
   layout.max_lines = settings_.line_limit;
+  layout.read_only = settings_.read_only;
   MemoModel model(text, layout, settings_.insert);
   struct LiveScope {
     const MemoModel*& live;

@@ -37,6 +37,7 @@ struct MemoSettings {
   int line_length = 76;  // wrap margin
   int line_limit = 100;
   int buffer_size = 4096;
+  bool read_only = false;  // shown and scrolled, never changed: every edit rings the bell
 };
 
 class MemoEditor {

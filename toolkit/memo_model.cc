@@ -81,6 +81,7 @@ EditResult MemoModel::HandleKey(uint16_t key) {
 }
 
 EditResult MemoModel::Edit(bool (MemoModel::*change)()) {
+  if (layout_.read_only) return EditResult::kRefused;
   const std::vector<std::string> lines_before = lines_;
   const Position cursor_before = cursor_;
   const int bytes_before = ByteCount(), lines_count_before = LineCount();

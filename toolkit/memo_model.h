@@ -2,7 +2,8 @@
 // The memo editor's model: the stored text as lines (kept apart from how they show),
 // the cursor, the scroll position, and what each editing key does. Lines are stored
 // without their CR LF; a line longer than the window shows on several display rows.
-// An edit that would take the text past its byte or line limit is undone whole.
+// An edit that would take the text past its byte or line limit is undone whole; in a
+// read-only text every edit is refused.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@ struct MemoLayout {
   bool word_wrap = true;
   int max_bytes = 4094;         // the text with its CR LFs
   int max_lines = 100;
+  bool read_only = false;       // every edit refused; the cursor keys still move
 };
 
 class MemoModel {

@@ -12,6 +12,12 @@ namespace {
 
 constexpr uint8_t kEndOfText = 26;
 
+// Over the hint while the editor shows a memo it cannot hold whole.
+constexpr std::string_view kReadOnlyHint = "Read-only memo (over 64 KB), kept as stored. <ESC> back, <CTRL><ENTER> save";
+
+// Every line but the last takes its CR LF: the byte limit is the one that counts.
+constexpr int kMemoLineLimit = kMaxMemoText / 2 + 1;
+
 MemoSettings EditorSettings(const ColourScheme& scheme) {
   MemoSettings settings;
   settings.x1 = 3;
@@ -26,7 +32,7 @@ MemoSettings EditorSettings(const ColourScheme& scheme) {
   settings.tab_size = 8;
   settings.help_index = 0;
   settings.line_length = 76;
-  settings.line_limit = 100;
+  settings.line_limit = kMemoLineLimit;
   settings.buffer_size = kMemoBufferSize;
   return settings;
 }
@@ -65,6 +71,7 @@ CallEntry MemoScreen::WithLiveMemo(const CallEntry& entry) const {
 
 bool MemoScreen::Edit(CallEntry& entry) {
   EntryMemo& state = entry.memo_state;
+  if (!state.fresh && !MemoHeldWhole(entry.memo)) return ShowReadOnly(entry);
   tk_.screen.WriteAt(kMemoHint, kHintRow, kHintColumn, scheme_.HighAttr);
   if (state.fresh) {
     // No byte 26 anywhere: the editor starts with an empty memo.
@@ -78,6 +85,21 @@ bool MemoScreen::Edit(CallEntry& entry) {
   const bool save = tk_.memo_editor.RunMemo() == kMemoSaveCommand;
   CopyEditorToMemo(state.edit_buffer, entry.memo);
   state.edited = true;
+  tk_.sound.Pause(250);
+  tk_.screen.WriteAt(kFormHint, kHintRow, kHintColumn, scheme_.HighAttr);
+  return save;
+}
+
+// A stored memo longer than the editor holds: its first 64 KB shown, every edit refused,
+// and the entry's memo left as loaded, so that the store keeps the memo's blocks.
+bool MemoScreen::ShowReadOnly(CallEntry& entry) {
+  tk_.screen.WriteAt(kReadOnlyHint, kHintRow, kHintColumn, scheme_.HighAttr);
+  CopyMemoToEditor(entry.memo, entry.memo_state.edit_buffer);
+  MemoSettings settings = EditorSettings(scheme_);
+  settings.read_only = true;
+  (void)tk_.bindings.BindMemoKey(kMemoSaveCommand, 1, kKeyCtrlEnter, 0);
+  tk_.memo_editor.SetupMemo(settings, entry.memo_state.edit_buffer);
+  const bool save = tk_.memo_editor.RunMemo() == kMemoSaveCommand;
   tk_.sound.Pause(250);
   tk_.screen.WriteAt(kFormHint, kHintRow, kHintColumn, scheme_.HighAttr);
   return save;

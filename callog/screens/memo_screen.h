@@ -11,6 +11,8 @@ class MemoScreen {
 
   // Runs the editor on `entry`'s memo until ESC or Ctrl-Enter; true for Ctrl-Enter
   // (store the call). The changes are kept either way.
+  // A stored memo longer than the editor holds (MemoHeldWhole) is shown read-only and
+  // stays as loaded.
   bool Edit(CallEntry& entry);
   // `entry` with the memo as the editor holds it now, every key taken so far, while
   // the editor is open on it (the entry gets the text only when the editor returns);
@@ -18,6 +20,8 @@ class MemoScreen {
   CallEntry WithLiveMemo(const CallEntry& entry) const;
 
  private:
+  bool ShowReadOnly(CallEntry& entry);
+
   Toolkit& tk_;
   const ColourScheme& scheme_;
 };

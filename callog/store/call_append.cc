@@ -21,7 +21,13 @@ CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuf
   StepFailure& failure = result.failure;
   if (files_.network) failure.status = RefreshTableHeader(*table_);
   std::string block_text;
-  if (failure.status == kOk) failure.status = AppendMemoDurably(entry.memo, block_text);
+  if (!MemoHeldWhole(entry.memo)) {
+    // A stored memo held in part (a revision stored as a new call): the new record names
+    // the same blocks, which no store ever writes over, rather than a memo cut short.
+    block_text = entry.values[kMemoField];
+  } else if (failure.status == kOk) {
+    failure.status = AppendMemoDurably(entry.memo, block_text);
+  }
   if (failure.status != kOk) return result;
   failure.text = kNotAppendedToDbf;  // a memo already written stays, unreferenced
   failure.status = codec_.EncodeMemoReference(block_text, record);

@@ -76,11 +76,18 @@ DbStatus CallStore::CompareStoredMemo(const CallEntry& entry, bool& unchanged) {
   unchanged = false;
   const std::string& reference = entry.values[kMemoField];
   if (IsBlankMemoReference(reference)) return kOk;
+  // A memo longer than the buffer was held in part and never changed: the record keeps
+  // the blocks it names (unchanged on disk, with the record).
+  if (!MemoHeldWhole(entry.memo)) {
+    unchanged = true;
+    return kOk;
+  }
   MemoBuffer stored{};
   const DbStatus status = ReadMemo(*memo_, std::span<uint8_t>(stored), reference);
   if (status == kDamagedMemo || status == kFieldNotFound) return kOk;
   if (status != kOk) return status;
   const int length = MemoTextLength(entry.memo);
-  unchanged = MemoTextLength(stored) == length && std::equal(stored.begin(), stored.begin() + length, entry.memo.begin());
+  unchanged = MemoHeldWhole(stored) && MemoTextLength(stored) == length &&
+              std::equal(stored.begin(), stored.begin() + length, entry.memo.begin());
   return kOk;
 }

@@ -66,11 +66,12 @@ class CallStore {
   // Network mode: re-reads NextBlock and the table header under both locks.
   std::optional<StepFailure> Refresh();
 
-  // Appends the entry's memo, then its record.
+  // Appends the entry's memo, then its record. A memo held in part (MemoHeldWhole) is
+  // not written: the record names the blocks the entry's reference names.
   StoreOutcome Append(const CallEntry& entry);
   // Rewrites the record the entry's revision names, only while it still holds every
   // byte it held when loaded. A changed memo (or one the record had no reference to)
-  // is appended anew; an unchanged one keeps its reference.
+  // is appended anew; an unchanged one, or one held in part, keeps its reference.
   StoreOutcome Rewrite(const CallEntry& entry);
 
   // Marks record `rec_no` deleted, only while it still holds `shown` (the bytes it had

@@ -9,6 +9,8 @@ int MemoTextLength(const MemoBuffer& memo, int limit) {
   return static_cast<int>(end - memo.begin());
 }
 
+bool MemoHeldWhole(const MemoBuffer& memo) { return MemoTextLength(memo) <= kMaxMemoText; }
+
 MemoBuffer EmptyMemo() {
   MemoBuffer memo{};
   memo[0] = kMemoEnd;

@@ -104,21 +104,21 @@ INSTANTIATE_TEST_SUITE_P(Lengths, MemoBlocks,
                          ::testing::Values(BlockCase{0, 1}, BlockCase{511, 1}, BlockCase{512, 2}, BlockCase{1023, 2},
                                            BlockCase{1024, 3}, BlockCase{4094, 8}));
 
-// A memo without any byte 26 goes to the editor as 4094 bytes and one end, and comes
-// back from it as those bytes and two ends.
+// A memo without any byte 26 (held in part only) goes to the editor as its first
+// 64 KB and one end, read-only, and the entry's memo stays as it was.
 TEST(MemoCopies, NeverRunPastTheMemoBuffer) {
   Station station("", Day(1994, 3, 7), At(9, 0));
   MemoScreen memo_screen(station.toolkit, station.program.Scheme());
   CallEntry entry;
   entry.memo.fill('m');
+  station.Type("x");
   station.Key(kKeyEsc);
   EXPECT_FALSE(memo_screen.Edit(entry));
-  EXPECT_EQ(entry.memo_state.edit_buffer[4093], 'm');
-  EXPECT_EQ(entry.memo_state.edit_buffer[4094], 26);
-  EXPECT_EQ(std::count(entry.memo.begin(), entry.memo.end(), 'm'), 4094);
-  EXPECT_EQ(entry.memo[4094], 26);
-  EXPECT_EQ(entry.memo[4095], 26);
-  EXPECT_EQ(MemoBlockCount(entry.memo), 8);
+  EXPECT_EQ(entry.memo_state.edit_buffer[kMaxMemoText - 1], 'm');
+  EXPECT_EQ(entry.memo_state.edit_buffer[kMaxMemoText], 26);
+  EXPECT_EQ(std::count(entry.memo.begin(), entry.memo.end(), 'm'), kMemoBufferSize);
+  EXPECT_FALSE(MemoHeldWhole(entry.memo));
+  EXPECT_FALSE(entry.memo_state.edited);
 
   const MemoBuffer empty = EmptyMemo();
   EXPECT_EQ(empty[0], 26);

@@ -119,9 +119,9 @@ TEST(DataPaths, PathsOver255CharactersAreTooLong) {
 }
 
 TEST(MemoryCheck, NeedsTheWholeMemoBuffer) {
-  platform::SetHeapBudget(4096);
+  platform::SetHeapBudget(kMemoBufferSize);
   EXPECT_TRUE(HeapHoldsMemoBuffer());
-  platform::SetHeapBudget(4095);
+  platform::SetHeapBudget(kMemoBufferSize - 1);
   EXPECT_FALSE(HeapHoldsMemoBuffer());
   platform::ClearHeapBudget();
   EXPECT_TRUE(HeapHoldsMemoBuffer());

@@ -189,6 +189,31 @@ TEST_F(MemoTest, ReadMemoReturnsTheTextAndWhatFollows) {
   EXPECT_EQ(ReadMemo(*memo, buffer, "  " + TrimText(last, 'L')), kOk);
 }
 
+// A memo far longer than one read comes whole into a large area, wherever its end
+// byte falls against the pieces the read goes in, with another memo after it; nothing
+// of what the area held before is left.
+TEST_F(MemoTest, ReadMemoTakesALongMemoWholeUpToItsEnd) {
+  constexpr size_t kArea = 128 * 1024;
+  Settings.MaxMemoSize = static_cast<int32_t>(kArea);
+  auto memo = OpenMemo(path_);
+  for (const size_t length : {size_t{4095}, size_t{4096}, size_t{4097}, size_t{12287}, size_t{12288}, size_t{70000}}) {
+    SCOPED_TRACE(length);
+    std::string text;
+    for (size_t i = 0; text.size() < length; ++i) text += "text " + std::to_string(i) + "\r\n";
+    text.resize(length);
+    std::vector<uint8_t> write(text.begin(), text.end());
+    write.insert(write.end(), 2, kMemoEnd);
+    std::string block_text;
+    ASSERT_EQ(AppendMemo(*memo, write, block_text), kOk);
+    Append(*memo, "the next call's memo");
+    std::vector<uint8_t> read(kArea, '#');
+    ASSERT_EQ(ReadMemo(*memo, read, block_text), kOk);
+    const auto end = std::find(read.begin(), read.end(), kMemoEnd);
+    EXPECT_TRUE(std::string(read.begin(), end) == text);
+    EXPECT_EQ(std::count(read.begin(), read.end(), '#'), 0);
+  }
+}
+
 TEST_F(MemoTest, ReadMemoBoundsItsReadByMaxMemoSize) {
   auto memo = OpenMemo(path_);
   const std::string block_text = Append(*memo, std::string(600, 'm'));

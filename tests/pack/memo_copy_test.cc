@@ -13,15 +13,19 @@
 #include "callog/store/call_table_layout.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
+#include "engine/settings.h"
 #include "tests/pack/pack_fixture.h"
 
 namespace {
 
 constexpr size_t kTableHeaderLength = 673;
+constexpr int32_t kWholeMemo = 64 * 1024;  // more than any memo of the test
 
 // The new memo file and references the engine gives for `directory`'s live records.
 std::vector<std::string> AppendAsTheEngineWould(const std::string& directory, const std::string& expected_file) {
   std::vector<std::string> references;
+  const int32_t max_memo_size = Settings.MaxMemoSize;
+  Settings.MaxMemoSize = kWholeMemo;
   EXPECT_EQ(CreateMemoFile(expected_file), kOk);
   std::unique_ptr<MemoHandle> source;
   std::unique_ptr<MemoHandle> target;
@@ -29,7 +33,7 @@ std::vector<std::string> AppendAsTheEngineWould(const std::string& directory, co
   EXPECT_EQ(OpenMemoFile(expected_file, 0, target), kOk);
   for (const StoredCall& call : ReadStoredCalls(directory)) {
     if (call.record[0] == '*') continue;
-    std::vector<uint8_t> text(4096, 0);
+    std::vector<uint8_t> text(kWholeMemo, 0);  // room for any memo of the file
     EXPECT_EQ(ReadMemo(*source, text, call.memo_reference), kOk);
     std::string reference;
     EXPECT_EQ(AppendMemo(*target, text, reference), kOk);
@@ -37,6 +41,7 @@ std::vector<std::string> AppendAsTheEngineWould(const std::string& directory, co
   }
   EXPECT_EQ(CloseMemoFile(source), kOk);
   EXPECT_EQ(CloseMemoFile(target), kOk);
+  Settings.MaxMemoSize = max_memo_size;
   return references;
 }
 
@@ -53,7 +58,7 @@ TEST(MemoCopyTest, PackedMemoFileIsWhatTheEngineWouldAppend) {
   }
   calls.push_back({"RUNS ON", std::string(300, 'r')});   // its end bytes are taken away below
   calls.push_back({"NEXT", std::string(100, 'n')});
-  calls.push_back({"LONG", std::string(4000, 'l')});     // runs on past 4095 bytes once its end bytes go
+  calls.push_back({"LONG", std::string(4000, 'l')});     // runs on past 7000 bytes once its end bytes go
   calls.push_back({"AFTER", std::string(3000, 'a')});
   std::mt19937 random(6);
   for (int i = 0; i < 700; ++i) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "callog/store/memo_buffer.h"
 #include "callog/store/station_lock.h"
 #include "pack/pack_texts.h"
 #include "platform/files.h"
@@ -455,10 +456,10 @@ TEST_F(MendedFaultsTest, RollForwardWithoutTheNewMemoFileTouchesNothing) {
 TEST_F(MendedFaultsTest, TooLittleMemoryGivesTheFourLinesAndFails) {
   WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}});
   const Snapshot before = TakeSnapshot(dir_.Path());
-  platform::SetHeapBudget(4095);
+  platform::SetHeapBudget(kMemoBufferSize - 1);
   const PackRun refused = RunPacker(dir_.Path());
   const Snapshot after_refusal = TakeSnapshot(dir_.Path());
-  platform::SetHeapBudget(4096);  // exactly the memo buffer is enough
+  platform::SetHeapBudget(kMemoBufferSize);  // exactly the memo buffer is enough
   const PackRun enough = RunPacker(dir_.Path());
   platform::ClearHeapBudget();
   EXPECT_FALSE(refused.packed);

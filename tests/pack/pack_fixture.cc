@@ -14,6 +14,7 @@
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
 #include "engine/records.h"
+#include "engine/settings.h"
 #include "engine/table.h"
 #include "engine/table_create.h"
 #include "engine/text.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kMemoReadLimit = 4096;
+constexpr int kSmallestMemoBuffer = 4096;
 constexpr int32_t kBlockPastEnd = 100000;
 
 int32_t LittleEndian(const std::string& bytes, size_t at, int size) {
@@ -36,11 +37,15 @@ int32_t LittleEndian(const std::string& bytes, size_t at, int size) {
   return static_cast<int32_t>(value);
 }
 
+// The whole text appended, however long: the engine's memo size is raised for it.
 std::string AppendTestMemo(MemoHandle& memo, std::string_view text) {
-  std::vector<uint8_t> buffer(kMemoReadLimit, 0);
+  std::vector<uint8_t> buffer(std::max<size_t>(kSmallestMemoBuffer, text.size() + 2), 0);
   std::copy(text.begin(), text.end(), buffer.begin());
+  const int32_t max_memo_size = Settings.MaxMemoSize;
+  Settings.MaxMemoSize = std::max<int32_t>(max_memo_size, static_cast<int32_t>(buffer.size()));
   std::string reference;
   EXPECT_EQ(AppendMemo(memo, buffer, reference), kOk);
+  Settings.MaxMemoSize = max_memo_size;
   return reference;
 }
 
@@ -50,7 +55,8 @@ void PutField(TableHandle& table, RecordBuffer& record, std::string_view field, 
 }
 
 // The memo a reference names, read as a plain reader would: from its block up to the
-// first byte 26 (or 0), at most 4096 bytes. Empty when the reference is no number.
+// first byte 26 (or 0) or the end of the file, however long. Empty when the reference
+// is no number.
 std::string MemoAt(const std::string& memo_file, const std::string& reference) {
   const size_t first = reference.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -58,9 +64,8 @@ std::string MemoAt(const std::string& memo_file, const std::string& reference) {
   if (digits.find_first_not_of("0123456789") != std::string::npos) return "";
   const size_t start = std::stoul(digits) * kMemoBlockSize;
   if (start >= memo_file.size()) return "";
-  std::string text = memo_file.substr(start, kMemoReadLimit);
-  const size_t end = text.find_first_of(std::string("\x1a\0", 2));
-  return end == std::string::npos ? text : text.substr(0, end);
+  const size_t end = memo_file.find_first_of(std::string("\x1a\0", 2), start);
+  return memo_file.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 }  // namespace

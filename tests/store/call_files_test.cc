@@ -13,7 +13,7 @@ TEST(CallFilesTest, OpeningShowsTheNoteAndSetsTheMemoSize) {
   Station station(dir);
   Settings.MaxMemoSize = 512;
   ASSERT_EQ(OpenCallFilesShown(station.store, station.screen), kOk);
-  EXPECT_EQ(Settings.MaxMemoSize, 4096);
+  EXPECT_EQ(Settings.MaxMemoSize, kMemoBufferSize);
   EXPECT_EQ(station.Text(5, 25, 29), " Please Wait - Opening Files ");
   EXPECT_EQ(station.tk.screen.Memory().At(5, 25).attr, 0x6F);
   EXPECT_EQ(station.tk.screen.Memory().At(5, 53).attr, 0x6F);  // the closing blank too
