@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,7 @@
 #include "callog/store/store_outcome.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
+#include "engine/record_image.h"
 #include "engine/table.h"
 
 struct CallFiles {
@@ -128,9 +130,13 @@ class CallStore {
   std::optional<LockedWrite> Unchanged(int32_t rec_no, const RecordBuffer& loaded);
   // Whether the stored memo already holds the entry's text (then no memo is written).
   DbStatus CompareStoredMemo(const CallEntry& entry, bool& unchanged);
-  // The memo appended at NextBlock and on stable storage, block 0 with it: under both
-  // locks, before any record names it.
-  DbStatus AppendMemoDurably(const MemoBuffer& entry_memo, std::string& block_text);
+  // The memo appended at NextBlock, not yet flushed: under both locks.
+  DbStatus AppendMemoText(const MemoBuffer& entry_memo, std::string& block_text);
+  // Record rec_no's image (`record` over `before`) written into block 0 and the memo
+  // file flushed with any memo appended: before the record is written.
+  DbStatus KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record);
+  // A record torn by a power cut written whole from its image, at open.
+  void RepairTornRecordAtOpen();
   // The locked part run and the table flushed, the locks let go of, and the store
   // finished: reopened after success, the files dropped when a lock could not be let
   // go of. In network mode the header lock is taken first, and the memo-file lock

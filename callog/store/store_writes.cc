@@ -19,14 +19,35 @@ std::optional<StepFailure> CallStore::Prepare(const CallEntry& entry, StoreSteps
   return std::nullopt;
 }
 
-// The text and block 0 are flushed before the record is written, so that no record
-// names blocks that a power cut can lose or that NextBlock does not count. Block 0 kept
-// without its text leaves a hole the next memo goes after (the engine allows for it).
-DbStatus CallStore::AppendMemoDurably(const MemoBuffer& entry_memo, std::string& block_text) {
+DbStatus CallStore::AppendMemoText(const MemoBuffer& entry_memo, std::string& block_text) {
   MemoBuffer memo = entry_memo;  // the engine ends the text in the buffer it writes
-  DbStatus status = AppendMemo(*memo_, std::span<uint8_t>(memo), block_text);
+  return AppendMemo(*memo_, std::span<uint8_t>(memo), block_text);
+}
+
+// Block 0 again, with the record's image, and the memo file flushed: before the record
+// is written, no record names blocks that a power cut can lose or that NextBlock does
+// not count, and a record torn by the cut has its image on the disk. Block 0 kept
+// without its text leaves a hole the next memo goes after (the engine allows for it).
+DbStatus CallStore::KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record) {
+  DbStatus status = kOk;
+  if (RecordImageFits(*table_)) status = WriteRecordImage(*memo_, *table_, rec_no, before, record);
   if (status == kOk) status = FlushMemoFile(*memo_);
   return status;
+}
+
+// A record that a power cut tore in the middle of a store is written whole from its
+// image before anything reads it; in network mode under both locks, as a store, taken
+// only when a look without them finds a torn record (another station may hold them).
+void CallStore::RepairTornRecordAtOpen() {
+  if (!table_ || !memo_) return;
+  bool repaired = false;
+  if (files_.network && (RepairTornRecord(*table_, *memo_, repaired, true) != kOk || !repaired)) return;
+  {
+    RegionLocks locks(memo_.get(), table_.get(), &patience_);
+    if (files_.network && locks.TakeBoth() != kOk) return;
+    (void)RepairTornRecord(*table_, *memo_, repaired);
+  }
+  if (repaired && CloseTable(table_) == kOk) (void)OpenTableFile();  // the count as repaired
 }
 
 StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock,
