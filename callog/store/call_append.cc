@@ -25,6 +25,7 @@ CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuf
   if (failure.status == kOk && RecordImageFits(*table_)) failure.status = ReadRecordPlace(*table_, rec_no, before);
   std::string block_text;
   if (failure.status == kOk) failure.status = AppendMemoText(entry.memo, block_text);
+  NameMemoDamage(failure);
   if (failure.status == kOk) failure.status = codec_.EncodeMemoReference(block_text, record);
   if (failure.status == kOk) failure.status = KeepRecordImage(rec_no, before, record);
   if (failure.status != kOk) return result;

@@ -60,6 +60,7 @@ CallStore::LockedWrite CallStore::RewriteLocked(const CallEntry& entry, RecordBu
   if (failure.status != kOk) return result;
   if (!memo_unchanged) {
     failure.status = AppendMemoText(entry.memo, block_text);
+    NameMemoDamage(failure);
     if (failure.status == kOk) failure.status = codec_.EncodeMemoReference(block_text, record);
   } else {
     failure.status = ReadMemoHeader(*memo_);  // block 0 is written again with the image

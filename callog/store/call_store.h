@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "callog/store/call_codec.h"
 #include "callog/store/call_entry.h"
@@ -80,6 +81,11 @@ class CallStore {
   // files, readable by any dBase tool, until the memo packer removes it.
   StoreOutcome Delete(int32_t rec_no, const RecordBuffer& shown);
 
+  // The damage a store found in the call files, named with its repair, one line each
+  // and each once (for standard error once the screen is given back): "/srv/D3.DBT:
+  // next free block 9000 past the end of the file (12 blocks): d3pack repairs it".
+  const std::vector<std::string>& DamageNotes() const { return damage_notes_; }
+
   // The record count known since the last open or refresh.
   int32_t RecordCount() const { return table_ ? table_->RecordCount : 0; }
   TableHandle* Table() { return table_.get(); }
@@ -135,6 +141,9 @@ class CallStore {
   // Record rec_no's image (`record` over `before`) written into block 0 and the memo
   // file flushed with any memo appended: before the record is written.
   DbStatus KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record);
+  // A memo append refused for a NextBlock that cannot be right: the store's box names
+  // it (in place of the step) and DamageNotes keeps the line for standard error.
+  void NameMemoDamage(StepFailure& failure);
   // A record torn by a power cut written whole from its image, at open.
   void RepairTornRecordAtOpen();
   // The locked part run and the table flushed, the locks let go of, and the store
@@ -151,4 +160,6 @@ class CallStore {
   std::unique_ptr<MemoHandle> memo_;
   CallCodec codec_;
   LockPatience patience_;
+  std::string damage_box_;  // the latest box text NameMemoDamage gave
+  std::vector<std::string> damage_notes_;
 };

@@ -1,6 +1,8 @@
 // What every store does first and last: the entry's values encoded, both files open
 // and the headers refreshed; then the locked part and the flush that makes the store
 // durable, the release of the locks, and the reopen that shows it to the other stations.
+#include <algorithm>
+#include <filesystem>
 #include <span>
 #include <utility>
 
@@ -33,6 +35,23 @@ DbStatus CallStore::KeepRecordImage(int32_t rec_no, std::span<const uint8_t> bef
   if (RecordImageFits(*table_)) status = WriteRecordImage(*memo_, *table_, rec_no, before, record);
   if (status == kOk) status = FlushMemoFile(*memo_);
   return status;
+}
+
+void CallStore::NameMemoDamage(StepFailure& failure) {
+  if (failure.status != kDamagedMemo || !memo_) return;
+  int64_t size = 0;
+  if (platform::FileSize(memo_->File, size) != 0) return;
+  const int64_t blocks = (size + kMemoBlockSize - 1) / kMemoBlockSize;
+  const int32_t next = memo_->NextBlock;
+  if (next >= 1 && next <= blocks) return;  // a memo that would pass the file limit: the code says it
+  const std::string name = std::filesystem::path(files_.memo_path).filename().string();
+  const std::string where = next < 1 ? " below block 1" : " past the end";
+  damage_box_ = " " + name + ": NextBlock " + std::to_string(next) + where + ": d3pack repairs it ";
+  const std::string note = files_.memo_path + ": next free block " + std::to_string(next) + where +
+                           (next < 1 ? "" : " of the file") + " (" + std::to_string(blocks) +
+                           " blocks): d3pack repairs it";
+  if (std::find(damage_notes_.begin(), damage_notes_.end(), note) == damage_notes_.end()) damage_notes_.push_back(note);
+  failure.text = damage_box_;
 }
 
 // A record that a power cut tore in the middle of a store is written whole from its
