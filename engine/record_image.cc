@@ -62,6 +62,34 @@ std::vector<uint8_t> Padded(std::span<const uint8_t> bytes, size_t length) {
 
 bool RecordImageFits(const TableHandle& table) { return table.RecordLength() <= kImageCapacity; }
 
+bool WriteCanTear(const TableHandle& table, int32_t rec_no, std::span<const uint8_t> before,
+                  std::span<const uint8_t> record) {
+  const size_t length = table.RecordLength();
+  const std::vector<uint8_t> old = Padded(before, length);
+  const std::vector<uint8_t> meant = Padded(record, length);
+  const int64_t position = RecordPosition(table, rec_no);
+  const auto old_pieces = Pieces(old, position);
+  const auto new_pieces = Pieces(meant, position);
+  int changed = 0;
+  for (size_t k = 0; k < old_pieces.size(); ++k) {
+    if (!std::equal(old_pieces[k].begin(), old_pieces[k].end(), new_pieces[k].begin(), new_pieces[k].end())) ++changed;
+  }
+  return changed > 1;
+}
+
+DbStatus ReadBlockZeroImage(MemoHandle& memo, int32_t& image_rec_no) {
+  image_rec_no = 0;
+  std::array<uint8_t, kMemoBlockSize> block{};
+  const DbStatus status = ReadAt(memo.File, 0, block);
+  if (status != kOk) return status;
+  const std::span<const uint8_t> bytes(block);
+  memo.NextBlock = LongFromBytes(bytes.first<4>());
+  if (std::equal(kImageMark.begin(), kImageMark.end(), block.begin() + kMarkOffset)) {
+    image_rec_no = LongFromBytes(bytes.subspan<kRecNoOffset, 4>());
+  }
+  return kOk;
+}
+
 DbStatus ReadRecordPlace(TableHandle& table, int32_t rec_no, std::vector<uint8_t>& out) {
   out.assign(table.RecordLength(), 0);
   size_t got = 0;

@@ -22,6 +22,16 @@ bool RecordImageFits(const TableHandle& table);
 // record length (fewer at the end of the file): the "before" an image names.
 [[nodiscard]] DbStatus ReadRecordPlace(TableHandle& table, int32_t rec_no, std::vector<uint8_t>& out);
 
+// Whether writing `record` over `before` at record `rec_no` could leave a mix that is
+// neither: the two differ in more than one sector of the record's place. A record in
+// one sector, or a change within one, lands whole or not at all.
+bool WriteCanTear(const TableHandle& table, int32_t rec_no, std::span<const uint8_t> before,
+                  std::span<const uint8_t> record);
+
+// Block 0 read: memo.NextBlock from it, and in `image_rec_no` the record its image
+// names (0: none).
+[[nodiscard]] DbStatus ReadBlockZeroImage(MemoHandle& memo, int32_t& image_rec_no);
+
 // Block 0 written with memo.NextBlock and the image of record `rec_no`: `record` to be
 // written over `before` (ReadRecordPlace). Not flushed: the caller flushes the memo file
 // before it writes the record.

@@ -27,7 +27,7 @@ CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuf
   if (failure.status == kOk) failure.status = AppendMemoText(entry.memo, block_text);
   NameMemoDamage(failure);
   if (failure.status == kOk) failure.status = codec_.EncodeMemoReference(block_text, record);
-  if (failure.status == kOk) failure.status = KeepRecordImage(rec_no, before, record);
+  if (failure.status == kOk) failure.status = KeepRecordImage(rec_no, before, record, true);
   if (failure.status != kOk) return result;
   failure.text = kNotAppendedToDbf;  // a memo already written stays, unreferenced
   // The record and its end in one write, then the count in the header; a failure takes

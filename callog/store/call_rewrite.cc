@@ -62,12 +62,10 @@ CallStore::LockedWrite CallStore::RewriteLocked(const CallEntry& entry, RecordBu
     failure.status = AppendMemoText(entry.memo, block_text);
     NameMemoDamage(failure);
     if (failure.status == kOk) failure.status = codec_.EncodeMemoReference(block_text, record);
-  } else {
-    failure.status = ReadMemoHeader(*memo_);  // block 0 is written again with the image
   }
   // The revised record's image on stable storage (with the new memo) before the record
   // is written over: a write torn into sectors is put right from it at the next open.
-  if (failure.status == kOk) failure.status = KeepRecordImage(stored.rec_no, stored.loaded, record);
+  if (failure.status == kOk) failure.status = KeepRecordImage(stored.rec_no, stored.loaded, record, !memo_unchanged);
   if (failure.status != kOk) return result;
   failure.text = kNotResavedToDbf;  // a memo already written stays
   failure.status = WriteRecord(*table_, stored.rec_no, record);

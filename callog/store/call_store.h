@@ -138,9 +138,11 @@ class CallStore {
   DbStatus CompareStoredMemo(const CallEntry& entry, bool& unchanged);
   // The memo appended at NextBlock, not yet flushed: under both locks.
   DbStatus AppendMemoText(const MemoBuffer& entry_memo, std::string& block_text);
-  // Record rec_no's image (`record` over `before`) written into block 0 and the memo
-  // file flushed with any memo appended: before the record is written.
-  DbStatus KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record);
+  // Record rec_no's image (`record` over `before`) written into block 0 where the write
+  // could tear, and the memo file flushed with it and with the memo appended
+  // (`memo_appended`): before the record is written.
+  DbStatus KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record,
+                           bool memo_appended);
   // A memo append refused for a NextBlock that cannot be right: the store's box names
   // it (in place of the step) and DamageNotes keeps the line for standard error.
   void NameMemoDamage(StepFailure& failure);

@@ -30,10 +30,20 @@ DbStatus CallStore::AppendMemoText(const MemoBuffer& entry_memo, std::string& bl
 // is written, no record names blocks that a power cut can lose or that NextBlock does
 // not count, and a record torn by the cut has its image on the disk. Block 0 kept
 // without its text leaves a hole the next memo goes after (the engine allows for it).
-DbStatus CallStore::KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record) {
+// A write that cannot tear needs no image, and without a memo no flush either; but an
+// image of the same record left by an earlier store is replaced, so that it can never
+// be taken for this write's. A memo append writes block 0 without any image.
+DbStatus CallStore::KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record,
+                                    bool memo_appended) {
   DbStatus status = kOk;
-  if (RecordImageFits(*table_)) status = WriteRecordImage(*memo_, *table_, rec_no, before, record);
-  if (status == kOk) status = FlushMemoFile(*memo_);
+  bool image = RecordImageFits(*table_) && WriteCanTear(*table_, rec_no, before, record);
+  if (!memo_appended && RecordImageFits(*table_)) {
+    int32_t image_rec_no = 0;
+    status = ReadBlockZeroImage(*memo_, image_rec_no);  // NextBlock as it stands, under the memo lock
+    image = image || image_rec_no == rec_no;
+  }
+  if (status == kOk && image) status = WriteRecordImage(*memo_, *table_, rec_no, before, record);
+  if (status == kOk && (image || memo_appended)) status = FlushMemoFile(*memo_);
   return status;
 }
 

@@ -122,6 +122,27 @@ TEST_F(TornRecordTest, ImageOfARecordChangedSinceIsLeftAlone) {
   EXPECT_TRUE(ReadAllCalls(dir).at(0).deleted);
 }
 
+// A revision that changes record 1 in one sector only (its stop time, back to what it
+// was) lands whole or not at all and needs no image of its own; but the image of the
+// revision before it (its caller and stop time) still names record 1, and would take
+// the record for a torn write of that one and undo this revision. It is replaced.
+TEST_F(TornRecordTest, RevisionInOneSectorReplacesAnEarlierImageOfItsRecord) {
+  CallEntry first = station.LoadForRevision(1);
+  const std::string stop_time = first.values[kStopTimeField];
+  first.values[kCallerField] = "FIRST RENAMED";
+  first.values[kStopTimeField] = "10:45";
+  ASSERT_EQ(station.store.Rewrite(first).kind, StoreOutcome::kStored);
+  CallEntry second = station.LoadForRevision(1);
+  second.values[kStopTimeField] = stop_time;
+  ASSERT_EQ(station.store.Rewrite(second).kind, StoreOutcome::kStored);
+  ASSERT_EQ(station.store.Close(), kOk);
+  Station next(dir);
+  next.Open();
+  const LoadedCall call = next.store.Load(1);
+  EXPECT_EQ(Trimmed(call.values[kCallerField]), "FIRST RENAMED");
+  EXPECT_EQ(call.values[kStopTimeField], stop_time);
+}
+
 // The disk filled in the middle of the record's write: 105 bytes of it reached the file
 // before the write failed. The table afterwards holds its records as before, then its
 // end mark, and nothing a reader could take for a fourth call.
