@@ -11,8 +11,8 @@
 
 namespace {
 
-// Block 0 as an image keeps it: NextBlock in bytes 0-3 as always; 4-23 stay zero, as
-// other dBase memo files use them; then the image.
+// Block 0 as an image keeps it: NextBlock in bytes 0-3 as always; 4-23 as they are,
+// for what other dBase memo files keep there; then the image.
 constexpr int kMarkOffset = 24;
 constexpr std::array<uint8_t, 4> kImageMark = {'I', 'M', 'G', '1'};
 constexpr int kRecNoOffset = 28;
@@ -105,6 +105,8 @@ DbStatus WriteRecordImage(MemoHandle& memo, const TableHandle& table, int32_t re
   if (length > kImageCapacity || record.size() < length) return kBufferTooSmall;
   std::array<uint8_t, kMemoBlockSize> block{};
   const std::span<uint8_t> bytes(block);
+  DbStatus status = ReadAt(memo.File, 0, bytes.first<kMarkOffset>());
+  if (status != kOk) return status;
   LongToBytes(memo.NextBlock, bytes.first<4>());
   std::copy(kImageMark.begin(), kImageMark.end(), block.begin() + kMarkOffset);
   LongToBytes(rec_no, bytes.subspan<kRecNoOffset, 4>());
