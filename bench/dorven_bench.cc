@@ -5,6 +5,8 @@
 //                         flush of both files to stable storage after each append
 //   BM_NetworkStore       a new call stored through the record store in network mode:
 //                         locks, refresh, memo and record, flushes and reopen
+//   BM_NetworkRevision    a stored call revised through the record store in network
+//                         mode, its memo unchanged: the record written in place
 //   BM_PlainAppend        the limit: the same memo and record appended with plain
 //                         pwrites and the same flushes of each file the store makes
 //                         (counted through the file fault hook on one store first)
@@ -219,6 +221,32 @@ void NetworkStore(benchmark::State& state, const std::filesystem::path& root) {
   (void)store.Close();
 }
 
+void NetworkRevision(benchmark::State& state, const std::filesystem::path& root) {
+  const std::filesystem::path dir = root / "revision";
+  CallStore store = NetworkCallStore(dir);
+  if (!MakeEmptyCalls(dir) || store.Open() != kOk || store.Append(NewCallEntry()).kind != StoreOutcome::kStored) {
+    state.SkipWithError("cannot make, open or fill the store's call files");
+    return;
+  }
+  CallEntry entry = NewCallEntry();
+  const LoadedCall loaded = store.Load(1);
+  entry.values = loaded.values;
+  entry.revision = StoredIdentity{1, loaded.bytes, 1, 0};
+  int revision = 0;
+  for (auto _ : state) {
+    entry.values[kProblemField] = "Revision " + std::to_string(++revision);
+    const StoreOutcome outcome = store.Rewrite(entry);
+    if (outcome.kind != StoreOutcome::kStored) {
+      state.SkipWithError(("the revision failed with status " + std::to_string(outcome.failure.status)).c_str());
+      break;
+    }
+    const LoadedCall stored = store.Load(1);
+    entry.revision->loaded = stored.bytes;
+  }
+  state.SetItemsProcessed(state.iterations());
+  (void)store.Close();
+}
+
 void PlainAppend(benchmark::State& state, const std::filesystem::path& root, StoreFlushes flushes) {
   const std::filesystem::path dir = root / "plain_append";
   if (!MakeEmptyCalls(dir)) {
@@ -276,6 +304,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::RegisterBenchmark("BM_NetworkStore", NetworkStore, root)
+      ->Unit(benchmark::kMicrosecond)->Iterations(kStoreIterations)->UseRealTime();
+  benchmark::RegisterBenchmark("BM_NetworkRevision", NetworkRevision, root)
       ->Unit(benchmark::kMicrosecond)->Iterations(kStoreIterations)->UseRealTime();
   benchmark::RegisterBenchmark("BM_PlainAppend", PlainAppend, root, flushes)
       ->Unit(benchmark::kMicrosecond)->Iterations(kStoreIterations)->UseRealTime();

@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> lines = program.RescueCalls();
     console->Restore();
     for (const std::string& line : lines) std::cerr << "dorven: " << line << '\n';
+    for (const std::string& note : program.Store().DamageNotes()) std::cerr << "dorven: " << note << '\n';
     std::exit(signal_number == platform::kQuitAsked ? 0 : 128 + signal_number);
   });
   platform::NoteTerminationForKeyWait();
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   console->Restore();
   // The error box went with the screen: the reason stays in the shell.
   if (exit_status != 0) std::cerr << "dorven: " << program.StartFailure() << '\n';
+  for (const std::string& note : program.Store().DamageNotes()) std::cerr << "dorven: " << note << '\n';
   for (const std::string& line : program.RescueNotes()) std::cerr << "dorven: " << line << '\n';
   return exit_status;
 }

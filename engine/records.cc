@@ -61,19 +61,38 @@ void AddToCounts(TableHandle& table, int32_t change) {
 DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record,
                    std::span<const uint8_t> trailer);
 
+// What a failed append wrote is taken back: the table ends with one end mark right
+// after its last counted record, as a removal leaves it. Readers that read to the
+// first end mark or the file's end, not to the count (dbfread), would otherwise take
+// the fragment for one more call. The mark goes over a byte the file holds already,
+// so a full disk does not refuse it; failing that, the file ends at the records.
+void TakeBackAppend(TableHandle& table, int32_t rec_no) {
+  const int64_t end = RecordPosition(table, rec_no);
+  const bool marked = platform::SeekFile(table.File, end) == 0 && platform::WriteAll(table.File, kRemoveEndMark) == 0;
+  (void)platform::TruncateFile(table.File, marked ? end + 1 : end);
+}
+
 DbStatus AppendRecord(TableHandle& table, const RecordBuffer& record) {
   if (table.Status != kHandleOpen) return kTableNotOpen;
+  const size_t record_length = table.RecordLength();
+  if (record.size() < record_length) return kBufferTooSmall;  // before anything moves
   const int32_t new_count = table.RecordCount + 1;
   // The record and the end marks after it go in one write: written apart, the marks
   // could reach the disk alone and leave a hole of zeros where the record belongs.
   DbStatus status = PutRecord(table, new_count, record, kAppendEndMarks);
-  if (status != kOk) return status;
+  if (status != kOk) {
+    if (Settings.WriteThrough && status != kRecordOutOfRange) TakeBackAppend(table, new_count);
+    return status;
+  }
   AddToCounts(table, +1);  // the record count is now new_count
   if (Settings.WriteThrough) {
     status = WriteAt(table.File, 0, table.Header);
     // The header on disk does not count the record: neither does the handle, so the
     // next append takes the same place instead of leaving this record behind it.
-    if (status != kOk) AddToCounts(table, -1);
+    if (status != kOk) {
+      AddToCounts(table, -1);
+      TakeBackAppend(table, new_count);
+    }
   }
   return status;
 }

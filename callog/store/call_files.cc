@@ -31,6 +31,7 @@ DbStatus CallStore::Open() {
     failed_path_ = files_.memo_path;
   }
   if (status == kOk) failed_path_.clear();
+  if (status == kOk) RepairTornRecordAtOpen();
   return status;
 }
 

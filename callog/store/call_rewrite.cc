@@ -59,12 +59,16 @@ CallStore::LockedWrite CallStore::RewriteLocked(const CallEntry& entry, RecordBu
   failure.status = CompareStoredMemo(entry, memo_unchanged);
   if (failure.status != kOk) return result;
   if (!memo_unchanged) {
-    failure.status = AppendMemoDurably(entry.memo, block_text);
-    if (failure.status != kOk) return result;
-    failure.status = codec_.EncodeMemoReference(block_text, record);
+    failure.status = AppendMemoText(entry.memo, block_text);
+    NameMemoDamage(failure);
+    if (failure.status == kOk) failure.status = codec_.EncodeMemoReference(block_text, record);
   }
+  // The revised record's image on stable storage (with the new memo) before the record
+  // is written over: a write torn into sectors is put right from it at the next open.
+  if (failure.status == kOk) failure.status = KeepRecordImage(stored.rec_no, stored.loaded, record, !memo_unchanged);
+  if (failure.status != kOk) return result;
   failure.text = kNotResavedToDbf;  // a memo already written stays
-  if (failure.status == kOk) failure.status = WriteRecord(*table_, stored.rec_no, record);
+  failure.status = WriteRecord(*table_, stored.rec_no, record);
   if (failure.status == kOk) result.written = WrittenRecord{stored.rec_no, record, block_text};
   return result;
 }

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "callog/store/call_codec.h"
 #include "callog/store/call_entry.h"
@@ -18,6 +20,7 @@
 #include "callog/store/store_outcome.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
+#include "engine/record_image.h"
 #include "engine/table.h"
 
 struct CallFiles {
@@ -79,6 +82,11 @@ class CallStore {
   // files, readable by any dBase tool, until the memo packer removes it.
   StoreOutcome Delete(int32_t rec_no, const RecordBuffer& shown);
 
+  // The damage a store found in the call files, named with its repair, one line each
+  // and each once (for standard error once the screen is given back): "/srv/D3.DBT:
+  // next free block 9000 past the end of the file (12 blocks): d3pack repairs it".
+  const std::vector<std::string>& DamageNotes() const { return damage_notes_; }
+
   // The record count known since the last open or refresh.
   int32_t RecordCount() const { return table_ ? table_->RecordCount : 0; }
   TableHandle* Table() { return table_.get(); }
@@ -129,9 +137,18 @@ class CallStore {
   std::optional<LockedWrite> Unchanged(int32_t rec_no, const RecordBuffer& loaded);
   // Whether the stored memo already holds the entry's text (then no memo is written).
   DbStatus CompareStoredMemo(const CallEntry& entry, bool& unchanged);
-  // The memo appended at NextBlock and on stable storage, block 0 with it: under both
-  // locks, before any record names it.
-  DbStatus AppendMemoDurably(const MemoBuffer& entry_memo, std::string& block_text);
+  // The memo appended at NextBlock, not yet flushed: under both locks.
+  DbStatus AppendMemoText(const MemoBuffer& entry_memo, std::string& block_text);
+  // Record rec_no's image (`record` over `before`) written into block 0 where the write
+  // could tear, and the memo file flushed with it and with the memo appended
+  // (`memo_appended`): before the record is written.
+  DbStatus KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record,
+                           bool memo_appended);
+  // A memo append refused for a NextBlock that cannot be right: the store's box names
+  // it (in place of the step) and DamageNotes keeps the line for standard error.
+  void NameMemoDamage(StepFailure& failure);
+  // A record torn by a power cut written whole from its image, at open.
+  void RepairTornRecordAtOpen();
   // The locked part run and the table flushed, the locks let go of, and the store
   // finished: reopened after success, the files dropped when a lock could not be let
   // go of. In network mode the header lock is taken first, and the memo-file lock
@@ -146,4 +163,6 @@ class CallStore {
   std::unique_ptr<MemoHandle> memo_;
   CallCodec codec_;
   LockPatience patience_;
+  std::string damage_box_;  // the latest box text NameMemoDamage gave
+  std::vector<std::string> damage_notes_;
 };

@@ -3,6 +3,7 @@
 // is shown read-only and its blocks are kept by every store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -38,6 +39,14 @@ std::string AppendForeignMemo(const DataDir& dir, const std::string& text) {
   return BlockTextOf(static_cast<int32_t>(next));
 }
 
+// D3.DBT but for block 0's record image: NextBlock and every block from 1 on. A store
+// may keep the image of the record it writes behind NextBlock; the memos are what stays.
+std::string MemosAndNextBlock(const DataDir& dir) {
+  std::string file = FileBytes(dir.Dbt());
+  std::fill(file.begin() + 4, file.begin() + std::min<size_t>(file.size(), 512), '\0');
+  return file;
+}
+
 // The memo text the reference names in the file's bytes: up to its first byte 26.
 std::string MemoInFile(const DataDir& dir, const std::string& reference) {
   const std::string file = FileBytes(dir.Dbt());
@@ -63,7 +72,7 @@ class LongMemo : public ::testing::TestWithParam<size_t> {
 TEST_P(LongMemo, RevisionOfAnotherFieldKeepsTheMemoWhole) {
   const std::string text = MemoOfLength(GetParam());
   const std::string reference = StoreWithForeignMemo(dir, text);
-  const std::string memo_file = FileBytes(dir.Dbt());
+  const std::string memo_file = MemosAndNextBlock(dir);
 
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
@@ -77,7 +86,7 @@ TEST_P(LongMemo, RevisionOfAnotherFieldKeepsTheMemoWhole) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "J. SMITHSON JR");
   EXPECT_EQ(calls[0].values[kMemoField], reference);
-  EXPECT_EQ(FileBytes(dir.Dbt()), memo_file);
+  EXPECT_TRUE(MemosAndNextBlock(dir) == memo_file) << "the memo file changed past block 0";
   EXPECT_EQ(MemoInFile(dir, reference), text);
 }
 
@@ -85,7 +94,7 @@ TEST_P(LongMemo, RevisionOfAnotherFieldKeepsTheMemoWhole) {
 TEST_P(LongMemo, RevisionStoredAsANewCallKeepsTheMemoWhole) {
   const std::string text = MemoOfLength(GetParam());
   StoreWithForeignMemo(dir, text);
-  const std::string memo_file = FileBytes(dir.Dbt());
+  const std::string memo_file = MemosAndNextBlock(dir);
 
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
@@ -98,7 +107,7 @@ TEST_P(LongMemo, RevisionStoredAsANewCallKeepsTheMemoWhole) {
   EXPECT_EQ(MemoInFile(dir, calls[0].values[kMemoField]), text);
   EXPECT_EQ(MemoInFile(dir, calls[1].values[kMemoField]), text);
   if (text.size() > static_cast<size_t>(kMaxMemoText)) {
-    EXPECT_EQ(FileBytes(dir.Dbt()), memo_file);
+    EXPECT_TRUE(MemosAndNextBlock(dir) == memo_file) << "the memo file changed past block 0";
   }
 }
 

@@ -146,6 +146,26 @@ TEST_F(EngineTest, PowerCutDiskWritesTheFilesOfACutIntoADirectory) {
   EXPECT_FALSE(std::filesystem::exists(target / "STALE"));
 }
 
+// With torn writes a write lands in its pieces between 512-byte boundaries of the
+// file, each by itself: here 510..1029 in three, the last one alone.
+TEST_F(EngineTest, PowerCutDiskTearsAWriteAtSectorBoundaries) {
+  WriteBytes(PathOf("A.TXT"), BytesOf("old"));
+  PowerCutDisk disk(Dir().string(), PowerCutDisk::Writes::kSectorPieces);
+  {
+    Steps steps{Dir().string()};
+    auto f = steps.Open("A.TXT");
+    Steps::Write(f, 510, std::string(2, 'a') + std::string(512, 'b') + std::string(6, 'c'));
+  }
+  disk.Stop();
+  ASSERT_EQ(disk.UnflushedAt(disk.Operations()), 3u);
+  std::string expected("old");
+  expected.resize(1024, '\0');
+  expected += std::string(6, 'c');
+  EXPECT_EQ(disk.FilesAt(disk.Operations(), {false, false, true}), (PowerCutDisk::Files{{"A.TXT", expected}}));
+  expected.replace(510, 2, "aa");
+  EXPECT_EQ(disk.FilesAt(disk.Operations(), {true, false, true}), (PowerCutDisk::Files{{"A.TXT", expected}}));
+}
+
 TEST(UnflushedSubsets, EverySubsetOfFewWrites) {
   const auto subsets = test_support::UnflushedSubsets(3);
   EXPECT_EQ(subsets.size(), 8u);

@@ -1,8 +1,9 @@
 // A power cut at every moment of a store: the files a disk would keep, with every
-// chosen subset of the writes not yet flushed, open again, every call in them is
-// wholly as it was or wholly as stored, owns its memo blocks alone, and every call the
-// store had confirmed (Stored, the moment dorven says so) is there; and the files take
-// the next store.
+// chosen subset of the writes not yet flushed, each write in its 512-byte sector
+// pieces (a write spanning sectors lands in any part), opened again as dorven opens
+// them, every call in them is wholly as it was or wholly as stored, owns its memo
+// blocks alone, and every call the store had confirmed (Stored, the moment dorven says
+// so) is there; and the files take the next store.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -33,12 +34,16 @@ std::string Describe(const std::optional<CallState>& call) {
          call->memo.substr(0, 40) + (call->memo.size() > 40 ? "...\"" : "\"");
 }
 
-// What may stand at one record number: the call before the store (none for a new
-// one) or after it; only the latter once the store was confirmed.
-struct Expected {
-  std::optional<CallState> before;
-  CallState after;
+// One state of the call at a record number, and when a store confirmed it.
+struct Version {
+  std::optional<CallState> call;   // none: no record there yet
   size_t confirmed_at = SIZE_MAX;  // the operations the disk had noted when the store said Stored
+};
+// What may stand at one record number: the call before the stores (none for a new
+// one), then each stored version in order; a version is out once a later one was
+// confirmed.
+struct Expected {
+  std::vector<Version> versions;
 };
 
 // The calls in `dir` read through the engine, or why they cannot be.
@@ -49,6 +54,15 @@ struct Reading {
 
 Reading ReadCalls(const TempDir& dir) {
   Reading reading;
+  {
+    // As dorven opens them: a record torn by the cut is put right from its image first.
+    CallStore opening(CallFiles{dir.Dbf(), dir.Dbt(), false});
+    if (DbStatus status = opening.Open(); status != kOk) {
+      reading.failure = "dorven does not open the files: " + std::to_string(status);
+      return reading;
+    }
+    (void)opening.Close();
+  }
   std::unique_ptr<TableHandle> table;
   std::unique_ptr<MemoHandle> memo;
   if (DbStatus status = OpenTable(dir.Dbf(), 0, table); status != kOk) {
@@ -118,14 +132,20 @@ std::string Fault(const Reading& reading, const std::vector<Expected>& expected,
   if (!reading.failure.empty()) return reading.failure;
   if (reading.calls.size() > expected.size()) return std::to_string(reading.calls.size()) + " calls";
   for (size_t i = 0; i < expected.size(); ++i) {
-    const Expected& e = expected[i];
+    const std::vector<Version>& versions = expected[i].versions;
     const std::optional<CallState> found =
         i < reading.calls.size() ? std::optional<CallState>(reading.calls[i]) : std::nullopt;
-    const bool confirmed = cut >= e.confirmed_at;
-    if (found == e.after) continue;
-    if (!confirmed && found == e.before) continue;
-    return "record " + std::to_string(i + 1) + " holds " + Describe(found) + ", not " +
-           (confirmed ? "" : Describe(e.before) + " or ") + Describe(e.after) + (confirmed ? " (confirmed)" : "");
+    size_t first_allowed = 0;  // the latest version confirmed by the cut
+    for (size_t k = 0; k < versions.size(); ++k) {
+      if (cut >= versions[k].confirmed_at) first_allowed = k;
+    }
+    std::string allowed;
+    bool kept = false;
+    for (size_t k = first_allowed; k < versions.size() && !kept; ++k) {
+      kept = found == versions[k].call;
+      allowed += (allowed.empty() ? "" : " or ") + Describe(versions[k].call);
+    }
+    if (!kept) return "record " + std::to_string(i + 1) + " holds " + Describe(found) + ", not " + allowed;
   }
   return "";
 }
@@ -141,19 +161,36 @@ class PowerCutTest : public ::testing::Test {
     setup.Open();
     for (const auto& [caller, memo] : kFirstCalls) {
       ASSERT_EQ(setup.AppendNewCall(caller, memo).kind, StoreOutcome::kStored);
-      expected.push_back({CallState{false, caller, std::string("Problem of ") + caller, memo}, {}});
-      expected.back().after = *expected.back().before;
+      expected.push_back({{Version{CallState{false, caller, std::string("Problem of ") + caller, memo}, 0}}});
     }
     ASSERT_EQ(setup.store.Close(), kOk);
   }
 
   // A new call stored by `station`, expected at the next record number.
   void ExpectAppended(const std::string& caller, const std::string& memo) {
-    expected.push_back({std::nullopt, CallState{false, caller, "Problem of " + caller, memo}});
+    expected.push_back({{Version{std::nullopt, 0}, Version{CallState{false, caller, "Problem of " + caller, memo}}}});
   }
+  // Call `index` after a store: its next version.
+  CallState& ExpectStored(size_t index) {
+    expected[index].versions.push_back(Version{expected[index].versions.back().call});
+    return *expected[index].versions.back().call;
+  }
+  // The latest version of call `index` confirmed now.
   void Confirm(const StoreOutcome& outcome, size_t index) {
     ASSERT_EQ(outcome.kind, StoreOutcome::kStored) << outcome.failure.status << outcome.failure.text;
-    expected[index].confirmed_at = disk->Operations();
+    expected[index].versions.back().confirmed_at = disk->Operations();
+  }
+  // One more call stored before the disk watches, so that the next record's place
+  // crosses a sector boundary (header 673 bytes, records 445: record 4 covers 2008..2452).
+  void StoreAThirdCall(Station& station) {
+    ASSERT_EQ(station.AppendNewCall("THIRD", "third memo").kind, StoreOutcome::kStored);
+    expected.push_back({{Version{CallState{false, "THIRD", "Problem of THIRD", "third memo"}, 0}}});
+    const int64_t place = station.store.Table()->HeaderLength() + 3 * int64_t{station.store.Table()->RecordLength()};
+    ASSERT_NE(place / PowerCutDisk::kSectorSize, (place + station.store.Table()->RecordLength() - 1) / PowerCutDisk::kSectorSize)
+        << "the new record lies in one sector";
+  }
+  void WatchTheDisk() {
+    disk = std::make_unique<PowerCutDisk>(dir.path().string(), PowerCutDisk::Writes::kSectorPieces);
   }
 
   // Every cut, every chosen subset of its unflushed writes: the first fault found.
@@ -176,8 +213,8 @@ class PowerCutTest : public ::testing::Test {
         return;
       }
     }
-    std::cout << "[ power cut ] " << scenario << ": " << disk->Operations() + 1 << " cut points, " << tried
-              << " disks tried\n";
+    std::cout << "[ power cut ] " << scenario << ", torn writes: " << disk->Operations() + 1 << " cut points, "
+              << tried << " disks tried, 0 failing\n";
     RecordProperty("cut_points", static_cast<int>(disk->Operations() + 1));
     RecordProperty("disks_tried", static_cast<int>(tried));
   }
@@ -190,11 +227,22 @@ class PowerCutTest : public ::testing::Test {
 TEST_F(PowerCutTest, Append) {
   Station station(dir);
   station.Open();
-  disk = std::make_unique<PowerCutDisk>(dir.path().string());
+  StoreAThirdCall(station);
+  WatchTheDisk();
   const std::string memo = "Paper tray\r\nwill not close";
-  ExpectAppended("THIRD", memo);
-  Confirm(station.AppendNewCall("THIRD", memo), 2);
+  ExpectAppended("FOURTH", memo);
+  Confirm(station.AppendNewCall("FOURTH", memo), 3);
   ExpectEveryCutKeepsTheRules("append");
+}
+
+TEST_F(PowerCutTest, NetworkAppend) {
+  Station station(dir, true);
+  station.Open();
+  StoreAThirdCall(station);
+  WatchTheDisk();
+  ExpectAppended("FOURTH", std::string(900, 'n'));
+  Confirm(station.AppendNewCall("FOURTH", std::string(900, 'n')), 3);
+  ExpectEveryCutKeepsTheRules("network append");
 }
 
 struct RewriteCase {
@@ -209,8 +257,8 @@ TEST_P(PowerCutRewriteTest, Rewrite) {
   Station station(dir);
   station.Open();
   const CallEntry loaded = station.LoadForRevision(1);
-  disk = std::make_unique<PowerCutDisk>(dir.path().string());
-  expected[0].after = CallState{false, "FIRST", "Toner", GetParam().memo};
+  WatchTheDisk();
+  ExpectStored(0) = CallState{false, "FIRST", "Toner", GetParam().memo};
   Confirm(station.Revise(loaded, "Toner", GetParam().memo), 0);
   ExpectEveryCutKeepsTheRules(GetParam().scenario);
 }
@@ -226,8 +274,8 @@ TEST_F(PowerCutTest, Delete) {
   Station station(dir);
   station.Open();
   const LoadedCall shown = station.store.Load(2);
-  disk = std::make_unique<PowerCutDisk>(dir.path().string());
-  expected[1].after.deleted = true;
+  WatchTheDisk();
+  ExpectStored(1).deleted = true;
   Confirm(station.store.Delete(2, shown.bytes), 1);
   ExpectEveryCutKeepsTheRules("delete");
 }
@@ -240,7 +288,7 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
   Station second(dir, true);
   first.Open();
   second.Open();
-  disk = std::make_unique<PowerCutDisk>(dir.path().string());
+  WatchTheDisk();
   ExpectAppended("ALPHA", "memo of ALPHA");
   ExpectAppended("BRAVO", std::string(700, 'b'));
   bool wrote = false;
@@ -253,7 +301,7 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
       if (header_released) {
         second_ran = true;
         second_outcome = second.AppendNewCall("BRAVO", std::string(700, 'b'));
-        if (second_outcome.kind == StoreOutcome::kStored) expected[3].confirmed_at = disk->Operations();
+        if (second_outcome.kind == StoreOutcome::kStored) expected[3].versions.back().confirmed_at = disk->Operations();
         return 0;
       }
       // The refresh before the store takes and lets go of the locks too: after a write
@@ -267,6 +315,45 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
   ASSERT_TRUE(second_ran);
   ASSERT_EQ(second_outcome.kind, StoreOutcome::kStored);
   ExpectEveryCutKeepsTheRules("network append with another station's between");
+}
+
+// Two stations in network mode, interleaved on one call: the second one loads the
+// call the first one is appending as soon as the first one let go of the header lock,
+// and revises it (record and memo) before the first one's store is done.
+TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsRevisionOfItBetween) {
+  Station first(dir, true);
+  Station second(dir, true);
+  first.Open();
+  second.Open();
+  StoreAThirdCall(first);
+  WatchTheDisk();
+  ExpectAppended("ALPHA", "memo of ALPHA");
+  ExpectStored(3) = CallState{false, "ALPHA", "Revised by the second", std::string(600, 'r')};
+  bool wrote = false;
+  bool header_released = false;
+  bool second_ran = false;
+  StoreOutcome second_outcome;
+  {
+    FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+      if (second_ran) return 0;
+      if (header_released) {
+        second_ran = true;
+        const CallEntry loaded = second.LoadForRevision(4);
+        second_outcome = second.Revise(loaded, "Revised by the second", std::string(600, 'r'));
+        if (second_outcome.kind == StoreOutcome::kStored) expected[3].versions.back().confirmed_at = disk->Operations();
+        return 0;
+      }
+      wrote = wrote || op == platform::FileOp::kWrite;
+      header_released = wrote && op == platform::FileOp::kUnlock && EndsWith(path, "D3.DBF");
+      return 0;
+    });
+    const StoreOutcome first_outcome = first.AppendNewCall("ALPHA", "memo of ALPHA");
+    ASSERT_EQ(first_outcome.kind, StoreOutcome::kStored);
+    expected[3].versions[1].confirmed_at = disk->Operations();
+  }
+  ASSERT_TRUE(second_ran);
+  ASSERT_EQ(second_outcome.kind, StoreOutcome::kStored) << second_outcome.failure.status << second_outcome.failure.text;
+  ExpectEveryCutKeepsTheRules("network append with another station's revision of it between");
 }
 
 }  // namespace

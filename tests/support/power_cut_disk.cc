@@ -1,5 +1,6 @@
 #include "tests/support/power_cut_disk.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,7 +37,8 @@ struct PowerCutDisk::Replay {
   std::map<std::string, int> live_names;
 };
 
-PowerCutDisk::PowerCutDisk(const std::string& directory) : directory_(Normal(directory)) {
+PowerCutDisk::PowerCutDisk(const std::string& directory, Writes writes)
+    : directory_(Normal(directory)), writes_(writes) {
   for (const auto& entry : fs::directory_iterator(directory_)) {
     if (!entry.is_regular_file()) continue;
     base_names_[entry.path().filename().string()] = inodes_++;
@@ -94,9 +96,17 @@ void PowerCutDisk::Note(const platform::FileEvent& event) {
       descriptors_.erase(event.descriptor);
       return;
     case FileOp::kWrite:
-      if (inode >= 0) {
-        log_.push_back({.kind = Kind::kData, .inode = inode, .offset = event.offset,
-                        .bytes = std::string(event.bytes.begin(), event.bytes.end())});
+      if (inode < 0) return;
+      for (size_t at = 0; at < event.bytes.size();) {
+        const int64_t offset = event.offset + static_cast<int64_t>(at);
+        size_t length = event.bytes.size() - at;
+        if (writes_ == Writes::kSectorPieces) {
+          length = std::min(length, static_cast<size_t>(kSectorSize - offset % kSectorSize));
+        }
+        const std::span<const uint8_t> piece = event.bytes.subspan(at, length);
+        log_.push_back({.kind = Kind::kData, .inode = inode, .offset = offset,
+                        .bytes = std::string(piece.begin(), piece.end())});
+        at += length;
       }
       return;
     case FileOp::kTruncate:

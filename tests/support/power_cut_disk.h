@@ -6,7 +6,9 @@
 // made it) plus whichever of the unflushed writes and truncates the caller keeps, as a
 // disk may write its cache back in any order. The directory keeps the names it had at
 // its last flush: a creation, rename or delete not followed by a directory flush is
-// lost, as Linux promises nothing more.
+// lost, as Linux promises nothing more. With Writes::kSectorPieces a write is noted as
+// its pieces between 512-byte boundaries of the file: each lands or not by itself, as
+// a write that spans sectors does when the power goes.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -23,7 +25,9 @@ class PowerCutDisk {
 
   // The files in `directory` as they stand are taken to be on stable storage; from
   // here on every operation on them is noted, until Stop or the end of the object.
-  explicit PowerCutDisk(const std::string& directory);
+  enum class Writes { kWhole, kSectorPieces };
+  static constexpr int64_t kSectorSize = 512;
+  explicit PowerCutDisk(const std::string& directory, Writes writes = Writes::kWhole);
   ~PowerCutDisk();
   PowerCutDisk(const PowerCutDisk&) = delete;
   PowerCutDisk& operator=(const PowerCutDisk&) = delete;
@@ -60,6 +64,7 @@ class PowerCutDisk {
   Replay ReplayTo(size_t cut) const;
 
   std::string directory_;
+  Writes writes_ = Writes::kWhole;
   std::vector<std::string> base_contents_;  // inode -> bytes at the start
   std::map<std::string, int> base_names_;
   std::vector<Entry> log_;
