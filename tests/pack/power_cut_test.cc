@@ -1,6 +1,7 @@
 // A power cut at every moment of a pack: the files a disk would keep, with every chosen
-// subset of the writes not yet flushed, are the old pair, the packed pair, or a commit
-// cut short that the next run finishes; once the pack has said it succeeded, the packed
+// subset of the writes not yet flushed and of the creations, renames and deletes not yet
+// made durable by a directory flush, are the old pair, the packed pair, or a commit cut
+// short that the next run finishes; once the pack has said it succeeded, the packed
 // pair. The next run then ends in the complete pack, every live call with its memo.
 #include <gtest/gtest.h>
 
@@ -59,12 +60,17 @@ TEST(PackPowerCutTest, EveryCutLeavesAPairTheNextRunPacks) {
   size_t tried = 0;
   ScratchDirectory cut_dir;
   for (size_t cut = 0; cut <= disk.Operations(); ++cut) {
-    for (const std::vector<bool>& kept : test_support::UnflushedSubsets(disk.UnflushedAt(cut))) {
+    const size_t writes = disk.UnflushedAt(cut);
+    for (const std::vector<bool>& marks : test_support::UnflushedSubsets(writes + disk.PendingNamesAt(cut))) {
       ++tried;
+      const std::vector<bool> kept(marks.begin(), marks.begin() + static_cast<long>(writes));
+      const std::vector<bool> kept_names(marks.begin() + static_cast<long>(writes), marks.end());
       std::ostringstream what;
       what << "power cut after operation " << cut << " of " << disk.Operations() << ", unflushed writes kept ";
       for (bool k : kept) what << (k ? '1' : '0');
-      disk.WriteFilesAt(cut, kept, cut_dir.Path());
+      what << ", name changes kept ";
+      for (bool k : kept_names) what << (k ? '1' : '0');
+      disk.WriteFilesAt(cut, kept, cut_dir.Path(), kept_names);
       const std::string state = PairState(TakeSnapshot(cut_dir.Path()), original, packed);
       if (cut >= succeeded_at) {
         ASSERT_EQ(state, "new") << what.str() << ": the pack had said it succeeded";
