@@ -52,6 +52,8 @@ class MemoPacker {
   // True when the file can be opened; the open's status goes to LastDbStatus.
   bool FileExists(std::string_view name);
 
+  struct Found;  // a file as recovery finds it (recovery.cc)
+
  private:
   enum class Presence { kPresent, kMissing, kUnknown };
 
@@ -66,6 +68,7 @@ class MemoPacker {
   bool RecoverInterruptedPack();
   bool RollBack();
   bool RollForward();
+  bool KeepPairInPlace(const Found& table, const Found& memo);
   bool DeleteLeftovers();
   bool RefuseRecovery(std::string_view why);
 

@@ -18,6 +18,8 @@
 //        and Temp.DBF is gone: it may be a packed table whose memo file is lost)
 //   no D3.BAK, Temp.DBF or Temp.DBT               -> nothing to recover
 //   anything else                                 -> refused, nothing touched
+// A pair kept in place whose files carry two different pack stamps is refused too:
+// D3.DBT then came from another pack than D3.DBF, whatever the names say.
 // A name that cannot be looked up (no permission, an I/O error) refuses too.
 #include <optional>
 #include <string>
@@ -28,13 +30,15 @@
 #include "pack/pack_texts.h"
 #include "pack/shell_report.h"
 
-namespace {
-
 // A file of the directory as recovery sees it: there or not, and its stamp.
-struct Found {
+struct MemoPacker::Found {
   bool there = false;
   std::optional<PackStamp> stamp;
 };
+
+namespace {
+
+using Found = MemoPacker::Found;
 
 bool SameStamp(const Found& a, const Found& b) { return a.there && b.there && a.stamp && a.stamp == b.stamp; }
 
@@ -50,8 +54,9 @@ bool MemoPacker::RecoverInterruptedPack() {
     if (presence == Presence::kUnknown) return Fail();
     found->there = presence == Presence::kPresent;
   }
-  // No memo file and nothing to recover it from: the open will say so.
-  if (!backup.there && !new_table.there && !new_memo.there) return true;
+  const bool leftovers = backup.there || new_table.there || new_memo.there;
+  // A file missing and nothing to recover it from: the open will say so.
+  if (!leftovers && !(table.there && memo.there)) return true;
   if (!table.there) return RefuseRecovery("D3.DBF is missing");
 
   table.stamp = TableStampOf(PathOf(kTableName));
@@ -63,19 +68,27 @@ bool MemoPacker::RecoverInterruptedPack() {
 
   const bool table_is_new = !new_table.there && !SameStamp(table, backup) &&
                             (SameStamp(table, memo) || SameStamp(table, new_memo));
-  if (table_is_new) {
-    if (SameStamp(table, memo)) return DeleteLeftovers();
-    return RollForward();
-  }
+  if (table_is_new) return SameStamp(table, memo) ? KeepPairInPlace(table, memo) : RollForward();
   // D3.DBT is the new memo file beside the old table when it carries the stamp of a
   // Temp file and not that of D3.DBF.
   const bool memo_is_new = !SameStamp(memo, table) && (SameStamp(memo, new_table) || SameStamp(memo, new_memo));
-  if (memo.there && !memo_is_new) return DeleteLeftovers();
-  if (!backup.there) return RefuseRecovery("D3.DBT is not the memo file of D3.DBF and D3.BAK is missing");
+  if (memo.there && !memo_is_new) return KeepPairInPlace(table, memo);
+  if (!backup.there) {
+    return RefuseRecovery(memo.there ? "D3.DBT was built with the packed table, not with D3.DBF, and D3.BAK is missing"
+                                     : "D3.DBT and D3.BAK are missing");
+  }
   if (!new_table.there && table.stamp && !SameStamp(table, backup)) {
     return RefuseRecovery("D3.DBF is a packed table and no memo file here was built with it");
   }
   return RollBack();
+}
+
+bool MemoPacker::KeepPairInPlace(const Found& table, const Found& memo) {
+  // Two pack stamps that differ are two packs: a memo file put back from elsewhere.
+  if (table.stamp && memo.stamp && !SameStamp(table, memo)) {
+    return RefuseRecovery("D3.DBT was built by another pack than D3.DBF");
+  }
+  return DeleteLeftovers();
 }
 
 bool MemoPacker::RollBack() {

@@ -130,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(States, RecoveryTest,
                                   (std::get<1>(info.param) == OldPair::kNeverPacked ? "_NeverPacked" : "_PackedBefore");
                          });
 
+TEST(RecoveryOfAPair, AMemoFileOfAnotherPackIsRefusedEvenWithoutLeftovers) {
+  ScratchDirectory dir;
+  WriteCallFiles(dir.Path(), SmallPackTable());
+  ASSERT_TRUE(RunPacker(dir.Path()).packed);
+  const std::string earlier_memo = FileBytes(dir.File("D3.DBT"));
+  MarkFirstRecordDeleted(dir.File("D3.DBF"));
+  ASSERT_TRUE(RunPacker(dir.Path()).packed);
+  WriteFileBytes(dir.File("D3.DBT"), earlier_memo);  // put back from a copy
+  const Snapshot before = TakeSnapshot(dir.Path());
+  const PackRun run = RunPacker(dir.Path());
+  EXPECT_FALSE(run.packed);
+  EXPECT_EQ(run.errors, "d3pack: " + std::string(kRecoveryRefused) + "D3.DBT was built by another pack than D3.DBF\n");
+  EXPECT_EQ(TakeSnapshot(dir.Path()), before);
+}
+
 // The stamp itself: one for both files of a pack, never an old file's, kept by the
 // stores of the stations, and the same bytes when nothing changed since.
 TEST(PackStampTest, BothNewFilesCarryOneStampThatStoresKeep) {
