@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <span>
 #include <sstream>
+#include <string_view>
 
+#include "platform/files.h"
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/power_cut_disk.h"
 #include "tests/support/unflushed_subsets.h"
@@ -85,6 +88,34 @@ TEST(PackPowerCutTest, EveryCutLeavesAPairTheNextRunPacks) {
   std::cout << "[ power cut ] pack: " << disk.Operations() + 1 << " cut points, " << tried << " disks tried\n";
   RecordProperty("cut_points", static_cast<int>(disk.Operations() + 1));
   RecordProperty("disks_tried", static_cast<int>(tried));
+}
+
+// The disk's name marks, which the run above relies on: a creation, rename or delete
+// not yet made durable reaches the disk or not, each on its own, and a rename kept
+// without the creation before it still names the file it moved.
+TEST(PackPowerCutTest, NameChangesNotYetFlushedLandInAnySubset) {
+  ScratchDirectory dir;
+  WriteFileBytes(dir.File("OLD"), "old");
+  PowerCutDisk disk(dir.Path());
+  platform::File file;
+  ASSERT_EQ(platform::CreateFile(dir.File("NEW"), file), 0);
+  const std::string_view text = "new";
+  ASSERT_EQ(platform::WriteAll(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), 0);
+  ASSERT_EQ(platform::FlushFile(file), 0);
+  ASSERT_EQ(platform::CloseFile(file), 0);
+  ASSERT_EQ(platform::RenameFile(dir.File("OLD"), dir.File("GONE")), 0);
+  ASSERT_EQ(platform::RenameFile(dir.File("NEW"), dir.File("OLD")), 0);
+  disk.Stop();
+  const size_t cut = disk.Operations();
+  ASSERT_EQ(disk.UnflushedAt(cut), 0u);
+  ASSERT_EQ(disk.PendingNamesAt(cut), 3u);  // the creation and both renames
+  using Files = PowerCutDisk::Files;
+  EXPECT_EQ(disk.FilesAt(cut, {}), (Files{{"OLD", "old"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {false, false, false}), (Files{{"OLD", "old"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {true, false, false}), (Files{{"NEW", "new"}, {"OLD", "old"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {false, true, false}), (Files{{"GONE", "old"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {false, false, true}), (Files{{"OLD", "new"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {true, true, true}), (Files{{"GONE", "old"}, {"OLD", "new"}}));
 }
 
 }  // namespace
