@@ -8,6 +8,8 @@
 #include "callog/store/call_files_screen.h"
 #include "callog/store/failure_cause.h"
 #include "callog/store/lock_refusal.h"
+#include "engine/status.h"
+#include "platform/files.h"
 #include "platform/heap.h"
 #include "toolkit/key_codes.h"
 
@@ -113,6 +115,11 @@ bool Program::OpenCallFiles() {
   if (status != kOk) {
     const FailureCause cause = CauseOf(status, store_.FailedPath());
     start_failure_ = cause.file + ": " + cause.reason;
+    // D3.DBT gone and D3.BAK there is a pack whose commit was cut short.
+    const bool memo_missing = status == kDosFileNotFound && store_.FailedPath() == settings_.files.memo_path;
+    if (memo_missing && platform::FileExists(settings_.net_drive + "D3.BAK")) {
+      start_failure_ += "; D3.BAK is there, left by an interrupted pack: d3pack recovers it";
+    }
   }
   return status == kOk;
 }

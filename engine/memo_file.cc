@@ -78,9 +78,10 @@ DbStatus WriteMemoHeader(MemoHandle& memo) {
   if (platform::LargestFreeBlock() < static_cast<size_t>(kMemoBlockSize)) return kNoMemory;
   DbStatus status = SeekTo(memo.File, 0);
   if (status != kOk) return status;
-  std::vector<uint8_t> block(kMemoBlockSize, 0);
-  LongToBytes(memo.NextBlock, std::span<uint8_t>(block).first<4>());
-  return WriteFrom(memo.File, block);
+  // NextBlock only: the rest of block 0 (the pack's stamp, another tool's header) stays.
+  std::array<uint8_t, 4> next_block{};
+  LongToBytes(memo.NextBlock, next_block);
+  return WriteFrom(memo.File, next_block);
 }
 
 DbStatus RefreshMemoFile(MemoHandle& memo) {

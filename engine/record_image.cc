@@ -11,14 +11,15 @@
 
 namespace {
 
-// Block 0 as an image keeps it: NextBlock in bytes 0-3 as always; 4-23 as they are,
-// for what other dBase memo files keep there; then the image.
-constexpr int kMarkOffset = 24;
+// Block 0 as an image keeps it: NextBlock in bytes 0-3 as always; 4-43 as they are,
+// for what other dBase memo files keep there and for the pack stamp (32-43); then the
+// image.
+constexpr int kMarkOffset = 44;
 constexpr std::array<uint8_t, 4> kImageMark = {'I', 'M', 'G', '1'};
-constexpr int kRecNoOffset = 28;
-constexpr int kLengthOffset = 32;    // the record length, 16 bits
-constexpr int kImageHashOffset = 34;
-constexpr int kBeforeHashOffset = 38;  // one hash for each sector the record covers
+constexpr int kRecNoOffset = kMarkOffset + 4;
+constexpr int kLengthOffset = kRecNoOffset + 4;    // the record length, 16 bits
+constexpr int kImageHashOffset = kLengthOffset + 2;
+constexpr int kBeforeHashOffset = kImageHashOffset + 4;  // one hash for each sector the record covers
 constexpr int kSectors = 2;            // a record shorter than a sector covers at most two
 constexpr int kImageOffset = kBeforeHashOffset + 4 * kSectors;
 constexpr int kImageCapacity = kMemoBlockSize - kImageOffset;

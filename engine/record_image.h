@@ -3,9 +3,10 @@
 // NextBlock and flushed before the record is written: a write that a power cut tears
 // into its 512-byte sectors (some new, the others as they were) is put right from it
 // at the next open, so a record is never left half old and half new. dBase readers
-// read only NextBlock from block 0; every memo append writes block 0 again without an
-// image, and an image names the record's sectors as they were, so a stale one (its
-// record since changed by another store) is never written back.
+// read only NextBlock from block 0. An image stays until the next one replaces it (a
+// memo append writes NextBlock alone), but it names the record's sectors as they were,
+// so a stale one (its record since changed by another store) is never written back,
+// and a store of the record it names always replaces it.
 #include <cstdint>
 #include <span>
 #include <vector>

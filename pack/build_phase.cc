@@ -16,6 +16,7 @@
 #include "engine/status.h"
 #include "engine/text.h"
 #include "pack/memo_packer.h"
+#include "pack/pack_stamp.h"
 #include "pack/pack_texts.h"
 #include "pack/shell_report.h"
 #include "pack/table_end.h"
@@ -43,7 +44,8 @@ bool MemoPacker::BuildNewFiles() {
   if (!CheckCallTable()) return false;
   old_record_count_ = store_.Table()->RecordCount;
   // The open took the whole records present, also those past the count; the pack keeps them.
-  if (store_.Table()->CountedRecords != old_record_count_) {
+  table_changed_ = store_.Table()->CountedRecords != old_record_count_;
+  if (table_changed_) {
     repair_lines_.push_back(CountRepairLine(PathOf(kTableName), store_.Table()->CountedRecords, old_record_count_));
   }
   FailureText = kMemoCopyTrouble;
@@ -77,7 +79,7 @@ bool MemoPacker::BuildNewFiles() {
     NoteRecordDone();
   }
   WriteProgress();
-  return CheckTableEnd() && FinishNewFiles();
+  return CheckTableEnd() && StampNewFiles() && FinishNewFiles();
 }
 
 void MemoPacker::NoteRecordDone() {
@@ -102,6 +104,7 @@ bool MemoPacker::CheckTableEnd() {
   int64_t stray_bytes = 0;
   LastDbStatus = BytesAfterTheEnd(*store_.Table(), stray_bytes);
   if (LastDbStatus != kOk) return Fail();
+  if (stray_bytes > 0) table_changed_ = true;
   if (stray_bytes > 0) repair_lines_.push_back(TableEndLine(PathOf(kTableName), stray_bytes, old_record_count_));
   return true;
 }
@@ -132,7 +135,10 @@ bool MemoPacker::CopyRecord() {
   FailureText = kRecordReadProblem;
   LastDbStatus = old_records_.Next(kept_record_);
   if (LastDbStatus != kOk) return Fail();
-  if (kept_record_[0] == kDeletedMark) return true;
+  if (kept_record_[0] == kDeletedMark) {
+    table_changed_ = true;
+    return true;
+  }
   // As the record store's reader shows a live record it loads (no frame here).
   if (kept_record_[0] == kLiveMark) {
     counters_at_ = progress_dots_.size();
@@ -172,8 +178,36 @@ bool MemoPacker::CopyOwnMemo() {
   }
 
   // As PutFieldText puts a value: the field blanked, then at most its width copied in.
+  const std::string before(reference);
   const size_t copied = std::min(copy_reference.size(), field.size());
   std::fill(std::copy_n(copy_reference.begin(), copied, field.begin()), field.end(), uint8_t{' '});
+  if (!std::equal(before.begin(), before.end(), field.begin())) table_changed_ = true;
+  return true;
+}
+
+bool MemoPacker::StampNewFiles() {
+  // A pack that changed no record gives a table that is the old one, beside which
+  // either memo file reads the same memos: the new pair keeps the old table's stamp,
+  // so packing twice gives the same bytes. Any other pack gets a stamp neither old file
+  // carries, which is how recovery tells the pairs apart.
+  const std::span<const uint8_t> old_header = store_.Table()->Header;
+  const std::optional<PackStamp> old_table_stamp = TableStampIn(old_header);
+  const std::optional<PackStamp> old_memo_stamp = MemoStampOf(store_.MemoFile()->File);
+  if (!table_changed_ && !old_table_stamp) return true;  // an unstamped pair stays unstamped
+  std::vector<uint8_t> seed(old_header.begin(), old_header.end());
+  for (const int64_t value : {old_memo_size_, int64_t{new_table_.RecordCount()}}) {
+    for (int shift = 0; shift < 64; shift += 8) seed.push_back(static_cast<uint8_t>(value >> shift));
+  }
+  if (old_memo_stamp) seed.insert(seed.end(), old_memo_stamp->begin(), old_memo_stamp->end());
+  const PackStamp stamp =
+      table_changed_ ? NewPackStamp(seed, old_table_stamp, old_memo_stamp) : *old_table_stamp;
+
+  FailureText = kNewTableTrouble;
+  LastDbStatus = WriteStamp(PathOf(kNewTableName), kTableStampOffset, stamp);
+  if (LastDbStatus != kOk) return Fail();
+  FailureText = kNewMemoTrouble;
+  LastDbStatus = WriteStamp(NewMemoFile->File, kMemoStampOffset, stamp);
+  if (LastDbStatus != kOk) return Fail();
   return true;
 }
 

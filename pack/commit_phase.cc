@@ -1,6 +1,7 @@
 // The close-out and the commit: the new pair takes the place of the old one by
 // renames alone. D3.DBT is missing from the first rename to the last, so a station
-// (or the next start) never finds D3.DBF beside a memo file of the other pair.
+// (or the next start) never finds D3.DBF beside a memo file of the other pair; both new
+// files carry the pack's stamp, so recovery can tell the pairs apart from the files.
 #include "callog/store/call_files_screen.h"
 #include "engine/status.h"
 #include "pack/memo_packer.h"
@@ -22,9 +23,10 @@ bool MemoPacker::CommitNewFiles() {
   const platform::HoldSignals hold;
   HandOnAttributes();
   FailureText = kCloseOutTrouble;
-  // The directory is flushed after each rename, so that no rename reaches the disk
-  // before the one it follows.
-  const bool committed = Rename(kMemoName, kBackupName) && FlushDirectory() &&
+  // The names of Temp.DBF and Temp.DBT are made durable before the first rename, and
+  // the directory is flushed after each rename, so that no change of names reaches the
+  // disk before the one it follows.
+  const bool committed = FlushDirectory() && Rename(kMemoName, kBackupName) && FlushDirectory() &&
                          Rename(kNewTableName, kTableName) && FlushDirectory() &&
                          Rename(kNewMemoName, kMemoName) && FlushDirectory() &&
                          Delete(kBackupName);

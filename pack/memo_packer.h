@@ -52,6 +52,8 @@ class MemoPacker {
   // True when the file can be opened; the open's status goes to LastDbStatus.
   bool FileExists(std::string_view name);
 
+  struct Found;  // a file as recovery finds it (recovery.cc)
+
  private:
   enum class Presence { kPresent, kMissing, kUnknown };
 
@@ -66,7 +68,9 @@ class MemoPacker {
   bool RecoverInterruptedPack();
   bool RollBack();
   bool RollForward();
+  bool KeepPairInPlace(const Found& table, const Found& memo);
   bool DeleteLeftovers();
+  bool RefuseRecovery(std::string_view why);
 
   // Build phase: the old pair is only read (build_phase.cc).
   bool BuildNewFiles();
@@ -81,6 +85,8 @@ class MemoPacker {
   // Notes bytes after the last record that are not the table's end (table_end.h).
   bool CheckTableEnd();
   bool FinishNewFiles();
+  // The pack stamp into both new files, before they are flushed (pack_stamp.h).
+  bool StampNewFiles();
   void AbandonNewFiles();
 
   // Close-out and commit (commit_phase.cc).
@@ -129,6 +135,7 @@ class MemoPacker {
   std::span<uint8_t> kept_record_;          // the record going to Temp.DBF, in the reader's chunk
   uint16_t memo_field_offset_ = 0;          // MEMOFLD's place in a record, looked up once
   uint8_t memo_field_length_ = 0;
+  bool table_changed_ = false;              // a record left out or changed: the new table is not the old one
   std::string progress_dots_;               // not yet written
   size_t counters_at_ = 0;                  // the dots before the counters of progress_record_
   int32_t progress_record_ = 0;             // the batch's last live record; 0: none

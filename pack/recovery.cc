@@ -1,27 +1,94 @@
-// Recovery at start, before anything else. The commit renames D3.DBT to D3.BAK,
-// Temp.DBF to D3.DBF and Temp.DBT to D3.DBT, in that order. So whenever D3.DBT is
-// there it belongs to D3.DBF, and anything beside that pair is a leftover. When
-// D3.DBT is missing and D3.BAK is there, a commit was cut short: Temp.DBF still
-// there means D3.DBF is the old table (roll back), Temp.DBF gone means it is the new
-// one (roll forward).
+// Recovery at start, before anything else. The commit makes Temp.DBF and Temp.DBT
+// durable, names and bytes, and then renames D3.DBT to D3.BAK, Temp.DBF to D3.DBF and
+// Temp.DBT to D3.DBT, flushing the directory after each. Recovery does not trust the
+// names alone (a file system may keep directory changes out of order): both new files
+// carry the pack's stamp (pack_stamp.h), and a memo file is put beside D3.DBF only when
+// D3.DBF is proven to be the table it was built with. Anything short of that proof is a
+// roll back to the old pair.
+//
+//   D3.DBF is the new table when Temp.DBF is gone, it carries a pack stamp that D3.BAK
+//   does not, and D3.DBT or Temp.DBT carries the same stamp.
+//
+//   D3.DBF new, D3.DBT its own                    -> keep it; delete D3.BAK, Temp.DBT
+//   D3.DBF new, Temp.DBT its own                  -> roll forward: Temp.DBT to D3.DBT
+//   D3.DBF not new, D3.DBT there, not a new file  -> keep it; delete the leftovers
+//   D3.DBF not new, D3.DBT missing or the new
+//     memo file, D3.BAK there                     -> roll back: D3.BAK to D3.DBT
+//       (refused instead when D3.DBF carries a pack stamp no memo file here carries
+//        and Temp.DBF is gone: it may be a packed table whose memo file is lost)
+//   no D3.BAK, Temp.DBF or Temp.DBT               -> nothing to recover
+//   anything else                                 -> refused, nothing touched
+// A pair kept in place whose files carry two different pack stamps is refused too:
+// D3.DBT then came from another pack than D3.DBF, whatever the names say.
+// A name that cannot be looked up (no permission, an I/O error) refuses too.
+#include <optional>
+#include <string>
+
 #include "engine/status.h"
 #include "pack/memo_packer.h"
+#include "pack/pack_stamp.h"
 #include "pack/pack_texts.h"
+#include "pack/shell_report.h"
+
+// A file of the directory as recovery sees it: there or not, and its stamp.
+struct MemoPacker::Found {
+  bool there = false;
+  std::optional<PackStamp> stamp;
+};
+
+namespace {
+
+using Found = MemoPacker::Found;
+
+bool SameStamp(const Found& a, const Found& b) { return a.there && b.there && a.stamp && a.stamp == b.stamp; }
+
+}  // namespace
 
 bool MemoPacker::RecoverInterruptedPack() {
   FailureText = kRecoveryTrouble;
-  const Presence memo = PresenceOf(kMemoName);
-  if (memo == Presence::kUnknown) return Fail();
-  if (memo == Presence::kPresent) return DeleteLeftovers();
+  Found table, memo, backup, new_table, new_memo;
+  for (auto [name, found] : {std::pair{kTableName, &table}, std::pair{kMemoName, &memo},
+                             std::pair{kBackupName, &backup}, std::pair{kNewTableName, &new_table},
+                             std::pair{kNewMemoName, &new_memo}}) {
+    const Presence presence = PresenceOf(name);
+    if (presence == Presence::kUnknown) return Fail();
+    found->there = presence == Presence::kPresent;
+  }
+  const bool leftovers = backup.there || new_table.there || new_memo.there;
+  // A file missing and nothing to recover it from: the open will say so.
+  if (!leftovers && !(table.there && memo.there)) return true;
+  if (!table.there) return RefuseRecovery("D3.DBF is missing");
 
-  const Presence backup = PresenceOf(kBackupName);
-  if (backup == Presence::kUnknown) return Fail();
-  // No memo file and nothing to recover it from: the open will say so.
-  if (backup == Presence::kMissing) return true;
+  table.stamp = TableStampOf(PathOf(kTableName));
+  for (auto [name, found] : {std::pair{kMemoName, &memo}, std::pair{kBackupName, &backup},
+                             std::pair{kNewMemoName, &new_memo}}) {
+    if (found->there) found->stamp = MemoStampOf(PathOf(name));
+  }
+  if (new_table.there) new_table.stamp = TableStampOf(PathOf(kNewTableName));
 
-  const Presence new_table = PresenceOf(kNewTableName);
-  if (new_table == Presence::kUnknown) return Fail();
-  return new_table == Presence::kPresent ? RollBack() : RollForward();
+  const bool table_is_new = !new_table.there && !SameStamp(table, backup) &&
+                            (SameStamp(table, memo) || SameStamp(table, new_memo));
+  if (table_is_new) return SameStamp(table, memo) ? KeepPairInPlace(table, memo) : RollForward();
+  // D3.DBT is the new memo file beside the old table when it carries the stamp of a
+  // Temp file and not that of D3.DBF.
+  const bool memo_is_new = !SameStamp(memo, table) && (SameStamp(memo, new_table) || SameStamp(memo, new_memo));
+  if (memo.there && !memo_is_new) return KeepPairInPlace(table, memo);
+  if (!backup.there) {
+    return RefuseRecovery(memo.there ? "D3.DBT was built with the packed table, not with D3.DBF, and D3.BAK is missing"
+                                     : "D3.DBT and D3.BAK are missing");
+  }
+  if (!new_table.there && table.stamp && !SameStamp(table, backup)) {
+    return RefuseRecovery("D3.DBF is a packed table and no memo file here was built with it");
+  }
+  return RollBack();
+}
+
+bool MemoPacker::KeepPairInPlace(const Found& table, const Found& memo) {
+  // Two pack stamps that differ are two packs: a memo file put back from elsewhere.
+  if (table.stamp && memo.stamp && !SameStamp(table, memo)) {
+    return RefuseRecovery("D3.DBT was built by another pack than D3.DBF");
+  }
+  return DeleteLeftovers();
 }
 
 bool MemoPacker::RollBack() {
@@ -32,11 +99,9 @@ bool MemoPacker::RollBack() {
 }
 
 bool MemoPacker::RollForward() {
-  // Without Temp.DBT the new table has no memo file to go with: touch nothing.
-  if (PresenceOf(kNewMemoName) != Presence::kPresent) return Fail();
   if (!Rename(kNewMemoName, kMemoName) || !FlushDirectory()) return Fail();
   WriteLine(kRolledForwardLine);
-  if (!Delete(kBackupName)) return Fail();
+  if (!DeleteIfPresent(kBackupName)) return Fail();
   return true;
 }
 
@@ -45,4 +110,11 @@ bool MemoPacker::DeleteLeftovers() {
     if (!DeleteIfPresent(name)) return Fail();
   }
   return true;
+}
+
+bool MemoPacker::RefuseRecovery(std::string_view why) {
+  // Nothing is renamed or deleted: the files stay as they are for someone to look at.
+  LastDbStatus = kDamagedMemo;
+  if (failure_line_.empty()) failure_line_ = ShellLine(std::string(kRecoveryRefused) + std::string(why));
+  return Fail();
 }

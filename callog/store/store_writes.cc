@@ -32,15 +32,15 @@ DbStatus CallStore::AppendMemoText(const MemoBuffer& entry_memo, std::string& bl
 // without its text leaves a hole the next memo goes after (the engine allows for it).
 // A write that cannot tear needs no image, and without a memo no flush either; but an
 // image of the same record left by an earlier store is replaced, so that it can never
-// be taken for this write's. A memo append writes block 0 without any image.
+// be taken for this write's: a memo append writes NextBlock alone and leaves it there.
 DbStatus CallStore::KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record,
                                     bool memo_appended) {
   DbStatus status = kOk;
   bool image = RecordImageFits(*table_) && WriteCanTear(*table_, rec_no, before, record);
-  if (!memo_appended && RecordImageFits(*table_)) {
+  if (!image && RecordImageFits(*table_)) {
     int32_t image_rec_no = 0;
     status = ReadBlockZeroImage(*memo_, image_rec_no);  // NextBlock as it stands, under the memo lock
-    image = image || image_rec_no == rec_no;
+    image = image_rec_no == rec_no;
   }
   if (status == kOk && image) status = WriteRecordImage(*memo_, *table_, rec_no, before, record);
   if (status == kOk && (image || memo_appended)) status = FlushMemoFile(*memo_);

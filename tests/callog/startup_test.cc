@@ -2,6 +2,7 @@
 // ways out of the program with their exit statuses.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "callog/program_options.h"
@@ -161,6 +162,19 @@ TEST(WaysOut, ErrorBoxShowsTheOpenFailure) {
   EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  2.");
   EXPECT_EQ(screen.RowText(17).substr(20, 21), "Problem Opening DBF's");
+}
+
+TEST(WaysOut, AMemoFileLeftAsD3BakByAnInterruptedPackNamesTheRepair) {
+  DataDir dir;
+  std::filesystem::rename(dir.Dbt(), dir.path() + "D3.BAK");
+  Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
+  EXPECT_EQ(station.program.Start(), 1);
+  EXPECT_EQ(station.program.StartFailure(), dir.Dbt() + ": No such file or directory; D3.BAK is there, left by an "
+                                                        "interrupted pack: d3pack recovers it");
+  std::filesystem::rename(dir.path() + "D3.BAK", dir.path() + "D3.OLD");
+  Station without(dir.path(), Day(1994, 3, 7), At(9, 0));
+  EXPECT_EQ(without.program.Start(), 1);
+  EXPECT_EQ(without.program.StartFailure(), dir.Dbt() + ": No such file or directory");
 }
 
 TEST(WaysOut, NoStartWhileTheMemoPackerHoldsTheFiles) {

@@ -93,7 +93,9 @@ TEST(MemoCopyTest, PackedMemoFileIsWhatTheEngineWouldAppend) {
   const std::vector<std::string> expected_references = AppendAsTheEngineWould(dir.Path(), expected.File("D3.DBT"));
   ASSERT_TRUE(RunPacker(dir.Path()).packed);
 
-  EXPECT_EQ(FileBytes(dir.File("D3.DBT")), FileBytes(expected.File("D3.DBT")));
+  // Block 0 carries the pack's stamp, the one the packed table carries.
+  EXPECT_EQ(TableStampBytes(FileBytes(dir.File("D3.DBF"))).substr(0, 4), "D3PK");
+  EXPECT_EQ(FileBytes(dir.File("D3.DBT")), WithStampOf(FileBytes(expected.File("D3.DBT")), FileBytes(dir.File("D3.DBF"))));
   std::vector<std::string> packed_references;
   for (const StoredCall& call : ReadStoredCalls(dir.Path())) packed_references.push_back(call.memo_reference);
   EXPECT_EQ(packed_references, expected_references);

@@ -52,7 +52,9 @@ TEST_F(MemoPackerTest, OnlyDeletedRecordsAreAllRemoved) {
   const PackRun run = Pack({{"ADAMS", "one", '*'}, {"BAKER", "two", '*'}, {"CLARK", "three", '*'}});
   EXPECT_EQ(run.lines, SuccessLines(3));  // a dot for each record removed
   EXPECT_EQ(StoredRecordCount(dir_.Path()), 0);
-  EXPECT_EQ(FileBytes(dir_.File("D3.DBT")), FreshMemoFile());
+  // A fresh memo file but for the stamp of the pack, which the table carries too.
+  EXPECT_EQ(TableStampBytes(FileBytes(dir_.File("D3.DBF"))).substr(0, 4), "D3PK");
+  EXPECT_EQ(FileBytes(dir_.File("D3.DBT")), WithStampOf(FreshMemoFile(), FileBytes(dir_.File("D3.DBF"))));
 }
 
 TEST_F(MemoPackerTest, ThreeDeletedInARowAtPositionsTwoToFour) {

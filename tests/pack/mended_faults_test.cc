@@ -443,16 +443,6 @@ INSTANTIATE_TEST_SUITE_P(
                       InterruptedCommitCase{"AfterTheThirdRename", "new", true, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MendedFaultsTest, RollForwardWithoutTheNewMemoFileTouchesNothing) {
-  WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}});
-  std::filesystem::rename(dir_.File("D3.DBT"), dir_.File("D3.BAK"));
-  const Snapshot before = TakeSnapshot(dir_.Path());
-  const PackRun run = RunPacker(dir_.Path());
-  EXPECT_FALSE(run.packed);
-  EXPECT_EQ(run.lines, StartLines() + BoxLines(" Error #  2.", kRecoveryTrouble));
-  EXPECT_EQ(TakeSnapshot(dir_.Path()), before);
-}
-
 TEST_F(MendedFaultsTest, TooLittleMemoryGivesTheFourLinesAndFails) {
   WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}});
   const Snapshot before = TakeSnapshot(dir_.Path());

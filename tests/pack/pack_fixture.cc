@@ -212,6 +212,24 @@ std::string FreshMemoFile() {
   return file;
 }
 
+namespace {
+constexpr size_t kStampBytes = 12;
+constexpr size_t kTableStampAt = 16;
+constexpr size_t kMemoStampAt = 32;
+}  // namespace
+
+std::string TableStampBytes(const std::string& table) {
+  return table.size() < kTableStampAt + kStampBytes ? "" : table.substr(kTableStampAt, kStampBytes);
+}
+
+std::string MemoStampBytes(const std::string& memo) {
+  return memo.size() < kMemoStampAt + kStampBytes ? "" : memo.substr(kMemoStampAt, kStampBytes);
+}
+
+std::string WithStampOf(std::string memo, const std::string& table) {
+  return memo.replace(kMemoStampAt, kStampBytes, TableStampBytes(table));
+}
+
 PackRun RunPacker(const std::string& directory) {
   PlainConsole console;
   platform::FakeClock clock({1994, 3, 15}, {9, 0, 0, 0});

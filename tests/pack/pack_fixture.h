@@ -74,6 +74,14 @@ void CopyDirectoryFiles(const std::string& from, const std::string& to);
 // A fresh memo file: block 0 saying that block 1 is next, then one byte 26.
 std::string FreshMemoFile();
 
+// The pack stamp of a table file's bytes (bytes 16 to 27 of its header) and of a memo
+// file's (bytes 32 to 43 of block 0); "" when the file is too short.
+std::string TableStampBytes(const std::string& table);
+std::string MemoStampBytes(const std::string& memo);
+// `memo` with the stamp `table` carries put where a memo file carries it: the memo file
+// a pack builds beside that table.
+std::string WithStampOf(std::string memo, const std::string& table);
+
 // The packer run in-process without a terminal (its plain lines captured), and the
 // lines it leaves for the shell.
 struct PackRun {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -170,6 +171,42 @@ TEST(PeerReaderTest, MemosEndingAtABlockBoundaryReadExactlyOnceAppended) {
   EXPECT_EQ(DbfMemos(scratch, dir.Path()), peer_view(snug));
   ASSERT_TRUE(RunPacker(dir.Path()).packed);
   EXPECT_EQ(DbfMemos(scratch, dir.Path()), peer_view(snug));
+}
+
+}  // namespace
+
+namespace {
+
+// python3-dbf appends a call with a memo to a packed pair: it writes the table header
+// as it read it and only NextBlock of block 0, so both pack stamps stay, and the next
+// pack keeps the call with its memo.
+constexpr const char* kPeerAppendScript =
+    "import sys, dbf\n"
+    "table = dbf.Table(sys.argv[1] + '/D3.DBF', codepage='cp437')\n"
+    "table.open(mode=dbf.READ_WRITE)\n"
+    "table.append({'caller': 'PEER', 'memofld': 'a memo from another program'})\n"
+    "table.close()\n";
+
+TEST(PeerReaderTest, APeerAppendKeepsBothPackStamps) {
+  ScratchDirectory dir;
+  tools_test::ScratchDirectory scratch;
+  WriteCallFiles(dir.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
+  ASSERT_TRUE(RunPacker(dir.Path()).packed);
+  const std::string stamp = TableStampBytes(FileBytes(dir.File("D3.DBF")));
+  ASSERT_EQ(stamp.substr(0, 4), "D3PK");
+  WriteFileBytes(dir.File("append.py"), kPeerAppendScript);
+  const auto run = tools_test::RunCommand(
+      scratch, "/usr/bin/python3 " + tools_test::Quoted(dir.File("append.py")) + " " + tools_test::Quoted(dir.Path()));
+  ASSERT_EQ(run.ExitCode, 0) << "python3-dbf is needed: " << run.Err;
+  std::filesystem::remove(dir.File("append.py"));
+  EXPECT_EQ(TableStampBytes(FileBytes(dir.File("D3.DBF"))), stamp);
+  EXPECT_EQ(MemoStampBytes(FileBytes(dir.File("D3.DBT"))), stamp);
+
+  ASSERT_TRUE(RunPacker(dir.Path()).packed);
+  const std::vector<StoredCall> calls = ReadStoredCalls(dir.Path());
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].Caller(), "PEER");
+  EXPECT_EQ(calls[1].memo, "a memo from another program");
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 // A power cut at every moment of a pack: the files a disk would keep, with every chosen
-// subset of the writes not yet flushed, are the old pair, the packed pair, or a commit
-// cut short that the next run finishes; once the pack has said it succeeded, the packed
+// subset of the writes not yet flushed and of the creations, renames and deletes not yet
+// made durable by a directory flush, are the old pair, the packed pair, or a commit cut
+// short that the next run finishes; once the pack has said it succeeded, the packed
 // pair. The next run then ends in the complete pack, every live call with its memo.
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <span>
 #include <sstream>
+#include <string_view>
 
+#include "platform/files.h"
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/power_cut_disk.h"
 #include "tests/support/unflushed_subsets.h"
@@ -59,12 +63,17 @@ TEST(PackPowerCutTest, EveryCutLeavesAPairTheNextRunPacks) {
   size_t tried = 0;
   ScratchDirectory cut_dir;
   for (size_t cut = 0; cut <= disk.Operations(); ++cut) {
-    for (const std::vector<bool>& kept : test_support::UnflushedSubsets(disk.UnflushedAt(cut))) {
+    const size_t writes = disk.UnflushedAt(cut);
+    for (const std::vector<bool>& marks : test_support::UnflushedSubsets(writes + disk.PendingNamesAt(cut))) {
       ++tried;
+      const std::vector<bool> kept(marks.begin(), marks.begin() + static_cast<long>(writes));
+      const std::vector<bool> kept_names(marks.begin() + static_cast<long>(writes), marks.end());
       std::ostringstream what;
       what << "power cut after operation " << cut << " of " << disk.Operations() << ", unflushed writes kept ";
       for (bool k : kept) what << (k ? '1' : '0');
-      disk.WriteFilesAt(cut, kept, cut_dir.Path());
+      what << ", name changes kept ";
+      for (bool k : kept_names) what << (k ? '1' : '0');
+      disk.WriteFilesAt(cut, kept, cut_dir.Path(), kept_names);
       const std::string state = PairState(TakeSnapshot(cut_dir.Path()), original, packed);
       if (cut >= succeeded_at) {
         ASSERT_EQ(state, "new") << what.str() << ": the pack had said it succeeded";
@@ -79,6 +88,34 @@ TEST(PackPowerCutTest, EveryCutLeavesAPairTheNextRunPacks) {
   std::cout << "[ power cut ] pack: " << disk.Operations() + 1 << " cut points, " << tried << " disks tried\n";
   RecordProperty("cut_points", static_cast<int>(disk.Operations() + 1));
   RecordProperty("disks_tried", static_cast<int>(tried));
+}
+
+// The disk's name marks, which the run above relies on: a creation, rename or delete
+// not yet made durable reaches the disk or not, each on its own, and a rename kept
+// without the creation before it still names the file it moved.
+TEST(PackPowerCutTest, NameChangesNotYetFlushedLandInAnySubset) {
+  ScratchDirectory dir;
+  WriteFileBytes(dir.File("OLD"), "old");
+  PowerCutDisk disk(dir.Path());
+  platform::File file;
+  ASSERT_EQ(platform::CreateFile(dir.File("NEW"), file), 0);
+  const std::string_view text = "new";
+  ASSERT_EQ(platform::WriteAll(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), 0);
+  ASSERT_EQ(platform::FlushFile(file), 0);
+  ASSERT_EQ(platform::CloseFile(file), 0);
+  ASSERT_EQ(platform::RenameFile(dir.File("OLD"), dir.File("GONE")), 0);
+  ASSERT_EQ(platform::RenameFile(dir.File("NEW"), dir.File("OLD")), 0);
+  disk.Stop();
+  const size_t cut = disk.Operations();
+  ASSERT_EQ(disk.UnflushedAt(cut), 0u);
+  ASSERT_EQ(disk.PendingNamesAt(cut), 3u);  // the creation and both renames
+  using Files = PowerCutDisk::Files;
+  EXPECT_EQ(disk.FilesAt(cut, {}), (Files{{"OLD", "old"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {false, false, false}), (Files{{"OLD", "old"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {true, false, false}), (Files{{"NEW", "new"}, {"OLD", "old"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {false, true, false}), (Files{{"GONE", "old"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {false, false, true}), (Files{{"OLD", "new"}}));
+  EXPECT_EQ(disk.FilesAt(cut, {}, {true, true, true}), (Files{{"GONE", "old"}, {"OLD", "new"}}));
 }
 
 }  // namespace

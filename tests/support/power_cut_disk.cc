@@ -33,6 +33,7 @@ void Apply(std::string& content, bool truncate, int64_t offset, const std::strin
 struct PowerCutDisk::Replay {
   std::vector<std::string> durable;  // inode -> what is on stable storage
   std::vector<size_t> unflushed;     // log entries of writes and truncates, in order
+  std::vector<size_t> pending_names; // log entries of name changes since the last directory flush
   std::map<std::string, int> durable_names;
   std::map<std::string, int> live_names;
 };
@@ -134,13 +135,14 @@ void PowerCutDisk::Note(const platform::FileEvent& event) {
 }
 
 PowerCutDisk::Replay PowerCutDisk::ReplayTo(size_t cut) const {
-  Replay disk{base_contents_, {}, base_names_, base_names_};
+  Replay disk{base_contents_, {}, {}, base_names_, base_names_};
   disk.durable.resize(static_cast<size_t>(inodes_));
   for (size_t i = 0; i < cut && i < log_.size(); ++i) {
     const Entry& entry = log_[i];
     switch (entry.kind) {
       case Kind::kNewFile:
         disk.live_names[entry.name] = entry.inode;
+        disk.pending_names.push_back(i);
         break;
       case Kind::kData:
         disk.unflushed.push_back(i);
@@ -161,12 +163,15 @@ PowerCutDisk::Replay PowerCutDisk::ReplayTo(size_t cut) const {
       case Kind::kRename:
         disk.live_names[entry.to] = disk.live_names.at(entry.name);
         disk.live_names.erase(entry.name);
+        disk.pending_names.push_back(i);
         break;
       case Kind::kDelete:
         disk.live_names.erase(entry.name);
+        disk.pending_names.push_back(i);
         break;
       case Kind::kDirectoryFlush:
         disk.durable_names = disk.live_names;
+        disk.pending_names.clear();
         break;
     }
   }
@@ -175,9 +180,39 @@ PowerCutDisk::Replay PowerCutDisk::ReplayTo(size_t cut) const {
 
 size_t PowerCutDisk::UnflushedAt(size_t cut) const { return ReplayTo(cut).unflushed.size(); }
 
-PowerCutDisk::Files PowerCutDisk::FilesAt(size_t cut, const std::vector<bool>& kept) const {
+size_t PowerCutDisk::PendingNamesAt(size_t cut) const { return ReplayTo(cut).pending_names.size(); }
+
+void PowerCutDisk::KeepNames(Replay& disk, const std::vector<bool>& kept_names) const {
+  if (kept_names.empty()) return;
+  if (kept_names.size() != disk.pending_names.size()) throw std::invalid_argument("one mark for each name change");
+  // Each kept change as it was made: a rename names the file it moved then, whether or
+  // not the name it moved from reached the disk.
+  std::map<std::string, int> live = disk.durable_names;
+  for (size_t k = 0; k < kept_names.size(); ++k) {
+    const Entry& entry = log_[disk.pending_names[k]];
+    if (entry.kind == Kind::kNewFile && kept_names[k]) disk.durable_names[entry.name] = entry.inode;
+    if (entry.kind == Kind::kNewFile) live[entry.name] = entry.inode;
+    if (entry.kind == Kind::kRename) {
+      const int inode = live.at(entry.name);
+      live.erase(entry.name);
+      live[entry.to] = inode;
+      if (kept_names[k]) {
+        disk.durable_names.erase(entry.name);
+        disk.durable_names[entry.to] = inode;
+      }
+    }
+    if (entry.kind == Kind::kDelete) {
+      live.erase(entry.name);
+      if (kept_names[k]) disk.durable_names.erase(entry.name);
+    }
+  }
+}
+
+PowerCutDisk::Files PowerCutDisk::FilesAt(size_t cut, const std::vector<bool>& kept,
+                                          const std::vector<bool>& kept_names) const {
   Replay disk = ReplayTo(cut);
   if (kept.size() != disk.unflushed.size()) throw std::invalid_argument("one mark for each unflushed write");
+  KeepNames(disk, kept_names);
   for (size_t k = 0; k < kept.size(); ++k) {
     if (!kept[k]) continue;
     const Entry& data = log_[disk.unflushed[k]];
@@ -188,8 +223,9 @@ PowerCutDisk::Files PowerCutDisk::FilesAt(size_t cut, const std::vector<bool>& k
   return files;
 }
 
-void PowerCutDisk::WriteFilesAt(size_t cut, const std::vector<bool>& kept, const std::string& directory) const {
-  const Files files = FilesAt(cut, kept);
+void PowerCutDisk::WriteFilesAt(size_t cut, const std::vector<bool>& kept, const std::string& directory,
+                                const std::vector<bool>& kept_names) const {
+  const Files files = FilesAt(cut, kept, kept_names);
   for (const auto& entry : fs::directory_iterator(directory)) fs::remove_all(entry.path());
   for (const auto& [name, bytes] : files) {
     std::ofstream out(fs::path(directory) / name, std::ios::binary);

@@ -5,10 +5,11 @@
 // flushed (a flush makes every earlier write to the file durable, whichever descriptor
 // made it) plus whichever of the unflushed writes and truncates the caller keeps, as a
 // disk may write its cache back in any order. The directory keeps the names it had at
-// its last flush: a creation, rename or delete not followed by a directory flush is
-// lost, as Linux promises nothing more. With Writes::kSectorPieces a write is noted as
-// its pieces between 512-byte boundaries of the file: each lands or not by itself, as
-// a write that spans sectors does when the power goes.
+// its last flush, plus whichever of the creations, renames and deletes since then the
+// caller keeps (FilesAt with name marks): a file system that does not keep directory
+// changes in order may write any of them and lose the others. With Writes::kSectorPieces
+// a write is noted as its pieces between 512-byte boundaries of the file: each lands or
+// not by itself, as a write that spans sectors does when the power goes.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -39,11 +40,16 @@ class PowerCutDisk {
   size_t Operations() const { return log_.size(); }
   // How many writes and truncates are not yet flushed at `cut`.
   size_t UnflushedAt(size_t cut) const;
+  // How many creations, renames and deletes are not yet made durable at `cut`.
+  size_t PendingNamesAt(size_t cut) const;
   // The files after a power cut at `cut`, with the unflushed writes and truncates
-  // whose places in their order `kept` marks (kept.size() == UnflushedAt(cut)).
-  Files FilesAt(size_t cut, const std::vector<bool>& kept) const;
+  // whose places in their order `kept` marks (kept.size() == UnflushedAt(cut)), and
+  // of the pending name changes those `kept_names` marks (none when empty; else
+  // kept_names.size() == PendingNamesAt(cut)), each applied as it was made.
+  Files FilesAt(size_t cut, const std::vector<bool>& kept, const std::vector<bool>& kept_names = {}) const;
   // Those files written into `directory`, which holds nothing else afterwards.
-  void WriteFilesAt(size_t cut, const std::vector<bool>& kept, const std::string& directory) const;
+  void WriteFilesAt(size_t cut, const std::vector<bool>& kept, const std::string& directory,
+                    const std::vector<bool>& kept_names = {}) const;
 
  private:
   enum class Kind { kNewFile, kData, kFileFlush, kRename, kDelete, kDirectoryFlush };
@@ -62,6 +68,7 @@ class PowerCutDisk {
   // The name inside the watched directory, or "" for a path outside it.
   std::string NameOf(const std::string& path) const;
   Replay ReplayTo(size_t cut) const;
+  void KeepNames(Replay& disk, const std::vector<bool>& kept_names) const;
 
   std::string directory_;
   Writes writes_ = Writes::kWhole;
