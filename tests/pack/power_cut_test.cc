@@ -1,7 +1,7 @@
 // A power cut at every moment of a pack: the files a disk would keep, with every chosen
 // subset of the writes not yet flushed and of the creations, renames and deletes not yet
 // made durable by a directory flush, are the old pair, the packed pair, or a commit cut
-// short that the next run finishes; once the pack has said it succeeded, the packed
+// short that the next run finishes, also where a write lands in part, sector by sector; once the pack has said it succeeded, the packed
 // pair. The next run then ends in the complete pack, every live call with its memo.
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ TEST(PackPowerCutTest, EveryCutLeavesAPairTheNextRunPacks) {
     packed = TakeSnapshot(reference.Path());
   }
 
-  PowerCutDisk disk(dir.Path());
+  // Every write in its 512-byte sector pieces, each landing or not by itself.
+  PowerCutDisk disk(dir.Path(), PowerCutDisk::Writes::kSectorPieces);
   ASSERT_TRUE(RunPacker(dir.Path()).packed);
   const size_t succeeded_at = disk.Operations();
   disk.Stop();
