@@ -161,8 +161,9 @@ std::optional<StepFailure> Program::StoresAllowed() {
     tk_.screen.Console().Sleep(std::max(heartbeat_.UntilNextBeat(), std::chrono::milliseconds(1)));
     heartbeat_.BeatIfDue();
   }
-  if (heartbeat_.Alarm()) return StepFailure{kLocksNotEnforced, kStationsDoNotShareLocks};
-  return std::nullopt;
+  if (!heartbeat_.Alarm()) return std::nullopt;
+  stores_stopped_shown_ = true;  // the store's own box says it
+  return StepFailure{kLocksNotEnforced, kStationsDoNotShareLocks};
 }
 
 bool Program::OpenCallFiles() {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "callog/store/call_files_screen.h"
 #include "callog/store/lock_refusal.h"
@@ -106,8 +107,9 @@ bool MemoPacker::CheckLocks() {
 // packer cannot see; its heartbeat it sees. Stations free their slot when they end,
 // so the wait is made only where some slot holds a beat.
 bool MemoPacker::NoStationBeating() {
-  const std::optional<std::string> host =
-      RunningStationHost(PathOf(kStationsFileName), [this](std::chrono::milliseconds wait) { tk_.screen.Console().Sleep(wait); });
+  // A real wait: without a terminal the console keeps no pauses.
+  const std::optional<std::string> host = RunningStationHost(
+      PathOf(kStationsFileName), [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); });
   if (!host) return true;
   LastDbStatus = platform::kLockViolation;
   failure_line_ = ShellLine(PathOf(kTableName) + ": a station on " + *host + " is running; pack refused");
