@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kExitAfterEscape = 0;
 constexpr int kExitFilesNotOpened = 1;
+constexpr int kExitStoresStopped = 1;
 constexpr std::string_view kFilesBeingPacked = "Files in use by the memo packer";
 constexpr std::string_view kFilesUsedByStation = "Files in use by another station: start with /N";
 constexpr std::string_view kFilesUsedWithoutN = "Files in use by a station without /N";
@@ -190,7 +191,7 @@ int Program::Start() {
     CloseCallFiles();
     if (heartbeat_.Alarm()) {
       start_failure_ = StoresStoppedReason(settings_.files, *heartbeat_.Alarm());
-      exit_status = kExitFilesNotOpened;
+      exit_status = kExitStoresStopped;
     }
     heartbeat_.Leave();
   }

@@ -36,8 +36,10 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   // The whole run: 0 after ESC at the main menu, 1 when the call files could not be
-  // opened (or the memo packer holds them, or in network mode their locks do not
-  // exclude other programs). The screen found at the start comes back.
+  // opened (or the memo packer or a station it may not work beside holds them, or in
+  // network mode their locks do not exclude other programs), and after a run whose
+  // stores were stopped because a station elsewhere holds no lock this machine sees.
+  // The screen found at the start comes back.
   int Start();
   // The calls a signal would lose, the one on the form and the parked one, each written
   // to a file of its own beside the call files; the lines that name them.
