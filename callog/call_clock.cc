@@ -116,13 +116,17 @@ int CallClock::MillisToNextSecond() {
 
 uint16_t CallClock::WaitKey(const ClockFace& face) {
   Keyboard& keyboard = tk_.keyboard;
+  const auto duty = [this] { return duty_ ? duty_() : std::chrono::milliseconds(kMaxIdleMillis); };
   if (!keyboard.KeyReady()) Show(face);
+  std::chrono::milliseconds until_duty = duty();
   while (!keyboard.KeyReady()) {
-    keyboard.Idle(std::chrono::milliseconds(MillisToNextSecond()));
+    const std::chrono::milliseconds to_second(MillisToNextSecond());
+    keyboard.Idle(std::clamp(until_duty, std::chrono::milliseconds(1), to_second));
     if (const int signal_number = platform::TerminationAsked(); signal_number != 0 && on_termination_) {
       on_termination_(signal_number);
     }
     Show(face);
+    until_duty = duty();
   }
   return keyboard.WaitKey();
 }

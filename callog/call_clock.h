@@ -3,6 +3,7 @@
 // date that follows the clock past midnight, and the key wait that keeps them running.
 // What row 2 and the menu markers show is the caller's: the screen waiting for a key
 // passes its face.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -50,6 +51,11 @@ class CallClock {
   // Runs when a termination (SIGTERM, SIGHUP) was noted while a key was awaited; it
   // does not return.
   void OnTermination(std::function<void(int signal_number)> end) { on_termination_ = std::move(end); }
+  // Runs at every key wait and each time the wait wakes, after the clock is drawn; it
+  // answers how long the wait may sleep before it is due again (the stations'
+  // heartbeat). A key wait never runs while a store holds its locks.
+  using KeyWaitDuty = std::function<std::chrono::milliseconds()>;
+  void OnKeyWait(KeyWaitDuty duty) { duty_ = std::move(duty); }
 
  private:
   void FollowTheDate();
@@ -59,6 +65,7 @@ class CallClock {
   const ColourScheme& scheme_;
   platform::TickCounter ticks_;
   std::function<void(int)> on_termination_;
+  KeyWaitDuty duty_;
   int32_t today_ = -1;
   int32_t now_ = -1;
   ClockFace face_;

@@ -1,6 +1,7 @@
 #include "callog/program.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "callog/editor_commands.h"
@@ -11,13 +12,22 @@
 #include "engine/status.h"
 #include "platform/files.h"
 #include "platform/heap.h"
+#include "platform/region_lock.h"
 #include "toolkit/key_codes.h"
 
 namespace {
 
 constexpr int kExitAfterEscape = 0;
 constexpr int kExitFilesNotOpened = 1;
+constexpr int kExitStoresStopped = 1;
 constexpr std::string_view kFilesBeingPacked = "Files in use by the memo packer";
+constexpr std::string_view kFilesUsedByStation = "Files in use by another station: start with /N";
+constexpr std::string_view kFilesUsedWithoutN = "Files in use by a station without /N";
+constexpr std::string_view kStationsFileProblem = "Problem Opening D3.STN";
+// Row 24 while the stores are stopped, in place of the function bar.
+constexpr std::string_view kStoresStoppedNotice = " Stores stopped: locks not shared with other machines ";
+constexpr int kNoticeRow = 24;
+constexpr int kNoticeColumn = 13;
 // The printer that stands in for LPT1, unless DORVEN_PRINTER names another file,
 // device or ("|" and a command line) a command that takes each report.
 constexpr std::string_view kPrinterVariable = "DORVEN_PRINTER";
@@ -42,6 +52,7 @@ Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, Environm
       settings_(ReadProgramSettings(parameters, std::move(environment))),
       routines_(toolkit, scheme_),
       store_(settings_.files),
+      heartbeat_(toolkit.clock),
       clock_(toolkit, scheme_),
       lock_notice_(toolkit, clock_, scheme_),
       form_(toolkit.screen, scheme_),
@@ -55,6 +66,8 @@ Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, Environm
   // files deny nothing), so several stations can work on one table and memo file.
   clock_.SyncTickCount();
   store_.WatchLockWaits(lock_notice_.Patience());
+  store_.GateStores([this] { return StoresAllowed(); });
+  clock_.OnKeyWait([this] { return Beat(); });
   // Opened for the whole run; a printer that is not ready now is tried again at each print.
   const std::string printer = settings_.Environment(kPrinterVariable);
   printer_.Open(printer.empty() ? std::string(kDefaultPrinter) : printer);
@@ -103,11 +116,64 @@ bool Program::CheckLocks() {
   return false;
 }
 
+// Without /N a station takes no lock around its stores: it holds the byte exclusively,
+// alone on the files or not started.
 bool Program::HoldStation() {
-  if (presence_.HoldShared(settings_.files.table_path) || !presence_.HeldElsewhere()) return true;
-  routines_.ErrorBox(presence_.Status(), kFilesBeingPacked);
-  start_failure_ = settings_.files.table_path + ": in use by the memo packer";
+  const std::string& table = settings_.files.table_path;
+  const bool network = settings_.options.NetworkMode;
+  if ((network ? presence_.HoldShared(table) : presence_.HoldAlone(table)) || !presence_.HeldElsewhere()) return true;
+  if (presence_.RefusedBy() == StationLock::Holder::kPacker) {
+    routines_.ErrorBox(presence_.Status(), kFilesBeingPacked);
+    start_failure_ = table + ": in use by the memo packer";
+  } else if (network) {
+    routines_.ErrorBox(presence_.Status(), kFilesUsedWithoutN);
+    start_failure_ = table + ": a station uses these files without /N";
+  } else {
+    routines_.ErrorBox(presence_.Status(), kFilesUsedByStation);
+    start_failure_ = table + ": another station uses these files; start every station with /N";
+  }
   return false;
+}
+
+// Every station, with /N or without, beats in the stations file: where the locks stay
+// on each machine, the beats are what the stations see of each other.
+bool Program::JoinStations() {
+  const std::string path = StationsFilePath(settings_.files.table_path);
+  const platform::IoStatus status = heartbeat_.Join(path, settings_.files.table_path);
+  if (status == 0) return true;
+  routines_.ErrorBox(status, kStationsFileProblem);
+  start_failure_ = path + ": " + (status == platform::kLockViolation ? std::string("every station slot is taken")
+                                                                     : platform::SystemReason(platform::LastFileFailure().error_number));
+  return false;
+}
+
+std::chrono::milliseconds Program::Beat() {
+  heartbeat_.BeatIfDue();
+  if (heartbeat_.Alarm()) {
+    if (!stores_stopped_shown_) {
+      stores_stopped_shown_ = true;
+      std::vector<uint8_t> covered;
+      tk_.screen.SaveRect(1, 1, 80, 25, covered);
+      routines_.ErrorBox(kLocksNotEnforced, kStationsDoNotShareLocks);
+      tk_.screen.RestoreRect(1, 1, 80, 25, covered);
+    }
+    tk_.screen.WriteAt(std::string(78, ' '), kNoticeRow, 2, scheme_.NormalAttr);
+    tk_.screen.WriteAt(kStoresStoppedNotice, kNoticeRow, kNoticeColumn, scheme_.HighAttr);
+  }
+  return heartbeat_.UntilNextBeat();
+}
+
+// A store waits for the first full look at the stations file (two periods after the
+// start), so that a station already running elsewhere is seen before it; and once one
+// is seen, none is made.
+std::optional<StepFailure> Program::StoresAllowed() {
+  while (!heartbeat_.FullCheckDone()) {
+    tk_.screen.Console().Sleep(std::max(heartbeat_.UntilNextBeat(), std::chrono::milliseconds(1)));
+    heartbeat_.BeatIfDue();
+  }
+  if (!heartbeat_.Alarm()) return std::nullopt;
+  stores_stopped_shown_ = true;  // the store's own box says it
+  return StepFailure{kLocksNotEnforced, kStationsDoNotShareLocks};
 }
 
 bool Program::OpenCallFiles() {
@@ -132,10 +198,18 @@ int Program::Start() {
   tk_.screen.SaveRect(1, 1, 80, 25, saved_screen_);
   int exit_status = kExitFilesNotOpened;
   if (CheckLocks() && HoldStation() && OpenCallFiles()) {
-    MainLoop();
+    if (JoinStations()) {
+      MainLoop();
+      exit_status = kExitAfterEscape;
+    }
     CloseCallFiles();
-    exit_status = kExitAfterEscape;
+    if (heartbeat_.Alarm()) {
+      start_failure_ = StoresStoppedReason(settings_.files, *heartbeat_.Alarm());
+      exit_status = kExitStoresStopped;
+    }
+    heartbeat_.Leave();
   }
+  presence_.Release();  // the run is over: another station may start
   // Also after a failed open: the operator gets back the screen the program found.
   tk_.screen.RestoreCursor();
   tk_.screen.RestoreRect(1, 1, 80, 25, saved_screen_);

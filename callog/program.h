@@ -24,6 +24,7 @@
 #include "callog/store/call_store.h"
 #include "callog/store/colour_scheme.h"
 #include "callog/store/screen_routines.h"
+#include "callog/store/station_heartbeat.h"
 #include "callog/store/station_lock.h"
 #include "platform/printer_port.h"
 #include "toolkit/toolkit.h"
@@ -36,8 +37,10 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   // The whole run: 0 after ESC at the main menu, 1 when the call files could not be
-  // opened (or the memo packer holds them, or in network mode their locks do not
-  // exclude other programs). The screen found at the start comes back.
+  // opened (or the memo packer or a station it may not work beside holds them, or in
+  // network mode their locks do not exclude other programs), and after a run whose
+  // stores were stopped because a station elsewhere holds no lock this machine sees.
+  // The screen found at the start comes back.
   int Start();
   // The calls a signal would lose, the one on the form and the parked one, each written
   // to a file of its own beside the call files; the lines that name them.
@@ -50,7 +53,8 @@ class Program {
   // The steps of the run.
   void ChooseColourScheme();  // from the video mode, once, before the files are opened
   bool CheckLocks();          // network mode: false when the directory's locks do not exclude
-  bool HoldStation();         // false when the memo packer holds the call files
+  bool HoldStation();         // false when the memo packer, or a station it may not work beside, holds the files
+  bool JoinStations();        // the stations file: a slot of this station's own, and its heartbeat
   bool OpenCallFiles();
   void MainLoop();
   void CloseCallFiles();
@@ -68,6 +72,7 @@ class Program {
   CallStore& Store() { return store_; }
   CallClock& Clock() { return clock_; }
   StationLock& Presence() { return presence_; }
+  StationHeartbeat& Heartbeat() { return heartbeat_; }
   EntryScreen& Entry() { return entry_; }
   FindScreen& Find() { return find_; }
   BrowseScreen& Browse() { return browse_; }
@@ -76,13 +81,18 @@ class Program {
   ScreenParts Parts();  // for the screens, once the members they name are made
   void BindEditorKeys();
   void TakeEntryResult(EntryResult result);
+  // The heartbeat's turn at a key wait, and the store's wait for the first full check.
+  std::chrono::milliseconds Beat();
+  std::optional<StepFailure> StoresAllowed();
 
   Toolkit& tk_;
   ProgramSettings settings_;
   ColourScheme scheme_;
   ScreenRoutines routines_;
   CallStore store_;
-  StationLock presence_;  // the table's presence byte, held shared for the whole run
+  StationLock presence_;  // the table's presence byte, held for the whole run (shared with /N)
+  StationHeartbeat heartbeat_;  // this station's slot of the stations file
+  bool stores_stopped_shown_ = false;  // the box of the stopped stores has been shown
   platform::PrinterPort printer_;  // LPT1's stand-in, opened at start-up
   CallClock clock_;
   LockWaitNotice lock_notice_;  // the store's waits for the other stations' locks

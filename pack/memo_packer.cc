@@ -3,15 +3,18 @@
 
 #include <chrono>
 #include <ostream>
+#include <thread>
 
 #include "callog/store/call_files_screen.h"
 #include "callog/store/lock_refusal.h"
 #include "callog/store/memo_buffer.h"
+#include "callog/store/station_heartbeat.h"
 #include "engine/settings.h"
 #include "engine/status.h"
 #include "pack/pack_texts.h"
 #include "pack/shell_report.h"
 #include "platform/heap.h"
+#include "platform/region_lock.h"
 
 namespace {
 constexpr int kTitleRow = 8;
@@ -33,7 +36,7 @@ bool MemoPacker::Run() {
   if (!EnoughMemory()) return false;
   ShowTitle();
 
-  const bool packed = CheckLocks() && TakeStationLock() && RecoverInterruptedPack() && PackMemos();
+  const bool packed = CheckLocks() && NoStationBeating() && TakeStationLock() && RecoverInterruptedPack() && PackMemos();
 
   CloseWhatIsOpen();
   tk_.screen.CursorLine();
@@ -97,6 +100,20 @@ bool MemoPacker::CheckLocks() {
   LastDbStatus = kLocksNotEnforced;
   failure_line_ = ShellLine(LocksRefusedReason(store_.Files(), kPackRefused));
   ErrorBox(kLocksDoNotWork);
+  return false;
+}
+
+// Where the locks stay on each machine, a station elsewhere holds a presence byte the
+// packer cannot see; its heartbeat it sees. Stations free their slot when they end,
+// so the wait is made only where some slot holds a beat.
+bool MemoPacker::NoStationBeating() {
+  // A real wait: without a terminal the console keeps no pauses.
+  const std::optional<std::string> host = RunningStationHost(
+      PathOf(kStationsFileName), [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); });
+  if (!host) return true;
+  LastDbStatus = platform::kLockViolation;
+  failure_line_ = ShellLine(PathOf(kTableName) + ": a station on " + *host + " is running; pack refused");
+  ErrorBox(kStationBeating);
   return false;
 }
 

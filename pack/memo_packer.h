@@ -61,6 +61,7 @@ class MemoPacker {
   bool EnoughMemory();
   void ShowTitle();
   bool CheckLocks();  // the lock self-test on both files, before the station lock's try
+  bool NoStationBeating();  // the stations file, before the station lock's try
   bool TakeStationLock();
   void CloseWhatIsOpen();
 

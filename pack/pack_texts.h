@@ -31,6 +31,7 @@ constexpr std::string_view kRecordPutTrouble = " Values Not Put into DBF! ";
 constexpr std::string_view kCloseOutTrouble = " Trouble on the Close Out! ";
 constexpr std::string_view kRecoveryTrouble = " Trouble Recovering the Last Pack! ";
 constexpr std::string_view kInUseByStation = "the call files are in use by another station";
+constexpr std::string_view kStationBeating = "a station is running on these files";
 
 // The record store's messages: those of its open and close, which d3pack repeats as
 // plain lines, and two that d3pack shows for the same failures in its own pass.

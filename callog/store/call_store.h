@@ -40,6 +40,10 @@ class CallStore {
   // store then fails, a load or refresh fails with its step's box). By default the
   // waits never give up.
   void WatchLockWaits(LockPatience patience) { patience_ = std::move(patience); }
+  // Asked by every store (append, rewrite, delete) before it takes a lock or writes: a
+  // failure it answers fails the store at that step, nothing written.
+  using StoreGate = std::function<std::optional<StepFailure>()>;
+  void GateStores(StoreGate gate) { gate_ = std::move(gate); }
 
   // Opens the table, then the memo file, both shared between stations. The first
   // failure's status (FailedPath() names the file); a table opened before the memo
@@ -165,4 +169,5 @@ class CallStore {
   LockPatience patience_;
   std::string damage_box_;  // the latest box text NameMemoDamage gave
   std::vector<std::string> damage_notes_;
+  StoreGate gate_;
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "callog/store/call_store.h"
+#include "callog/store/heartbeat_watch.h"
 #include "engine/status.h"
 
 constexpr std::string_view kLocksDoNotWork = " Locks do not work on this drive! ";
@@ -23,3 +24,9 @@ bool CallFileLocksExclude(const CallFiles& files);
 constexpr std::string_view kNetworkModeRefused = "network mode";
 constexpr std::string_view kPackRefused = "pack";
 std::string LocksRefusedReason(const CallFiles& files, std::string_view refused);
+
+// Locks that stay on one machine cannot be tested from it: the stations file shows
+// them (heartbeat_watch.h). The box of the stopped stores, and for standard error
+// "DIR: station PID on HOST holds no lock this machine can see; stores stopped".
+constexpr std::string_view kStationsDoNotShareLocks = " Stations on other machines do not share locks here! ";
+std::string StoresStoppedReason(const CallFiles& files, const UnseenStation& station);

@@ -81,6 +81,9 @@ void CallStore::RepairTornRecordAtOpen() {
 
 StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock,
                                         const std::function<LockedWrite()>& locked) {
+  if (gate_) {
+    if (std::optional<StepFailure> stopped = gate_()) return StoreOutcome::Failed(*stopped);
+  }
   LockedWrite result;
   bool release_failed = false;
   std::optional<platform::HoldSignals> hold;  // set once the locks are held: a long wait stays killable

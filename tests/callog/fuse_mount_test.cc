@@ -9,55 +9,22 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 
 #include "engine/locks.h"
 #include "callog/screens/lock_wait_notice.h"
 #include "platform/region_lock.h"
+#include "tests/support/bindfs_mount.h"
 #include "tests/support/held_region.h"
 #include "tmux_session.h"
 
 namespace callog_test {
 namespace {
 
+using test_support::BindfsMount;
 using test_support::ShellQuote;
 
 const std::string kD3pack = DORVEN_BINARY_DIR "/d3pack";
 constexpr std::chrono::seconds kStartWait{20};
-
-// bindfs showing `source` at a mount point of its own (a path ending in '/').
-class BindfsMount {
- public:
-  BindfsMount(const std::string& source, const std::string& options) {
-    point_ = "/tmp/dvfuse" + std::to_string(std::random_device{}() % 100000000u) + "/";
-    std::filesystem::create_directories(point_);
-    const std::string errors = point_.substr(0, point_.size() - 1) + ".err";
-    const std::string command =
-        "bindfs " + options + " " + ShellQuote(source) + " " + ShellQuote(point_) + " 2> " + ShellQuote(errors);
-    mounted_ = std::system(command.c_str()) == 0;
-    if (!mounted_) error_ = command + ": " + ReadBytes(errors);
-    std::filesystem::remove(errors);
-  }
-  ~BindfsMount() {
-    if (mounted_) {
-      const std::string point = ShellQuote(point_);
-      (void)std::system(("fusermount -u " + point + " 2>/dev/null || umount -l " + point).c_str());
-    }
-    std::error_code ignored;
-    std::filesystem::remove(point_, ignored);  // only an empty directory: never the files behind a mount
-  }
-  BindfsMount(const BindfsMount&) = delete;
-  BindfsMount& operator=(const BindfsMount&) = delete;
-
-  bool Mounted() const { return mounted_; }
-  const std::string& Error() const { return error_; }
-  const std::string& Path() const { return point_; }
-
- private:
-  std::string point_;
-  bool mounted_ = false;
-  std::string error_;
-};
 
 class FuseMount : public ::testing::Test {
  protected:

@@ -194,10 +194,10 @@ TEST(WaysOut, NoStartWhileTheMemoPackerHoldsTheFiles) {
 
 TEST(WaysOut, ARunningStationKeepsThePackerOut) {
   DataDir dir;
-  Station first(dir.path(), Day(1994, 3, 7), At(9, 0));
-  Station second(dir.path(), Day(1994, 3, 7), At(9, 0));
+  Station first(dir.path(), Day(1994, 3, 7), At(9, 0), {}, {"/N"});
+  Station second(dir.path(), Day(1994, 3, 7), At(9, 0), {}, {"/N"});
   ASSERT_TRUE(first.program.HoldStation());
-  ASSERT_TRUE(second.program.HoldStation());  // stations share the byte
+  ASSERT_TRUE(second.program.HoldStation());  // stations in network mode share the byte
   StationLock pack;
   EXPECT_FALSE(pack.TryExclusive(dir.Dbf()));
   EXPECT_TRUE(pack.HeldElsewhere());

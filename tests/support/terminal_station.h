@@ -96,6 +96,12 @@ class TerminalStation {
     tmux_.WaitFor([&] { return !ReadAll(tmux_.FilePath("status")).empty(); }, kStepTimeout);
     return ReadAll(tmux_.FilePath("status"));
   }
+  // The exit status once the program has ended by itself or by the keys sent ("1\n"),
+  // empty when it did not end.
+  std::string AwaitExit() const {
+    tmux_.WaitFor([&] { return !ReadAll(tmux_.FilePath("status")).empty(); }, kStepTimeout);
+    return ReadAll(tmux_.FilePath("status"));
+  }
   std::string StandardError() const { return ReadAll(tmux_.FilePath("stderr")); }
 
  private:

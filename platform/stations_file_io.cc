@@ -1,0 +1,172 @@
+#include "platform/stations_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "platform/region_lock.h"
+
+namespace platform {
+namespace {
+
+// O_DIRECT wants the buffer, the offset and the length aligned to the device's logical
+// block; a page is a multiple of every common one.
+constexpr size_t kDirectAlignment = 4096;
+
+struct FreeAligned {
+  void operator()(void* p) const { std::free(p); }
+};
+
+IoStatus Failed(int error_number) { return DosErrorFromErrno(error_number); }
+
+int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Reads up to `length` bytes at 0 into `buffer`; the count or -1 with errno.
+ssize_t ReadAt(int fd, uint8_t* buffer, size_t length) {
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t n = ::pread(fd, buffer + got, length - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+    // A direct read that stops short stopped at the end of the file: the next one
+    // would start unaligned.
+    if (got % kDirectAlignment != 0) break;
+  }
+  return static_cast<ssize_t>(got);
+}
+
+int SetLock(int fd, int command, struct flock& region) {
+  int result;
+  do {
+    result = ::fcntl(fd, command, &region);
+  } while (result < 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+struct flock Region(short type, int64_t offset, int64_t length) {
+  struct flock region {};
+  region.l_type = type;
+  region.l_whence = SEEK_SET;
+  region.l_start = offset;
+  region.l_len = length;
+  region.l_pid = 0;  // required for open-file-description locks
+  return region;
+}
+
+}  // namespace
+
+IoStatus CreateFileIfMissing(const std::string& path, const std::string& like_path, std::span<const uint8_t> initial) {
+  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST ? 0 : RecordFileFailure(path, Failed(errno), errno);
+  int error_number = 0;
+  struct stat like {};
+  // The mode of the table, not the creator's umask: every station must write it.
+  if (::stat(like_path.c_str(), &like) == 0 && ::fchmod(fd, like.st_mode & 07777) != 0) error_number = errno;
+  size_t written = 0;
+  while (error_number == 0 && written < initial.size()) {
+    const ssize_t n = ::pwrite(fd, initial.data() + written, initial.size() - written, static_cast<off_t>(written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error_number = n < 0 ? errno : ENOSPC;
+    else written += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && error_number == 0) error_number = errno;
+  return error_number == 0 ? 0 : RecordFileFailure(path, Failed(error_number), error_number);
+}
+
+IoStatus ReadFreshly(const std::string& path, size_t size, std::vector<uint8_t>& out, bool& direct) {
+  out.clear();
+  const size_t aligned = (size + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
+  std::unique_ptr<uint8_t, FreeAligned> buffer(static_cast<uint8_t*>(std::aligned_alloc(kDirectAlignment, aligned)));
+  if (!buffer) return Failed(ENOMEM);
+  direct = true;
+  int fd = OpenRetrying(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
+  if (fd < 0 && errno == EINVAL) {  // a file system that takes no direct reads
+    direct = false;
+    fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+  if (fd < 0) return Failed(errno);
+  ssize_t got = ReadAt(fd, buffer.get(), aligned);
+  if (got < 0 && errno == EINVAL && direct) {  // opened, yet refused at the read
+    direct = false;
+    if (::fcntl(fd, F_SETFL, 0) == 0) got = ReadAt(fd, buffer.get(), aligned);
+  }
+  const int read_error = got < 0 ? errno : 0;
+  ::close(fd);
+  if (got < 0) return Failed(read_error);
+  out.assign(buffer.get(), buffer.get() + std::min(static_cast<size_t>(got), size));
+  return 0;
+}
+
+IoStatus WriteFreshly(const std::string& path, int64_t offset, std::span<const uint8_t> bytes) {
+  const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return Failed(errno);
+  int error_number = 0;
+  size_t written = 0;
+  while (error_number == 0 && written < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(offset + written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) error_number = n < 0 ? errno : ENOSPC;
+    else written += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && error_number == 0) error_number = errno;
+  return error_number == 0 ? 0 : Failed(error_number);
+}
+
+IoStatus SlotLockFile::Open(const std::string& path) {
+  Close();
+  fd_ = OpenRetrying(path.c_str(), O_RDWR | O_CLOEXEC);
+  return fd_ < 0 ? RecordFileFailure(path, Failed(errno), errno) : 0;
+}
+
+void SlotLockFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+IoStatus SlotLockFile::TryLock(int64_t offset, int64_t length) {
+  struct flock region = Region(F_WRLCK, offset, length);
+  const int error_number = SetLock(fd_, F_OFD_SETLK, region);
+  if (error_number == 0) return 0;
+  return error_number == EAGAIN || error_number == EACCES ? kLockViolation : Failed(error_number);
+}
+
+IoStatus SlotLockFile::Unlock(int64_t offset, int64_t length) {
+  struct flock region = Region(F_UNLCK, offset, length);
+  const int error_number = SetLock(fd_, F_OFD_SETLK, region);
+  return error_number == 0 ? 0 : Failed(error_number);
+}
+
+bool SlotLockFile::LockSeen(int64_t offset, int64_t length) const {
+  struct flock region = Region(F_WRLCK, offset, length);
+  return SetLock(fd_, F_OFD_GETLK, region) == 0 && region.l_type != F_UNLCK;
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "?";
+  return name;
+}
+
+uint32_t ProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+uint64_t RunToken() {
+  std::random_device random;
+  return (static_cast<uint64_t>(random()) << 32) ^ random() ^ (static_cast<uint64_t>(::getpid()) << 16);
+}
+
+}  // namespace platform
