@@ -1,11 +1,14 @@
 // dorven ended by a signal in a real terminal: SIGTERM, SIGHUP, SIGINT and SIGFPE at
 // the main menu end it with 128 + signal, and the shell finds its terminal as it left it: the
-// same modes, the shell's screen with the title line, the program's screen gone.
+// same modes, the shell's screen with the title line, the program's screen gone, and
+// after SIGTERM and SIGHUP, which end it at a key wait, the station's slot of the
+// stations file free again (the others end it at once, as a kill would).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "callog/store/stations_file.h"
 #include "tmux_session.h"
 
 namespace callog_test {
@@ -16,7 +19,8 @@ TEST(TerminalSignals, EndingSignalsGiveTheShellItsTerminalBack) {
   const struct {
     const char* signal;
     int status;
-  } cases[] = {{"TERM", 143}, {"HUP", 129}, {"INT", 130}, {"FPE", 136}};
+    bool frees_slot;
+  } cases[] = {{"TERM", 143, true}, {"HUP", 129, true}, {"INT", 130, false}, {"FPE", 136, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
     DataDir dir;
@@ -36,6 +40,11 @@ TEST(TerminalSignals, EndingSignalsGiveTheShellItsTerminalBack) {
     const std::string after = tmux.Screen();
     EXPECT_EQ(after.rfind(" CALL DORVEN ver 3.16np\n", 0), 0u) << after;
     EXPECT_EQ(after.find("Browse"), std::string::npos) << after;
+    const std::vector<uint8_t> free_file = FreeStationsFile();
+    if (c.frees_slot) {
+      EXPECT_TRUE(ReadBytes(dir.path() + "D3.STN") == std::string(free_file.begin(), free_file.end()))
+          << "an ended station left its heartbeat";
+    }
   }
 }
 
