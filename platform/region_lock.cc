@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/ofd_region.h"
+
 namespace platform {
 namespace {
 
@@ -14,18 +16,8 @@ constexpr IoStatus kNotOpen = 103;
 
 // The system call alone: 0 or the errno.
 int SetDescriptorLock(int descriptor, short type, int64_t offset, int64_t length, bool wait) {
-  struct flock region {};
-  region.l_type = type;
-  region.l_whence = SEEK_SET;
-  region.l_start = offset;
-  region.l_len = length;
-  region.l_pid = 0;  // required for open-file-description locks
-  int command = wait ? F_OFD_SETLKW : F_OFD_SETLK;
-  int result;
-  do {
-    result = ::fcntl(descriptor, command, &region);
-  } while (result < 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
+  struct flock region = OfdRegion(type, offset, length);
+  return OfdLockCall(descriptor, wait ? F_OFD_SETLKW : F_OFD_SETLK, region);
 }
 
 IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wait) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 
+#include "platform/ofd_region.h"
 #include "platform/region_lock.h"
 
 namespace platform {
@@ -48,24 +49,6 @@ ssize_t ReadAt(int fd, uint8_t* buffer, size_t length) {
     if (got % kDirectAlignment != 0) break;
   }
   return static_cast<ssize_t>(got);
-}
-
-int SetLock(int fd, int command, struct flock& region) {
-  int result;
-  do {
-    result = ::fcntl(fd, command, &region);
-  } while (result < 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
-}
-
-struct flock Region(short type, int64_t offset, int64_t length) {
-  struct flock region {};
-  region.l_type = type;
-  region.l_whence = SEEK_SET;
-  region.l_start = offset;
-  region.l_len = length;
-  region.l_pid = 0;  // required for open-file-description locks
-  return region;
 }
 
 }  // namespace
@@ -139,21 +122,21 @@ void SlotLockFile::Close() {
 }
 
 IoStatus SlotLockFile::TryLock(int64_t offset, int64_t length) {
-  struct flock region = Region(F_WRLCK, offset, length);
-  const int error_number = SetLock(fd_, F_OFD_SETLK, region);
+  struct flock region = OfdRegion(F_WRLCK, offset, length);
+  const int error_number = OfdLockCall(fd_, F_OFD_SETLK, region);
   if (error_number == 0) return 0;
   return error_number == EAGAIN || error_number == EACCES ? kLockViolation : Failed(error_number);
 }
 
 IoStatus SlotLockFile::Unlock(int64_t offset, int64_t length) {
-  struct flock region = Region(F_UNLCK, offset, length);
-  const int error_number = SetLock(fd_, F_OFD_SETLK, region);
+  struct flock region = OfdRegion(F_UNLCK, offset, length);
+  const int error_number = OfdLockCall(fd_, F_OFD_SETLK, region);
   return error_number == 0 ? 0 : Failed(error_number);
 }
 
 bool SlotLockFile::LockSeen(int64_t offset, int64_t length) const {
-  struct flock region = Region(F_WRLCK, offset, length);
-  return SetLock(fd_, F_OFD_GETLK, region) == 0 && region.l_type != F_UNLCK;
+  struct flock region = OfdRegion(F_WRLCK, offset, length);
+  return OfdLockCall(fd_, F_OFD_GETLK, region) == 0 && region.l_type != F_UNLCK;
 }
 
 std::string HostName() {
