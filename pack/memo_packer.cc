@@ -63,6 +63,10 @@ bool MemoPacker::PackMemos() {
     AbandonNewFiles();  // the old pair was only read: it is exactly as it was
     return false;
   }
+  if (!NoStationSince()) {
+    AbandonNewFiles();
+    return false;
+  }
   if (!CommitNewFiles()) return false;
   WriteLine("");
   WriteLine(kSuccessLine);
@@ -109,10 +113,23 @@ bool MemoPacker::CheckLocks() {
 bool MemoPacker::NoStationBeating() {
   // A real wait: without a terminal the console keeps no pauses.
   const std::optional<std::string> host = RunningStationHost(
-      PathOf(kStationsFileName), [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); });
-  if (!host) return true;
+      PathOf(kStationsFileName), [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); },
+      &stations_seen_);
+  return !host || RefuseForStation(*host);
+}
+
+// A station started on a machine that cannot see the packer's station lock opens the
+// old pair; the renames would leave its stores in files renamed away. It joins the
+// stations file first, so one read before the commit finds it (or a beat of one the
+// first look missed), and the pack gives up with the old pair as it was.
+bool MemoPacker::NoStationSince() {
+  const std::optional<std::string> host = StationChangedSince(PathOf(kStationsFileName), stations_seen_);
+  return !host || RefuseForStation(*host);
+}
+
+bool MemoPacker::RefuseForStation(const std::string& host) {
   LastDbStatus = platform::kLockViolation;
-  failure_line_ = ShellLine(PathOf(kTableName) + ": a station on " + *host + " is running; pack refused");
+  failure_line_ = ShellLine(PathOf(kTableName) + ": a station on " + host + " is running; pack refused");
   ErrorBox(kStationBeating);
   return false;
 }

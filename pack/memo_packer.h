@@ -62,6 +62,8 @@ class MemoPacker {
   void ShowTitle();
   bool CheckLocks();  // the lock self-test on both files, before the station lock's try
   bool NoStationBeating();  // the stations file, before the station lock's try
+  bool NoStationSince();    // the stations file again, just before the commit
+  bool RefuseForStation(const std::string& host);
   bool TakeStationLock();
   void CloseWhatIsOpen();
 
@@ -131,6 +133,7 @@ class MemoPacker {
   TableCopyWriter new_table_;               // Temp.DBF while it is built
   StationLock station_lock_;                // the presence byte of D3.DBF, exclusively
   StationLock new_table_lock_;              // the same byte of Temp.DBF: held on once it is D3.DBF
+  std::vector<uint8_t> stations_seen_;      // D3.STN as NoStationBeating last read it
   int32_t PassCounter = 0;
   std::string_view FailureText;             // what the error box says if the current step fails
   std::span<uint8_t> kept_record_;          // the record going to Temp.DBF, in the reader's chunk

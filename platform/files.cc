@@ -286,6 +286,15 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
+bool StillAtItsPath(const File& file) {
+  struct stat open_file {};
+  struct stat named {};
+  if (!file.IsOpen() || ::fstat(file.Descriptor(), &open_file) != 0 || ::stat(file.Path().c_str(), &named) != 0) {
+    return false;
+  }
+  return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
 IoStatus MarkShareable(const std::string&) { return 0; }
 
 // ---- The latest failure ----

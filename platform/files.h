@@ -72,6 +72,10 @@ IoStatus RenameFile(const std::string& from, const std::string& to);  // replace
 IoStatus DeleteFile(const std::string& path);
 IoStatus FlushDirectory(const std::string& directory);  // makes renames and deletes durable (kFlush)
 bool FileExists(const std::string& path);
+// Whether the name the file was opened by still names that file (the same device and
+// inode): false once it was renamed away or replaced, or when either look fails. A look
+// only: it asks no hook and records no failure.
+bool StillAtItsPath(const File& file);
 // The DOS shareable attribute (0x80) has no counterpart here: a no-op that succeeds.
 IoStatus MarkShareable(const std::string& path);
 

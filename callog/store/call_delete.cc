@@ -10,7 +10,7 @@ constexpr uint8_t kDeletedMark = '*';
 
 StoreOutcome CallStore::Delete(int32_t rec_no, const RecordBuffer& shown) {
   const StoreSteps steps{kNotResavedToDbt, kNotResavedToDbf};
-  ReopenClosedFiles();
+  if (auto stopped = PassGateAndReopen()) return StoreOutcome::Failed(*stopped);
   if (auto closed = CheckOpen(steps.memo, steps.table)) return StoreOutcome::Failed(*closed);
   return WriteUnderLocks(steps, false, [&] {
     LockedWrite result;

@@ -3,6 +3,7 @@
 #include "callog/store/call_store.h"
 
 #include "engine/settings.h"
+#include "platform/files.h"
 #include "engine/status_text.h"
 
 namespace {
@@ -71,6 +72,13 @@ void CallStore::ReopenClosedFiles() {
   if (!memo_) (void)OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
   if (table_ && !table_->File.IsOpen()) (void)CloseTable(table_);
   if (!table_) (void)OpenTableFile();
+}
+
+void CallStore::ReopenReplacedFiles() {
+  const auto in_place = [](const platform::File& file) { return !file.IsOpen() || platform::StillAtItsPath(file); };
+  if ((!table_ || in_place(table_->File)) && (!memo_ || in_place(memo_->File))) return;
+  DropFiles();
+  ReopenClosedFiles();
 }
 
 void CallStore::DropFiles() {

@@ -124,6 +124,13 @@ class CallStore {
   // A file that a failed reopen or refresh left closed is opened again first, so that
   // one failure does not end this station's stores for the rest of the run.
   void ReopenClosedFiles();
+  // Both files opened again by their paths when either is no longer the file its path
+  // names (a pack renamed a new pair in place, unseen where the locks stay on each
+  // machine): a store never writes into files renamed away.
+  void ReopenReplacedFiles();
+  // What every store asks first: the gate (it may wait), then both files, the ones at
+  // their paths, open where they can be.
+  std::optional<StepFailure> PassGateAndReopen();
   void Reopen();
   // Closes both files, which drops any lock the platform could not let go of; the next
   // operation opens them again.

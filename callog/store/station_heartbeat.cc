@@ -15,6 +15,18 @@ std::vector<uint8_t> ReadStations(const std::string& path, bool& ok) {
   return file;
 }
 
+// The host of the first slot that holds a beat in `now` other than its line in
+// `before` (a station joined or beat between the reads); "?" when the line names none.
+std::optional<std::string> ChangedSlotHost(std::span<const uint8_t> before, std::span<const uint8_t> now) {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    const std::span<const uint8_t> then = SlotOf(before, slot), line = SlotOf(now, slot);
+    if (SlotIsFree(line) || std::equal(line.begin(), line.end(), then.begin(), then.end())) continue;
+    const std::optional<Heartbeat> beat = DecodeSlot(line);
+    return beat && !beat->host.empty() ? beat->host : std::string("?");
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 platform::IoStatus StationHeartbeat::Join(const std::string& path, const std::string& like_path) {
@@ -92,24 +104,32 @@ void StationHeartbeat::Leave() {
 }
 
 std::optional<std::string> RunningStationHost(const std::string& path,
-                                              const std::function<void(std::chrono::milliseconds)>& wait) {
+                                              const std::function<void(std::chrono::milliseconds)>& wait,
+                                              std::vector<uint8_t>* last_read) {
   bool read = false;
   std::vector<uint8_t> before = ReadStations(path, read);
-  if (!read) return std::nullopt;  // no stations file: no station has run here
+  const auto seen = [&](std::optional<std::string> host) {
+    if (last_read) *last_read = read ? before : std::vector<uint8_t>();
+    return host;
+  };
+  if (!read) return seen(std::nullopt);  // no stations file: no station has run here
   bool any_beat = false;
   for (int slot = 0; slot < kSlotCount; ++slot) any_beat = any_beat || !SlotIsFree(SlotOf(before, slot));
-  if (!any_beat) return std::nullopt;
+  if (!any_beat) return seen(std::nullopt);
   for (int period = 0; period < 2; ++period) {
     wait(StationHeartbeat::kPeriod);
     std::vector<uint8_t> now = ReadStations(path, read);
     if (!read) continue;
-    for (int slot = 0; slot < kSlotCount; ++slot) {
-      const std::span<const uint8_t> then = SlotOf(before, slot), line = SlotOf(now, slot);
-      if (SlotIsFree(line) || std::equal(line.begin(), line.end(), then.begin(), then.end())) continue;
-      const std::optional<Heartbeat> beat = DecodeSlot(line);
-      return beat && !beat->host.empty() ? beat->host : std::string("?");
-    }
+    if (std::optional<std::string> host = ChangedSlotHost(before, now)) return seen(host);
     before = std::move(now);
   }
-  return std::nullopt;
+  read = true;  // `before` is the last read that succeeded
+  return seen(std::nullopt);
+}
+
+std::optional<std::string> StationChangedSince(const std::string& path, std::span<const uint8_t> last_read) {
+  bool read = false;
+  const std::vector<uint8_t> now = ReadStations(path, read);
+  if (!read) return std::nullopt;
+  return ChangedSlotHost(last_read, now);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ class StationHeartbeat {
 // The packer's look: reads the stations file, and when any slot holds a heartbeat,
 // waits two periods through `wait` reading it after each. The host of the first
 // station whose heartbeat advanced meanwhile, wherever its lock is; nothing when none
-// did or the file is missing.
+// did or the file is missing. `last_read`, when given, gets the file as the look last
+// read it (empty when it could not be read at all), for StationChangedSince.
 std::optional<std::string> RunningStationHost(const std::string& path,
-                                              const std::function<void(std::chrono::milliseconds)>& wait);
+                                              const std::function<void(std::chrono::milliseconds)>& wait,
+                                              std::vector<uint8_t>* last_read = nullptr);
+
+// The packer's look again, just before its commit: one read. The host of the first
+// slot that holds a beat other than its line in `last_read` (a station joined or beat
+// since); nothing when none does or the file cannot be read.
+std::optional<std::string> StationChangedSince(const std::string& path, std::span<const uint8_t> last_read);

@@ -11,13 +11,23 @@
 
 std::optional<StepFailure> CallStore::Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record) {
   constexpr std::string_view kValuesNotPut = " Values Not Put into Buffer!";
-  ReopenClosedFiles();
+  if (auto stopped = PassGateAndReopen()) return stopped;
   if (!table_) return StepFailure{kTableNotOpen, kValuesNotPut};
   // A record with values missing is not stored.
   const DbStatus status = codec_.Encode(entry.values, record);
   if (status != kOk) return StepFailure{status, kValuesNotPut};
   if (auto closed = CheckOpen(steps.memo, steps.table)) return closed;
   if (files_.network) return Refresh();
+  return std::nullopt;
+}
+
+std::optional<StepFailure> CallStore::PassGateAndReopen() {
+  if (gate_) {
+    if (std::optional<StepFailure> stopped = gate_()) return stopped;
+  }
+  // After the gate: a pack that finished while the first store waited is caught too.
+  ReopenReplacedFiles();
+  ReopenClosedFiles();
   return std::nullopt;
 }
 
@@ -81,9 +91,6 @@ void CallStore::RepairTornRecordAtOpen() {
 
 StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock,
                                         const std::function<LockedWrite()>& locked) {
-  if (gate_) {
-    if (std::optional<StepFailure> stopped = gate_()) return StoreOutcome::Failed(*stopped);
-  }
   LockedWrite result;
   bool release_failed = false;
   std::optional<platform::HoldSignals> hold;  // set once the locks are held: a long wait stays killable

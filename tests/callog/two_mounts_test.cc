@@ -3,16 +3,18 @@
 // coherent): each mount's locks exclude only its own processes, and the lock self-test
 // passes on both. The stations meet through the stations file instead: every station
 // stops its stores before a confirmed call is lost, d3pack from the other mount is
-// refused, and a station killed and started again raises no alarm. Skipped only where
-// /dev/fuse is absent.
+// refused, also when a station starts there while it packs, and a station killed and
+// started again raises no alarm. Skipped only where /dev/fuse is absent.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
+#include <thread>
 
 #include "callog/store/lock_refusal.h"
 #include "callog/store/stations_file.h"
@@ -150,6 +152,43 @@ TEST_F(TwoMounts, PackFromTheOtherMountIsRefusedWhileAStationRuns) {
   // Once the station has ended, its slot is free and the pack goes ahead at once.
   EXPECT_EQ(anne.Quit(), "0\n");
   EXPECT_EQ(std::system(pack.c_str()), 0) << ReadBytes(work.path() + "pack.err");
+}
+
+// A station started on the other mount while d3pack builds its files there cannot see
+// the pack's station lock and opens the old pair; the pack's look at the stations file
+// before its renames finds it and gives up, so the station's call stays in the files.
+TEST_F(TwoMounts, StationStartedWhileAPackRunsLosesNoCall) {
+  TerminalStation& anne = Start(*first_, "ANNE");
+  ASSERT_EQ(StoreCall(anne, "Anne 1"), 0) << anne.Screen();
+  EXPECT_EQ(anne.Quit(), "0\n");
+  DataDir work(/*make_files=*/false);
+  const std::string held = work.path() + "held", go = work.path() + "go";
+  const std::string pack = "cd " + ShellQuote(first_->Path()) + " && HELD_CREATE_NAME=Temp. HELD_CREATE_HELD=" +
+                           ShellQuote(held) + " HELD_CREATE_GO=" + ShellQuote(go) +
+                           " LD_PRELOAD=" + ShellQuote(HELD_CREATE_LIBRARY) +
+                           " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " +
+                           ShellQuote(kD3pack) + " >/dev/null 2> " + ShellQuote(work.path() + "pack.err") +
+                           " </dev/null";
+  int pack_status = -1;
+  std::thread packer([&] { pack_status = std::system(pack.c_str()); });
+  {
+    // The pack is let go of whatever happens here, so that its thread ends.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> let_go(
+        &go, [](const std::string* path) { std::ofstream{*path}; });
+    for (int tries = 0; tries < 3000 && !std::filesystem::exists(held); ++tries) ::usleep(10000);
+    ASSERT_TRUE(std::filesystem::exists(held)) << "d3pack never began its new files";
+    Start(*second_, "BOB");
+  }
+  packer.join();
+  EXPECT_TRUE(WIFEXITED(pack_status) && WEXITSTATUS(pack_status) == 1) << pack_status;
+  EXPECT_EQ(ReadBytes(work.path() + "pack.err"),
+            "d3pack: D3.DBF: a station on " + platform::HostName() + " is running; pack refused\n");
+  EXPECT_FALSE(std::filesystem::exists(files_.path() + "Temp.DBF"));
+  TerminalStation& bob = *stations_.back();
+  ASSERT_EQ(StoreCall(bob, "Bob 1"), 0) << bob.Screen();
+  EXPECT_EQ(bob.Quit(), "0\n");
+  EXPECT_EQ(bob.StandardError(), "");
+  EXPECT_EQ(StoredCallers(), (std::vector<std::string>{"Anne 1", "Bob 1"}));
 }
 
 TEST_F(TwoMounts, AStationKilledAndStartedAgainRaisesNoAlarm) {
