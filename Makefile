@@ -4,6 +4,8 @@ SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# WERROR=ON makes every warning an error (CI builds so).
+WERROR     ?= OFF
 PREFIX     ?= /usr/local
 
 .PHONY: all build test test-sanitize bench fuzz run clean deps programs install
@@ -11,7 +13,7 @@ PREFIX     ?= /usr/local
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDORVEN_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: deps build
@@ -19,7 +21,7 @@ test: deps build
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDORVEN_SANITIZE=ON -DDORVEN_BENCH=OFF
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDORVEN_SANITIZE=ON -DDORVEN_BENCH=OFF -DDORVEN_WERROR=$(WERROR)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -32,12 +34,14 @@ bench: build
 	$(BUILD)/bench/pack_bench
 	$(BUILD)/bench/idle_cpu_bench && $(BUILD)/bench/stations_bench
 
-# Feeds arbitrary table and memo bytes through the engine for a bounded time.
+# Feeds arbitrary table and memo bytes through the engine, then arbitrary terminal
+# bytes through the key decoder, each for FUZZ_SECONDS.
 fuzz:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDORVEN_FUZZ=ON -DDORVEN_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target engine_fuzz
-	mkdir -p $(FUZZ_BUILD)/corpus
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDORVEN_FUZZ=ON -DDORVEN_BENCH=OFF -DDORVEN_WERROR=$(WERROR)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target engine_fuzz terminal_keys_fuzz
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus_keys
 	$(FUZZ_BUILD)/fuzz/engine_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ_BUILD)/corpus fuzz/seeds
+	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ_BUILD)/corpus_keys fuzz/seeds_keys
 
 # Starts dorven on calls/, made with 50 sample calls when it holds no table yet.
 run: deps programs

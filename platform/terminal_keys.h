@@ -4,6 +4,7 @@
 // the extended keyboard reports (CSI code;mods u and CSI 27;mods;code ~) that tell
 // Ctrl-Enter apart; control characters; and UTF-8 text taken as code page 437.
 // Pure: the caller feeds bytes with the time they arrived and asks for keys.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ class TerminalKeyDecoder {
   std::optional<TerminalInput> Next(int64_t now_micros);
   // When a pending partial sequence times out, or nothing when none is pending.
   std::optional<int64_t> Deadline() const;
+  // How many bytes wait for the rest of their sequence or character.
+  size_t PendingBytes() const { return pending_.size(); }
 
  private:
   enum class Match { kComplete, kIncomplete, kNone };

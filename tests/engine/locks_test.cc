@@ -1,8 +1,9 @@
 // The header lock and the memo file lock: every answer, between two handles of one
 // process and between two processes.
-#include <atomic>
 #include <chrono>
-#include <thread>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include "engine/lock_wait.h"
 #include "platform/child_process.h"
@@ -25,6 +26,31 @@ class LocksTest : public EngineTest {
 
   std::string table_path_;
   std::string memo_path_;
+};
+
+// Counts the lock tries on one file (the file layer asks its fault hook before each)
+// and runs `before_try` with the number of each try before it is made. A waiter whose
+// second try comes is in its wait: its first found the region held. What `before_try`
+// does then happens while the waiter is still waiting, and the try after it is the
+// first that can see it.
+class LockTries {
+ public:
+  LockTries(const std::string& path, std::function<void(int try_number)> before_try)
+      : before_try_(std::move(before_try)) {
+    platform::SetFileFaultHook([this, path](platform::FileOp op, const std::string& at) -> platform::IoStatus {
+      if (op == platform::FileOp::kLock && at == path) before_try_(++count_);
+      return 0;
+    });
+  }
+  ~LockTries() { platform::SetFileFaultHook({}); }
+  LockTries(const LockTries&) = delete;
+  LockTries& operator=(const LockTries&) = delete;
+
+  int count() const { return count_; }
+
+ private:
+  std::function<void(int)> before_try_;
+  int count_ = 0;
 };
 
 struct LockStep {
@@ -108,20 +134,22 @@ TEST_F(LocksTest, LockWaitReturnsOnceTheOtherHandleReleases) {
   auto holder = Open(table_path_, 1);
   auto waiter = Open(table_path_, 1);
   ASSERT_EQ(LockTableHeader(*holder, LockTry), kOk);
-  std::atomic<bool> releasing = false;
-  std::thread other([&] {
-    std::this_thread::sleep_for(100ms);  // let the waiter get into its wait
-    releasing = true;
+  int released_before_try = 0;
+  LockTries tries(table_path_, [&](int try_number) {
+    if (try_number != 2) return;
     EXPECT_EQ(LockTableHeader(*holder, LockRelease), kOk);
+    released_before_try = try_number;
   });
   EXPECT_EQ(LockTableHeader(*waiter, LockWait), kOk);
-  EXPECT_TRUE(releasing) << "LockWait returned while the region was still held";
+  EXPECT_EQ(released_before_try, 2) << "LockWait returned before it tried again";
+  EXPECT_EQ(tries.count(), 2) << "the first try after the holder let go takes the lock";
   EXPECT_EQ(waiter->LockState, kHeaderLockBit);
-  other.join();
+  EXPECT_EQ(LockTableHeader(*holder, LockTry), kLockHeld) << "the waiter holds the region";
 }
 
 // A wait polls on the clock of its patience: told the time waited after each try that
-// found the region held, it gives up or ends when the holder lets go.
+// found the region held, it gives up or ends when the holder lets go. The events are
+// the waiter's tries, what its patience is told, and the holder letting go.
 TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
   struct Case {
     const char* name;
@@ -129,12 +157,15 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
     bool holder_lets_go;  // after 200 ms; else the patience gives up at 300 ms
     DbStatus expected;
     std::vector<int> waited_millis;
+    std::string events;
   };
   const Case cases[] = {
-      {"header, given up", false, false, kLockHeld, {0, 100, 200, 300}},
-      {"header, let go", false, true, kOk, {0, 100, 200}},
-      {"memo file, given up", true, false, kLockHeld, {0, 100, 200, 300}},
-      {"memo file, let go", true, true, kOk, {0, 100, 200}},
+      {"header, given up", false, false, kLockHeld, {0, 100, 200, 300},
+       "try waited:0 try waited:100 try waited:200 try waited:300"},
+      {"header, let go", false, true, kOk, {0, 100, 200}, "try waited:0 try waited:100 try waited:200 let-go try"},
+      {"memo file, given up", true, false, kLockHeld, {0, 100, 200, 300},
+       "try waited:0 try waited:100 try waited:200 try waited:300"},
+      {"memo file, let go", true, true, kOk, {0, 100, 200}, "try waited:0 try waited:100 try waited:200 let-go try"},
   };
   for (const Case& c : cases) {
     auto holder = Open(table_path_, 1);
@@ -148,23 +179,29 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
     ASSERT_EQ(lock(false, LockTry), kOk) << c.name;
     platform::FakeClock clock(platform::DosDate{1995, 3, 14}, platform::DosTime{9, 0, 0, 0});
     std::vector<int> waited_millis;
+    std::string events;
+    auto log = [&events](const std::string& event) { events += (events.empty() ? "" : " ") + event; };
     int ends = 0;
     LockPatience patience;
     patience.clock = &clock;
     patience.keep_waiting = [&](std::chrono::milliseconds waited) {
       waited_millis.push_back(static_cast<int>(waited.count()));
+      log("waited:" + std::to_string(waited.count()));
       clock.AdvanceMillis(100);
       if (c.holder_lets_go && waited >= 200ms) {
         EXPECT_EQ(lock(false, LockRelease), kOk);
+        log("let-go");
       }
       return waited < 300ms;
     };
     patience.ended = [&] { ++ends; };
     {
+      LockTries tries(c.memo ? memo_path_ : table_path_, [&](int) { log("try"); });
       LockPatienceScope scope(patience);
       EXPECT_EQ(lock(true, LockWait), c.expected) << c.name;
     }
     EXPECT_EQ(waited_millis, c.waited_millis) << c.name;
+    EXPECT_EQ(events, c.events) << c.name;
     EXPECT_EQ(ends, 1) << c.name;
     const uint8_t state = c.memo ? waiter_memo->LockState : waiter->LockState;
     EXPECT_EQ(state != 0, c.expected == kOk) << c.name << ": the lock bit follows the answer";
@@ -176,16 +213,18 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
 TEST_F(LocksTest, ASharedOpenWaitsWhileAnotherHoldsTheHeaderLock) {
   auto holder = Open(table_path_, 1);
   ASSERT_EQ(LockTableHeader(*holder, LockTry), kOk);
-  std::atomic<bool> releasing = false;
-  std::thread other([&] {
-    std::this_thread::sleep_for(100ms);
-    releasing = true;
-    EXPECT_EQ(LockTableHeader(*holder, LockRelease), kOk);
-  });
+  bool released = false;
   std::unique_ptr<TableHandle> opened;
-  EXPECT_EQ(OpenTable(table_path_, 1, opened), kOk);
-  EXPECT_TRUE(releasing) << "the open read the header while the lock was held";
-  other.join();
+  {
+    LockTries tries(table_path_, [&](int try_number) {
+      if (try_number != 2) return;
+      EXPECT_EQ(LockTableHeader(*holder, LockRelease), kOk);
+      released = true;
+    });
+    EXPECT_EQ(OpenTable(table_path_, 1, opened), kOk);
+    EXPECT_TRUE(released) << "the open read the header while the lock was held";
+    EXPECT_EQ(tries.count(), 2);
+  }
   // A single-user open takes no lock and never waits.
   ASSERT_EQ(LockTableHeader(*holder, LockTry), kOk);
   EXPECT_NE(Open(table_path_, 0), nullptr);
@@ -240,6 +279,8 @@ TEST_F(LocksTest, LockRegionRefusesUnknownModes) {
 }
 
 // Another station in a second process holds the header lock until asked to let go.
+// This process asks only from its second try, so it is in its wait when the other
+// lets go, and that try is the first after.
 TEST_F(LocksTest, ASecondProcessHoldingTheHeaderLockIsWaitedFor) {
   const std::string released_marker = PathOf("released");
   auto table = Open(table_path_, 1);  // before the other station holds the lock: a shared open waits for it
@@ -251,11 +292,11 @@ TEST_F(LocksTest, ASecondProcessHoldingTheHeaderLockIsWaitedFor) {
     parent.Send('L');
     uint8_t request = 0;
     if (!parent.Receive(request) || request != 'R') return 12;
-    std::this_thread::sleep_for(100ms);  // the other station is in its wait by now
     platform::File marker;
     if (platform::CreateFile(released_marker, marker) != 0) return 13;
     (void)platform::CloseFile(marker);
     if (LockTableHeader(*table, LockRelease) != kOk) return 14;
+    parent.Send('U');
     parent.Receive(request);
     return 0;
   }));
@@ -267,8 +308,20 @@ TEST_F(LocksTest, ASecondProcessHoldingTheHeaderLockIsWaitedFor) {
   EXPECT_EQ(LockTableHeader(*table, LockTest), kLockHeld);
   EXPECT_EQ(table->LockState, 0);
 
-  ASSERT_TRUE(station.Link().Send('R'));
-  EXPECT_EQ(LockTableHeader(*table, LockWait), kOk);
+  bool let_go = false;
+  {
+    LockTries tries(table_path_, [&](int try_number) {
+      if (try_number != 2) return;
+      EXPECT_FALSE(platform::FileExists(released_marker));
+      uint8_t answer = 0;
+      ASSERT_TRUE(station.Link().Send('R'));
+      ASSERT_TRUE(station.Link().Receive(answer));
+      let_go = answer == 'U';
+    });
+    EXPECT_EQ(LockTableHeader(*table, LockWait), kOk);
+    EXPECT_TRUE(let_go) << "LockWait returned before it tried again";
+    EXPECT_EQ(tries.count(), 2) << "the first try after the other station let go takes the lock";
+  }
   EXPECT_TRUE(platform::FileExists(released_marker)) << "LockWait returned before the other station released";
   EXPECT_EQ(table->LockState, kHeaderLockBit);
   station.Link().Send('Q');

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "callog/store/lock_refusal.h"
 #include "callog/store/station_lock.h"
 #include "engine/locks.h"
@@ -99,15 +96,26 @@ TEST_F(LockSelfTest, TheProbeByteIsClearOfEveryOtherLock) {
   EXPECT_EQ(answer.tries, 2);
 }
 
+// The other station lets go just before this one's third try at the probe byte, so
+// two tries were refused first, and the child tries only after.
 TEST_F(LockSelfTest, AnotherStationsTestIsWaitedForAndThenTheChildTries) {
-  ProbeAnswer answer([](const std::string&) { return LockProbe::kGranted; });
+  bool let_go = false;
+  ProbeAnswer answer([&](const std::string&) {
+    EXPECT_TRUE(let_go) << "the child tried while the other station held the byte";
+    return LockProbe::kGranted;
+  });
   test_support::HeldRegion other(dir_.Dbf(), platform::kLockProbeOffset, platform::kLockProbeLength);
-  std::thread letting_go([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    other.Release();
+  int tries = 0;
+  FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+    if (op == platform::FileOp::kLock && path == dir_.Dbf() && ++tries == 3) {
+      other.Release();
+      let_go = true;
+    }
+    return 0;
   });
   EXPECT_EQ(platform::TestLocksExclude(dir_.Dbf()), LockTestResult::kLocksDoNotExclude);
-  letting_go.join();
+  EXPECT_TRUE(let_go) << "the test gave up before its third try";
+  EXPECT_EQ(tries, 3) << "the first try after the other station let go takes the byte";
   EXPECT_EQ(answer.tries, 1);
 }
 
