@@ -6,7 +6,9 @@
 // so) is there; and the files take the next store.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -193,6 +195,30 @@ class PowerCutTest : public ::testing::Test {
     disk = std::make_unique<PowerCutDisk>(dir.path().string(), PowerCutDisk::Writes::kSectorPieces);
   }
 
+  // A fault hook that runs `between` once, at the first file operation a station takes
+  // after it let go of the header lock in its store (the refresh before a store takes
+  // and lets go of the locks too: only a release after a write counts). What `between`
+  // stores is confirmed then, as the latest version of call `index`.
+  platform::FileFaultHook RunOnceTheHeaderIsLetGo(std::function<StoreOutcome()> between, size_t index,
+                                                  std::optional<StoreOutcome>& outcome) {
+    auto ran = std::make_shared<bool>(false);  // set first: `between`'s own file operations pass
+    auto wrote = std::make_shared<bool>(false);
+    auto header_released = std::make_shared<bool>(false);
+    return [this, between, index, &outcome, ran, wrote, header_released](
+               platform::FileOp op, const std::string& path) -> platform::IoStatus {
+      if (*ran) return 0;
+      if (*header_released) {
+        *ran = true;
+        outcome = between();
+        if (outcome->kind == StoreOutcome::kStored) expected[index].versions.back().confirmed_at = disk->Operations();
+        return 0;
+      }
+      *wrote = *wrote || op == platform::FileOp::kWrite;
+      *header_released = *wrote && op == platform::FileOp::kUnlock && EndsWith(path, "D3.DBF");
+      return 0;
+    };
+  }
+
   // Every cut, every chosen subset of its unflushed writes: the first fault found.
   void ExpectEveryCutKeepsTheRules(const char* scenario) {
     disk->Stop();
@@ -291,29 +317,14 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
   WatchTheDisk();
   ExpectAppended("ALPHA", "memo of ALPHA");
   ExpectAppended("BRAVO", std::string(700, 'b'));
-  bool wrote = false;
-  bool header_released = false;
-  bool second_ran = false;
-  StoreOutcome second_outcome;
+  std::optional<StoreOutcome> second_outcome;
   {
-    FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
-      if (second_ran) return 0;
-      if (header_released) {
-        second_ran = true;
-        second_outcome = second.AppendNewCall("BRAVO", std::string(700, 'b'));
-        if (second_outcome.kind == StoreOutcome::kStored) expected[3].versions.back().confirmed_at = disk->Operations();
-        return 0;
-      }
-      // The refresh before the store takes and lets go of the locks too: after a write
-      // the release is the store's own.
-      wrote = wrote || op == platform::FileOp::kWrite;
-      header_released = wrote && op == platform::FileOp::kUnlock && EndsWith(path, "D3.DBF");
-      return 0;
-    });
+    FaultHook hook(RunOnceTheHeaderIsLetGo(
+        [&] { return second.AppendNewCall("BRAVO", std::string(700, 'b')); }, 3, second_outcome));
     Confirm(first.AppendNewCall("ALPHA", "memo of ALPHA"), 2);
   }
-  ASSERT_TRUE(second_ran);
-  ASSERT_EQ(second_outcome.kind, StoreOutcome::kStored);
+  ASSERT_TRUE(second_outcome);
+  ASSERT_EQ(second_outcome->kind, StoreOutcome::kStored);
   ExpectEveryCutKeepsTheRules("network append with another station's between");
 }
 
@@ -329,30 +340,17 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsRevisionOfItBetween) {
   WatchTheDisk();
   ExpectAppended("ALPHA", "memo of ALPHA");
   ExpectStored(3) = CallState{false, "ALPHA", "Revised by the second", std::string(600, 'r')};
-  bool wrote = false;
-  bool header_released = false;
-  bool second_ran = false;
-  StoreOutcome second_outcome;
+  std::optional<StoreOutcome> second_outcome;
   {
-    FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
-      if (second_ran) return 0;
-      if (header_released) {
-        second_ran = true;
-        const CallEntry loaded = second.LoadForRevision(4);
-        second_outcome = second.Revise(loaded, "Revised by the second", std::string(600, 'r'));
-        if (second_outcome.kind == StoreOutcome::kStored) expected[3].versions.back().confirmed_at = disk->Operations();
-        return 0;
-      }
-      wrote = wrote || op == platform::FileOp::kWrite;
-      header_released = wrote && op == platform::FileOp::kUnlock && EndsWith(path, "D3.DBF");
-      return 0;
-    });
+    FaultHook hook(RunOnceTheHeaderIsLetGo(
+        [&] { return second.Revise(second.LoadForRevision(4), "Revised by the second", std::string(600, 'r')); }, 3,
+        second_outcome));
     const StoreOutcome first_outcome = first.AppendNewCall("ALPHA", "memo of ALPHA");
     ASSERT_EQ(first_outcome.kind, StoreOutcome::kStored);
     expected[3].versions[1].confirmed_at = disk->Operations();
   }
-  ASSERT_TRUE(second_ran);
-  ASSERT_EQ(second_outcome.kind, StoreOutcome::kStored) << second_outcome.failure.status << second_outcome.failure.text;
+  ASSERT_TRUE(second_outcome);
+  ASSERT_EQ(second_outcome->kind, StoreOutcome::kStored) << second_outcome->failure.status << second_outcome->failure.text;
   ExpectEveryCutKeepsTheRules("network append with another station's revision of it between");
 }
 
