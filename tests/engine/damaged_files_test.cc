@@ -27,6 +27,18 @@ class DamagedFilesTest : public EngineTest {
     ASSERT_EQ(AppendMemo(*memo, abc, block_text), kOk);  // NextBlock 2, 517 bytes
   }
 
+  // The repair's open of the table as it stands, which takes the whole records
+  // present: `present` records, `counted` by the header.
+  void ExpectRepairTakes(int32_t present, int32_t counted, const std::string& rule) {
+    Settings.TakeRecordsPresent = true;
+    std::unique_ptr<TableHandle> table;
+    EXPECT_EQ(OpenTable(table_path_, 0, table), kOk) << rule;
+    Settings.TakeRecordsPresent = false;
+    ASSERT_TRUE(table) << rule;
+    EXPECT_EQ(table->RecordCount, present) << rule;
+    EXPECT_EQ(table->CountedRecords, counted) << rule;
+  }
+
   std::string table_path_;
   std::string memo_path_;
 };
@@ -169,12 +181,7 @@ TEST_F(DamagedFilesTest, ACountFurtherAheadOfTheRecordsIsRefusedNamingBothNumber
   // The repair opens it with the records it holds.
   WriteBytes(table_path_, sound);
   PatchByte(table_path_, 4, 50);
-  Settings.TakeRecordsPresent = true;
-  EXPECT_EQ(OpenTable(table_path_, 0, table), kOk);
-  Settings.TakeRecordsPresent = false;
-  ASSERT_TRUE(table);
-  EXPECT_EQ(table->RecordCount, 3);
-  EXPECT_EQ(table->CountedRecords, 50);
+  ExpectRepairTakes(3, 50, "a count of 50");
 }
 
 void PutCount(Bytes& file, int32_t count) {
@@ -212,14 +219,7 @@ TEST_F(DamagedFilesTest, ACountTheFileCannotHoldIsRefusedNamingBothNumbers) {
       EXPECT_EQ(DescribeStatus(kDamagedTable), CountText(c.count, 3) + " (error 530)") << c.rule;
     }
     EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
-
-    Settings.TakeRecordsPresent = true;
-    std::unique_ptr<TableHandle> table;
-    EXPECT_EQ(OpenTable(table_path_, 0, table), kOk) << c.rule;
-    Settings.TakeRecordsPresent = false;
-    ASSERT_TRUE(table) << c.rule;
-    EXPECT_EQ(table->RecordCount, 3) << c.rule;
-    EXPECT_EQ(table->CountedRecords, c.count) << c.rule;
+    ExpectRepairTakes(3, c.count, c.rule);
   }
 }
 
@@ -261,14 +261,7 @@ TEST_F(DamagedFilesTest, WholeRecordsPastTheCountAreRefusedNamingBothNumbers) {
       EXPECT_EQ(LastDamageText, CountText(c.count, c.present)) << c.rule;
     }
     EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
-
-    Settings.TakeRecordsPresent = true;
-    std::unique_ptr<TableHandle> table;
-    EXPECT_EQ(OpenTable(table_path_, 0, table), kOk) << c.rule;
-    Settings.TakeRecordsPresent = false;
-    ASSERT_TRUE(table) << c.rule;
-    EXPECT_EQ(table->RecordCount, c.present) << c.rule;
-    EXPECT_EQ(table->CountedRecords, c.count) << c.rule;
+    ExpectRepairTakes(c.present, c.count, c.rule);
   }
 }
 
