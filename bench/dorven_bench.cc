@@ -27,8 +27,8 @@
 
 #include "bench/bench_support.h"
 #include "bench/pread_baseline.h"
-#include "callog/store/call_store.h"
-#include "callog/store/call_table_layout.h"
+#include "calls/call_store.h"
+#include "calls/call_table_layout.h"
 #include "engine/field_values.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"

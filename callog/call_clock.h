@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "callog/store/colour_scheme.h"
+#include "screen/colour_scheme.h"
 #include "platform/tick_counter.h"
 #include "toolkit/dates.h"
 #include "toolkit/toolkit.h"

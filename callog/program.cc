@@ -6,9 +6,9 @@
 
 #include "callog/editor_commands.h"
 #include "callog/rescue_file.h"
-#include "callog/store/call_files_screen.h"
-#include "callog/store/failure_cause.h"
-#include "callog/store/lock_refusal.h"
+#include "screen/call_files_screen.h"
+#include "calls/failure_cause.h"
+#include "calls/lock_refusal.h"
 #include "engine/status.h"
 #include "platform/files.h"
 #include "platform/heap.h"

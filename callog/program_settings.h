@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "callog/program_options.h"
-#include "callog/store/call_store.h"
+#include "calls/call_store.h"
 
 // Looks up an environment variable (NETDRIVE, NETNAME); none when it is not set.
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;

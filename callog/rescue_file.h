@@ -30,7 +30,7 @@
 #include <string_view>
 
 #include "callog/program_settings.h"
-#include "callog/store/call_entry.h"
+#include "calls/call_entry.h"
 #include "platform/clock.h"
 
 struct RescueWrite {

@@ -11,7 +11,7 @@
 
 #include "callog/program_settings.h"
 #include "callog/screens/entry_screen.h"
-#include "callog/store/call_entry.h"
+#include "calls/call_entry.h"
 
 inline constexpr std::string_view kRescueDoneSuffix = ".DONE";
 

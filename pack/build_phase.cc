@@ -8,7 +8,7 @@
 // files and flushing the copies, where streaming stays within three times.
 #include <algorithm>
 
-#include "callog/store/call_table_layout.h"
+#include "calls/call_table_layout.h"
 #include "engine/field_directory.h"
 #include "engine/memo_file.h"
 #include "engine/records.h"

@@ -2,7 +2,7 @@
 // renames alone. D3.DBT is missing from the first rename to the last, so a station
 // (or the next start) never finds D3.DBF beside a memo file of the other pair; both new
 // files carry the pack's stamp, so recovery can tell the pairs apart from the files.
-#include "callog/store/call_files_screen.h"
+#include "screen/call_files_screen.h"
 #include "engine/status.h"
 #include "pack/memo_packer.h"
 #include "pack/kept_attributes.h"

@@ -5,10 +5,10 @@
 #include <ostream>
 #include <thread>
 
-#include "callog/store/call_files_screen.h"
-#include "callog/store/lock_refusal.h"
-#include "callog/store/memo_buffer.h"
-#include "callog/store/station_heartbeat.h"
+#include "screen/call_files_screen.h"
+#include "calls/lock_refusal.h"
+#include "calls/memo_buffer.h"
+#include "calls/station_heartbeat.h"
 #include "engine/settings.h"
 #include "engine/status.h"
 #include "pack/pack_texts.h"

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "callog/store/call_store.h"
-#include "callog/store/colour_scheme.h"
-#include "callog/store/screen_routines.h"
-#include "callog/store/station_lock.h"
+#include "calls/call_store.h"
+#include "screen/colour_scheme.h"
+#include "screen/screen_routines.h"
+#include "calls/station_lock.h"
 #include "engine/memo_file.h"
 #include "engine/records.h"
 #include "pack/memo_copier.h"

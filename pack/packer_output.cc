@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "callog/store/right_aligned.h"
+#include "toolkit/right_aligned.h"
 #include "engine/status.h"
 #include "pack/memo_packer.h"
 #include "pack/pack_texts.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "callog/store/failure_cause.h"
+#include "calls/failure_cause.h"
 #include "engine/status.h"
 
 // "d3pack: " and `text`.

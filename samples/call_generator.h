@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "callog/store/call_table_layout.h"
+#include "calls/call_table_layout.h"
 
 constexpr int kMaxGeneratedMemo = 4094;  // the longest memo text made (the engine keeps up to 4095)
 

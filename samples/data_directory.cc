@@ -6,8 +6,8 @@
 #include <memory>
 #include <system_error>
 
-#include "callog/store/call_codec.h"
-#include "callog/store/call_table_layout.h"
+#include "calls/call_codec.h"
+#include "calls/call_table_layout.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
 #include "engine/records.h"

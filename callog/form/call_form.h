@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "callog/store/call_record.h"
-#include "callog/store/colour_scheme.h"
-#include "callog/store/memo_buffer.h"
+#include "calls/call_record.h"
+#include "screen/colour_scheme.h"
+#include "calls/memo_buffer.h"
 #include "toolkit/screen.h"
 
 struct FormLabel {

@@ -4,7 +4,7 @@
 // the buffer end the text; characters after the 76th of a line are passed over.
 #include <string>
 
-#include "callog/store/memo_buffer.h"
+#include "calls/memo_buffer.h"
 
 class MemoLines {
  public:

@@ -2,7 +2,7 @@
 // Del on a call that find or browse shows: " Delete this call?" and, on Y, the call
 // marked deleted in the table (d3pack removes it later).
 #include "callog/screens/screen_parts.h"
-#include "callog/store/store_outcome.h"
+#include "calls/store_outcome.h"
 
 enum class Deletion { kKept, kDeleted, kFailed };
 

@@ -10,7 +10,7 @@
 #include "callog/screens/found_call.h"
 #include "callog/screens/memo_screen.h"
 #include "callog/screens/screen_parts.h"
-#include "callog/store/call_entry.h"
+#include "calls/call_entry.h"
 
 struct EntryResult {
   enum End { kStored, kAborted, kParked };

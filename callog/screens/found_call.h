@@ -1,6 +1,6 @@
 #pragma once
 // A stored call that find or browse hands to record entry for revision.
-#include "callog/store/store_outcome.h"
+#include "calls/store_outcome.h"
 
 struct FoundCall {
   LoadedCall call;          // its values as shown, its bytes as read

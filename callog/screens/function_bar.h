@@ -1,7 +1,7 @@
 #pragma once
 // The function-key bar on row 24: which bar shows, and its markers, follow from the
 // screen that is active and whether an entry is parked.
-#include "callog/store/colour_scheme.h"
+#include "screen/colour_scheme.h"
 #include "toolkit/screen.h"
 
 enum class ActiveScreen { kMenu, kFind, kEntry, kBrowse };

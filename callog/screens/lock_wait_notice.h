@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "callog/call_clock.h"
-#include "callog/store/colour_scheme.h"
+#include "screen/colour_scheme.h"
 #include "engine/lock_wait.h"
 #include "toolkit/toolkit.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The memo editor in the memo window, for the call under entry: the entry's memo goes
 // into the editor's buffer and, whichever key leaves it, back again.
-#include "callog/store/call_entry.h"
-#include "callog/store/colour_scheme.h"
+#include "calls/call_entry.h"
+#include "screen/colour_scheme.h"
 #include "toolkit/toolkit.h"
 
 class MemoScreen {

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "callog/call_clock.h"
-#include "callog/store/colour_scheme.h"
-#include "callog/store/screen_routines.h"
+#include "screen/colour_scheme.h"
+#include "screen/screen_routines.h"
 #include "toolkit/toolkit.h"
 
 // kNone: a key without a meaning here; kStay: ESC answered no, the menu drawn again.

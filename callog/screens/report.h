@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "callog/program_settings.h"
-#include "callog/store/call_record.h"
-#include "callog/store/call_store.h"
-#include "callog/store/memo_buffer.h"
-#include "callog/store/screen_routines.h"
+#include "calls/call_record.h"
+#include "calls/call_store.h"
+#include "calls/memo_buffer.h"
+#include "screen/screen_routines.h"
 #include "platform/printer_port.h"
 #include "toolkit/toolkit.h"
 

@@ -4,7 +4,7 @@
 
 #include "callog/form/call_form.h"
 #include "callog/form/memo_lines.h"
-#include "callog/store/right_aligned.h"
+#include "toolkit/right_aligned.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "callog/store/call_record.h"
-#include "callog/store/memo_buffer.h"
+#include "calls/call_record.h"
+#include "calls/memo_buffer.h"
 
 inline constexpr std::string_view kReportLineEnd = "\r\n";
 

@@ -3,9 +3,9 @@
 #include "callog/call_clock.h"
 #include "callog/form/call_form.h"
 #include "callog/screens/report.h"
-#include "callog/store/call_store.h"
-#include "callog/store/colour_scheme.h"
-#include "callog/store/screen_routines.h"
+#include "calls/call_store.h"
+#include "screen/colour_scheme.h"
+#include "screen/screen_routines.h"
 #include "toolkit/toolkit.h"
 
 struct ScreenParts {

@@ -3,8 +3,8 @@
 // record read and the error box of a failed step shown after the store returned.
 #include <cstdint>
 
-#include "callog/store/call_store.h"
-#include "callog/store/screen_routines.h"
+#include "calls/call_store.h"
+#include "screen/screen_routines.h"
 
 // Record `rec_no`; "TotalRec#" and "ReadRec#" when it was read and is live.
 LoadedCall LoadForScreen(CallStore& store, ScreenRoutines& routines, int32_t rec_no);

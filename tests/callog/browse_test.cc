@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "callog/store/right_aligned.h"
+#include "toolkit/right_aligned.h"
 #include "find_browse_fixture.h"
 #include "platform/files.h"
 

@@ -28,7 +28,7 @@
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
 #include "toolkit/toolkit.h"
-#include "callog/store/call_table_layout.h"
+#include "calls/call_table_layout.h"
 #include "samples/data_directory.h"
 #include "tests/support/script_run_out.h"
 

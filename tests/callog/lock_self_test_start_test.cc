@@ -3,7 +3,7 @@
 // and no lock taken; without /N no test is made.
 #include <gtest/gtest.h>
 
-#include "callog/store/station_lock.h"
+#include "calls/station_lock.h"
 #include "find_browse_fixture.h"
 #include "tests/support/probe_answer.h"
 

@@ -3,7 +3,7 @@
 // beside it, or the packer, keeps the other out before anything is drawn or written.
 #include <gtest/gtest.h>
 
-#include "callog/store/station_lock.h"
+#include "calls/station_lock.h"
 #include "find_browse_fixture.h"
 
 namespace callog_test {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "callog/store/screen_routines.h"
+#include "screen/screen_routines.h"
 #include "find_browse_fixture.h"
 
 namespace callog_test {

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "callog/program_options.h"
-#include "callog/store/station_lock.h"
+#include "calls/station_lock.h"
 #include "callog_fixture.h"
 #include "platform/heap.h"
 

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "callog/screens/lock_wait_notice.h"
-#include "callog/store/station_lock.h"
+#include "calls/station_lock.h"
 #include "engine/locks.h"
 #include "tests/support/held_region.h"
 #include "tmux_session.h"

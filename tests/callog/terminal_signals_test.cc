@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "callog/store/stations_file.h"
+#include "calls/stations_file.h"
 #include "tmux_session.h"
 
 namespace callog_test {

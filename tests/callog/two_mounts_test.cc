@@ -16,8 +16,8 @@
 #include <regex>
 #include <thread>
 
-#include "callog/store/lock_refusal.h"
-#include "callog/store/stations_file.h"
+#include "calls/lock_refusal.h"
+#include "calls/stations_file.h"
 #include "platform/stations_file_io.h"
 #include "tests/support/bindfs_mount.h"
 #include "tests/support/terminal_station.h"

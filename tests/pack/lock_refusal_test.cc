@@ -2,7 +2,7 @@
 // station lock's try, with the box, the reason on standard error, and nothing touched.
 #include <gtest/gtest.h>
 
-#include "callog/store/station_lock.h"
+#include "calls/station_lock.h"
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/probe_answer.h"
 

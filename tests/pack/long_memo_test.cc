@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "callog/store/call_table_layout.h"
+#include "calls/call_table_layout.h"
 #include "tests/pack/pack_fixture.h"
 #include "tests/tools/tools_test_support.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "callog/store/call_table_layout.h"
+#include "calls/call_table_layout.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
 #include "engine/settings.h"

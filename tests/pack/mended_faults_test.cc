@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "callog/store/memo_buffer.h"
-#include "callog/store/station_lock.h"
+#include "calls/memo_buffer.h"
+#include "calls/station_lock.h"
 #include "pack/pack_texts.h"
 #include "platform/files.h"
 #include "platform/heap.h"

@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "callog/store/call_table_layout.h"
+#include "calls/call_table_layout.h"
 #include "engine/field_values.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"

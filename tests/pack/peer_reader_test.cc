@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "callog/store/call_store.h"
-#include "callog/store/call_table_layout.h"
+#include "calls/call_store.h"
+#include "calls/call_table_layout.h"
 #include "tests/pack/pack_fixture.h"
 #include "tests/tools/tools_test_support.h"
 

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "callog/store/call_entry.h"
-#include "callog/store/call_store.h"
-#include "callog/store/call_table_layout.h"
-#include "callog/store/memo_buffer.h"
+#include "calls/call_entry.h"
+#include "calls/call_store.h"
+#include "calls/call_table_layout.h"
+#include "calls/memo_buffer.h"
 #include "engine/byte_coding.h"
 #include "pack/pack_texts.h"
 #include "tests/pack/pack_fixture.h"

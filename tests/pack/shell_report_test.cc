@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "callog/store/station_lock.h"
+#include "calls/station_lock.h"
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "tests/pack/pack_fixture.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "callog/store/stations_file.h"
+#include "calls/stations_file.h"
 #include "platform/files.h"
 #include "platform/stations_file_io.h"
 #include "tests/pack/pack_fixture.h"

@@ -1,6 +1,6 @@
 // The station-presence byte: shared among stations, exclusive for the pack, one try,
 // held across the table's close-and-reopen, clear of the header lock.
-#include "callog/store/station_lock.h"
+#include "calls/station_lock.h"
 
 #include <gtest/gtest.h>
 

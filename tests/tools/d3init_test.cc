@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "callog/store/call_table_layout.h"
+#include "calls/call_table_layout.h"
 #include "engine/field_directory.h"
 #include "engine/field_values.h"
 #include "engine/memo_file.h"

@@ -1,0 +1,47 @@
+// Storing a new call: its memo appended to the memo file, then its record to the table.
+#include "calls/call_store.h"
+
+namespace {
+constexpr std::string_view kNotAppendedToDbt = " Values Not Appended to DBT! ";
+constexpr std::string_view kNotAppendedToDbf = " Values Not Appended to DBF! ";
+}  // namespace
+
+StoreOutcome CallStore::Append(const CallEntry& entry) {
+  const StoreSteps steps{kNotAppendedToDbt, kNotAppendedToDbf};
+  RecordBuffer record;
+  if (auto failure = Prepare(entry, steps, record)) return StoreOutcome::Failed(*failure);
+  return WriteUnderLocks(steps, true, [&] { return AppendLocked(entry, record); });
+}
+
+// Both locks from the header re-read through the last write: no other station can
+// append at the same NextBlock or the same record number meanwhile.
+CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuffer& record) {
+  LockedWrite result;
+  result.failure = {kOk, kNotAppendedToDbt};
+  StepFailure& failure = result.failure;
+  if (files_.network) failure.status = RefreshTableHeader(*table_);
+  const int32_t rec_no = table_->RecordCount + 1;
+  std::vector<uint8_t> before;  // what the new record's place holds: the table's end
+  if (failure.status == kOk && RecordImageFits(*table_)) failure.status = ReadRecordPlace(*table_, rec_no, before);
+  std::string block_text;
+  bool memo_appended = false;
+  if (!MemoHeldWhole(entry.memo)) {
+    // A stored memo held in part (a revision stored as a new call): the new record names
+    // the same blocks, which no store ever writes over, rather than a memo cut short.
+    block_text = entry.values[kMemoField];
+  } else if (failure.status == kOk) {
+    failure.status = AppendMemoText(entry.memo, block_text);
+    NameMemoDamage(failure);
+    memo_appended = true;
+  }
+  if (failure.status == kOk) failure.status = codec_.EncodeMemoReference(block_text, record);
+  if (failure.status == kOk) failure.status = KeepRecordImage(rec_no, before, record, memo_appended);
+  if (failure.status != kOk) return result;
+  failure.text = kNotAppendedToDbf;  // a memo already written stays, unreferenced
+  // The record and its end in one write, then the count in the header; a failure takes
+  // back what was written, so every reader reads the table as before.
+  failure.status = InsertRecord(*table_, AppendAtEnd, record);
+  result.rec_no = table_->HeaderRecordCount();
+  if (failure.status == kOk) result.written = WrittenRecord{result.rec_no, record, block_text};
+  return result;
+}

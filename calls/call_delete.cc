@@ -1,0 +1,25 @@
+// Marking a call deleted: the deletion byte of its record, only while the record still
+// holds what the operator saw, so that no other station's change is lost with it.
+#include "calls/call_store.h"
+
+namespace {
+constexpr std::string_view kNotResavedToDbt = " Values Not Re-Saved to DBT! ";
+constexpr std::string_view kNotResavedToDbf = " Values Not Re-Saved to DBF! ";
+constexpr uint8_t kDeletedMark = '*';
+}  // namespace
+
+StoreOutcome CallStore::Delete(int32_t rec_no, const RecordBuffer& shown) {
+  const StoreSteps steps{kNotResavedToDbt, kNotResavedToDbf};
+  if (auto stopped = PassGateAndReopen()) return StoreOutcome::Failed(*stopped);
+  if (auto closed = CheckOpen(steps.memo, steps.table)) return StoreOutcome::Failed(*closed);
+  return WriteUnderLocks(steps, false, [&] {
+    LockedWrite result;
+    result.failure = {kOk, steps.table};
+    result.rec_no = rec_no;
+    if (auto changed = Unchanged(rec_no, shown)) return *changed;
+    RecordBuffer record = shown;
+    record[0] = kDeletedMark;
+    result.failure.status = WriteRecord(*table_, rec_no, record);
+    return result;
+  });
+}

@@ -1,0 +1,38 @@
+#include "calls/region_locks.h"
+
+#include "engine/locks.h"
+
+DbStatus RegionLocks::TakeMemo() {
+  if (memo_ == nullptr) return kMemoNotOpen;
+  const DbStatus status = Wait([this] { return LockMemoFile(*memo_, LockWait); });
+  memo_held_ = status == kOk;
+  return status;
+}
+
+DbStatus RegionLocks::TakeHeader() {
+  if (table_ == nullptr) return kTableNotOpen;
+  const DbStatus status = Wait([this] { return LockTableHeader(*table_, LockWait); });
+  header_held_ = status == kOk;
+  return status;
+}
+
+DbStatus RegionLocks::TakeBoth() {
+  DbStatus status = TakeMemo();
+  if (status == kOk) status = TakeHeader();
+  return status;
+}
+
+namespace {
+// A lock that went with a file reopened meanwhile is no longer there to let go of.
+bool StillHeld(DbStatus release_status) { return release_status != kOk && release_status != kUnlockWithoutLock; }
+}  // namespace
+
+DbStatus RegionLocks::Release() {
+  if (memo_held_ && StillHeld(LockMemoFile(*memo_, LockRelease))) release_failed_ = true;
+  memo_held_ = false;
+  DbStatus status = kOk;
+  if (header_held_) status = LockTableHeader(*table_, LockRelease);
+  if (header_held_ && StillHeld(status)) release_failed_ = true;
+  header_held_ = false;
+  return status;
+}
