@@ -15,10 +15,10 @@ std::filesystem::path ScratchDirectory(const std::string& prefix) {
 }
 
 bool MakeBenchTable(const std::filesystem::path& dir, const DataDirectoryOptions& options, const char* program) {
-  std::printf("making a %lld-call table in %s ...\n", static_cast<long long>(options.Calls), dir.c_str());
+  std::printf("making a %lld-call table in %s ...\n", static_cast<long long>(options.calls), dir.c_str());
   std::fflush(stdout);
   const DataDirectoryResult made = MakeDataDirectory(dir.string(), options);
-  if (!made.Ok()) std::fprintf(stderr, "%s: %s\n", program, made.Message.c_str());
+  if (!made.Ok()) std::fprintf(stderr, "%s: %s\n", program, made.message.c_str());
   return made.Ok();
 }
 

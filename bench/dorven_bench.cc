@@ -62,19 +62,19 @@ void EngineSharedScan(benchmark::State& state, const std::string& table_path) {
   std::array<std::string, kScanFields.size()> values;
   char field_type = 0;
   for (auto _ : state) {
-    for (int32_t n = 1; n <= table->RecordCount; ++n) {
+    for (int32_t n = 1; n <= table->record_count; ++n) {
       int16_t deleted = 0;
       if (ReadRecord(*table, n, record, deleted) != kOk) {
         state.SkipWithError("ReadRecord failed");
         break;
       }
       for (size_t k = 0; k < kScanFields.size(); ++k) {
-        (void)GetFieldText(*table, kCallFields[kScanFields[k]].Name, field_type, record, values[k]);
+        (void)GetFieldText(*table, kCallFields[kScanFields[k]].name, field_type, record, values[k]);
       }
       benchmark::DoNotOptimize(values);
     }
   }
-  state.SetItemsProcessed(state.iterations() * table->RecordCount);
+  state.SetItemsProcessed(state.iterations() * table->record_count);
   (void)CloseTable(table);
 }
 
@@ -88,12 +88,12 @@ void PreadBaseline(benchmark::State& state, const std::string& table_path) {
   std::array<int, kScanFields.size()> offsets{}, widths{};  // computed once, as a hand-written reader would
   for (size_t k = 0; k < kScanFields.size(); ++k) {
     offsets[k] = CallFieldOffset(kScanFields[k]);
-    widths[k] = kCallFields[kScanFields[k]].Width;
+    widths[k] = kCallFields[kScanFields[k]].width;
   }
-  std::vector<uint8_t> record(header.RecordLength);
+  std::vector<uint8_t> record(header.record_length);
   std::array<std::string, kScanFields.size()> values;
   for (auto _ : state) {
-    for (int32_t n = 1; n <= header.RecordCount; ++n) {
+    for (int32_t n = 1; n <= header.record_count; ++n) {
       if (!file.ReadAt(header.RecordOffset(n), record)) {
         state.SkipWithError("pread failed");
         break;
@@ -104,7 +104,7 @@ void PreadBaseline(benchmark::State& state, const std::string& table_path) {
       benchmark::DoNotOptimize(values);
     }
   }
-  state.SetItemsProcessed(state.iterations() * header.RecordCount);
+  state.SetItemsProcessed(state.iterations() * header.record_count);
 }
 
 // A call as the call log appends it: the memo first, its BlockText into MEMOFLD, then
@@ -112,9 +112,9 @@ void PreadBaseline(benchmark::State& state, const std::string& table_path) {
 void AppendCall(benchmark::State& state, const std::filesystem::path& root, bool flush) {
   const std::filesystem::path dir = root / (flush ? "append_flush" : "append");
   DataDirectoryOptions empty;
-  empty.Force = true;
+  empty.force = true;
   if (const DataDirectoryResult made = MakeDataDirectory(dir.string(), empty); !made.Ok()) {
-    state.SkipWithError(made.Message.c_str());
+    state.SkipWithError(made.message.c_str());
     return;
   }
   std::unique_ptr<TableHandle> table;
@@ -129,7 +129,7 @@ void AppendCall(benchmark::State& state, const std::filesystem::path& root, bool
   const GeneratedCall call = GenerateCall(1, 0);
   RecordBuffer record(table->RecordLength(), ' ');
   char field_type = 0;
-  for (int f = 0; f < kMemoField; ++f) (void)PutFieldText(*table, kCallFields[f].Name, field_type, record, call.Values[f]);
+  for (int f = 0; f < kMemoField; ++f) (void)PutFieldText(*table, kCallFields[f].name, field_type, record, call.values[f]);
   std::string memo_body;
   while (memo_body.size() < 600) memo_body += "Checked the printer setup with the caller, line by line.\r\n";
   std::array<uint8_t, 4096> memo_text{};
@@ -140,7 +140,7 @@ void AppendCall(benchmark::State& state, const std::filesystem::path& root, bool
   for (auto _ : state) {
     DbStatus status = AppendMemo(*memo, memo_text, block_text);
     if (status == kOk) status = PutFieldText(*table, "MEMOFLD", field_type, record, block_text);
-    if (status == kOk) status = InsertRecord(*table, AppendAtEnd, record);
+    if (status == kOk) status = InsertRecord(*table, kAppendAtEnd, record);
     if (status == kOk && flush) status = FlushMemoFile(*memo);
     if (status == kOk && flush) status = FlushTable(*table);
     if (status != kOk) {
@@ -158,14 +158,14 @@ void AppendCall(benchmark::State& state, const std::filesystem::path& root, bool
 // An empty data directory for the stores.
 bool MakeEmptyCalls(const std::filesystem::path& dir) {
   DataDirectoryOptions empty;
-  empty.Force = true;
+  empty.force = true;
   return MakeDataDirectory(dir.string(), empty).Ok();
 }
 
 CallEntry NewCallEntry() {
   const GeneratedCall call = GenerateCall(1, 0);
   CallEntry entry;
-  for (int f = 0; f < kMemoField; ++f) entry.values.values[f] = call.Values[f];
+  for (int f = 0; f < kMemoField; ++f) entry.values.values[f] = call.values[f];
   const std::string memo = "Checked the printer setup with the caller, line by line.";
   entry.memo = EmptyMemo();
   std::copy(memo.begin(), memo.end(), entry.memo.begin());
@@ -285,8 +285,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path root = ScratchDirectory("dorven_bench_");
   const std::filesystem::path scan_dir = root / "scan";
   DataDirectoryOptions options;
-  options.Calls = kScanCalls;
-  options.DeletedPercent = 5;
+  options.calls = kScanCalls;
+  options.deleted_percent = 5;
   if (!MakeBenchTable(scan_dir, options, "dorven_bench")) return 1;
   const std::string table_path = (scan_dir / kTableFileName).string();
 

@@ -127,7 +127,7 @@ void FindNoHits(benchmark::State& state, const std::filesystem::path& dir, uint8
 
 // The match of one record's field, as a hand-written reader would do it.
 bool FieldMatches(const uint8_t* record, CallFieldIndex field, std::string& value) {
-  const size_t length = std::min<size_t>(kCallFields[field].Width, kMatchedLength);
+  const size_t length = std::min<size_t>(kCallFields[field].width, kMatchedLength);
   value.resize(length);
   const uint8_t* start = record + CallFieldOffset(field);
   for (size_t i = 0; i < length; ++i) value[i] = static_cast<char>(UpCaseChar(start[i]));
@@ -142,25 +142,25 @@ void WholeRead(benchmark::State& state, const std::filesystem::path& dir, CallFi
     state.SkipWithError("cannot read the table header");
     return;
   }
-  const int32_t per_read = static_cast<int32_t>(kWholeReadBytes / header.RecordLength);
-  std::vector<uint8_t> chunk(static_cast<size_t>(per_read) * header.RecordLength);
+  const int32_t per_read = static_cast<int32_t>(kWholeReadBytes / header.record_length);
+  std::vector<uint8_t> chunk(static_cast<size_t>(per_read) * header.record_length);
   std::string value;
   int hits = 0;
   for (auto _ : state) {
-    for (int32_t first = 1; first <= header.RecordCount; first += per_read) {
-      const int32_t records = std::min(per_read, header.RecordCount - first + 1);
-      const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(records) * header.RecordLength);
+    for (int32_t first = 1; first <= header.record_count; first += per_read) {
+      const int32_t records = std::min(per_read, header.record_count - first + 1);
+      const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(records) * header.record_length);
       if (!file.ReadAt(header.RecordOffset(first), bytes)) {
         state.SkipWithError("pread failed");
         break;
       }
-      for (size_t at = 0; at < bytes.size(); at += header.RecordLength) {
+      for (size_t at = 0; at < bytes.size(); at += header.record_length) {
         hits += FieldMatches(bytes.data() + at, field, value) ? 1 : 0;
       }
     }
     benchmark::DoNotOptimize(hits);
   }
-  state.SetItemsProcessed(state.iterations() * header.RecordCount);
+  state.SetItemsProcessed(state.iterations() * header.record_count);
 }
 
 // The hand-written floor: positioned reads and the match on each of `fields`.
@@ -171,11 +171,11 @@ void PreadBaseline(benchmark::State& state, const std::filesystem::path& dir, st
     state.SkipWithError("cannot read the table header");
     return;
   }
-  std::vector<uint8_t> record(header.RecordLength);
+  std::vector<uint8_t> record(header.record_length);
   std::string value;
   int hits = 0;
   for (auto _ : state) {
-    for (int32_t n = 1; n <= header.RecordCount; ++n) {
+    for (int32_t n = 1; n <= header.record_count; ++n) {
       if (!file.ReadAt(header.RecordOffset(n), record)) {
         state.SkipWithError("pread failed");
         break;
@@ -184,7 +184,7 @@ void PreadBaseline(benchmark::State& state, const std::filesystem::path& dir, st
     }
     benchmark::DoNotOptimize(hits);
   }
-  state.SetItemsProcessed(state.iterations() * header.RecordCount);
+  state.SetItemsProcessed(state.iterations() * header.record_count);
 }
 
 struct FindCase {
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
   std::map<int64_t, std::filesystem::path> tables;
   for (int64_t calls : {kScanCalls, kLargeCalls}) {
     DataDirectoryOptions options;
-    options.Calls = calls;
+    options.calls = calls;
     tables[calls] = root / ("calls_" + std::to_string(calls));
     if (!MakeBenchTable(tables[calls], options, "find_bench")) return 1;
   }

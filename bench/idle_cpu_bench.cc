@@ -12,9 +12,9 @@ int main() {
     return 1;
   }
   test_support::TmuxOptions options;
-  options.SocketPrefix = "dorven-idle-bench-";
-  options.Columns = 100;
-  options.Rows = 30;
+  options.socket_prefix = "dorven-idle-bench-";
+  options.columns = 100;
+  options.rows = 30;
   test_support::TmuxSession tmux(options);
   if (tmux.Start(test_support::ShellQuote(ECHO_KEYS_PROGRAM) + " --idle 3; sleep 30") != 0 ||
       !tmux.WaitForText("IDLE CPU", std::chrono::seconds(30))) {

@@ -50,11 +50,11 @@ fs::path SourceDirectory(int64_t calls) {
   const fs::path source = BenchRoot() / ("source_" + std::to_string(calls));
   if (fs::exists(source / "D3.DBF") && fs::exists(source / "D3.DBT")) return source;
   DataDirectoryOptions options;
-  options.Calls = calls;
-  options.DeletedPercent = kDeletedPercent;
-  options.Seed = 6;
-  options.Force = true;
-  options.Today = CalendarDay{1994, 3, 15};
+  options.calls = calls;
+  options.deleted_percent = kDeletedPercent;
+  options.seed = 6;
+  options.force = true;
+  options.today = CalendarDay{1994, 3, 15};
   if (!MakeBenchTable(source, options, "pack_bench")) std::exit(1);
   return source;
 }
@@ -90,7 +90,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_Pack(benchmark::State& state) {
+void BmPack(benchmark::State& state) {
   const int64_t calls = state.range(0);
   const fs::path source = SourceDirectory(calls);
   const fs::path work = BenchRoot() / "pack_work";
@@ -115,7 +115,7 @@ void BM_Pack(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = static_cast<double>(figure.peak_kib) / 1024.0;
 }
 
-void BM_CopyAndSync(benchmark::State& state) {
+void BmCopyAndSync(benchmark::State& state) {
   const int64_t calls = state.range(0);
   const fs::path source = SourceDirectory(calls);
   const fs::path copy = BenchRoot() / "copy_work";
@@ -133,8 +133,8 @@ void BM_CopyAndSync(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Pack)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyAndSync)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BmPack)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BmCopyAndSync)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -56,9 +56,9 @@ bool PreadFile::ReadAt(int64_t offset, std::span<uint8_t> out) const {
 bool ReadPlainTableHeader(const PreadFile& file, PlainTableHeader& header) {
   std::array<uint8_t, kHeaderSize> bytes{};
   if (!file.IsOpen() || !file.ReadAt(0, bytes)) return false;
-  header.HeaderLength = LittleEndian(bytes, kHeaderLengthOffset, 2);
-  header.RecordLength = LittleEndian(bytes, kRecordLengthOffset, 2);
-  header.RecordCount = static_cast<int32_t>(LittleEndian(bytes, kRecordCountOffset, 4));
+  header.header_length = LittleEndian(bytes, kHeaderLengthOffset, 2);
+  header.record_length = LittleEndian(bytes, kRecordLengthOffset, 2);
+  header.record_count = static_cast<int32_t>(LittleEndian(bytes, kRecordCountOffset, 4));
   return true;
 }
 
@@ -70,9 +70,9 @@ PlainCallAppender::PlainCallAppender(const std::string& table_path, const std::s
            ::pread(table_fd_, table_header.data(), table_header.size(), 0) == kHeaderSize &&
            ::pread(memo_fd_, memo_header.data(), memo_header.size(), 0) == 4;
   if (!ready_) return;
-  header_.HeaderLength = LittleEndian(table_header, kHeaderLengthOffset, 2);
-  header_.RecordLength = LittleEndian(table_header, kRecordLengthOffset, 2);
-  header_.RecordCount = static_cast<int32_t>(LittleEndian(table_header, kRecordCountOffset, 4));
+  header_.header_length = LittleEndian(table_header, kHeaderLengthOffset, 2);
+  header_.record_length = LittleEndian(table_header, kRecordLengthOffset, 2);
+  header_.record_count = static_cast<int32_t>(LittleEndian(table_header, kRecordCountOffset, 4));
   next_block_ = memo_header[0] | memo_header[1] << 8 | memo_header[2] << 16 | static_cast<uint32_t>(memo_header[3]) << 24;
 }
 
@@ -88,13 +88,13 @@ bool PlainCallAppender::Append(std::span<const uint8_t> record, std::span<const 
   const uint32_t next_block = next_block_ + static_cast<uint32_t>(memo.size() / kMemoBlock) + 1;
   std::vector<uint8_t> tail(record.begin(), record.end());
   tail.push_back(kEndByte);
-  const int32_t count = header_.RecordCount + 1;
+  const int32_t count = header_.record_count + 1;
   const bool written = WriteAt(memo_fd_, next_block_ * kMemoBlock, memo) &&
                        WriteAt(memo_fd_, 0, FourBytes(next_block)) &&
                        WriteAt(table_fd_, header_.RecordOffset(count), tail) &&
                        WriteAt(table_fd_, kRecordCountOffset, FourBytes(static_cast<uint32_t>(count)));
   if (!written || !Flush(memo_fd_, memo_flushes) || !Flush(table_fd_, table_flushes)) return false;
   next_block_ = next_block;
-  header_.RecordCount = count;
+  header_.record_count = count;
   return true;
 }

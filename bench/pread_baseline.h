@@ -24,11 +24,11 @@ class PreadFile {
 // What a hand-written reader takes from the 32-byte table header before it reads
 // records: where they start, how long each is, and how many there are.
 struct PlainTableHeader {
-  uint32_t HeaderLength = 0;
-  uint32_t RecordLength = 0;
-  int32_t RecordCount = 0;
+  uint32_t header_length = 0;
+  uint32_t record_length = 0;
+  int32_t record_count = 0;
 
-  int64_t RecordOffset(int32_t rec_no) const { return HeaderLength + int64_t{rec_no - 1} * RecordLength; }
+  int64_t RecordOffset(int32_t rec_no) const { return header_length + int64_t{rec_no - 1} * record_length; }
 };
 
 // False when the file is not open or its header cannot be read.

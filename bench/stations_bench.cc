@@ -24,7 +24,7 @@ int main() {
       std::filesystem::temp_directory_path() / ("dorven-stations-bench-" + std::to_string(std::random_device{}()));
   const DataDirectoryResult made = MakeDataDirectory(dir.string(), DataDirectoryOptions{});
   if (!made.Ok()) {
-    std::fprintf(stderr, "stations_bench: %s\n", made.Message.c_str());
+    std::fprintf(stderr, "stations_bench: %s\n", made.message.c_str());
     return 1;
   }
   test_support::StationsPlan plan;

@@ -78,7 +78,7 @@ void CallClock::Read() {
 void CallClock::Show(const ClockFace& face) {
   face_ = face;
   Screen& screen = tk_.screen;
-  const uint8_t attr = scheme_.NormalAttr;
+  const uint8_t attr = scheme_.normal_attr;
   if (face.menu_markers) {
     // At the main menu neither find nor browse runs.
     screen.WriteAt(ModeMarker(false), 24, kFindMarkerColumn, attr);

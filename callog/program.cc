@@ -110,7 +110,7 @@ std::vector<std::string> Program::RescueCalls() {
 // each other: a mount that grants every lock and enforces none is refused before any
 // lock is relied on.
 bool Program::CheckLocks() {
-  if (!settings_.options.NetworkMode || CallFileLocksExclude(settings_.files)) return true;
+  if (!settings_.options.network_mode || CallFileLocksExclude(settings_.files)) return true;
   routines_.ErrorBox(kLocksNotEnforced, kLocksDoNotWork);
   start_failure_ = LocksRefusedReason(settings_.files, kNetworkModeRefused);
   return false;
@@ -120,7 +120,7 @@ bool Program::CheckLocks() {
 // alone on the files or not started.
 bool Program::HoldStation() {
   const std::string& table = settings_.files.table_path;
-  const bool network = settings_.options.NetworkMode;
+  const bool network = settings_.options.network_mode;
   if ((network ? presence_.HoldShared(table) : presence_.HoldAlone(table)) || !presence_.HeldElsewhere()) return true;
   if (presence_.RefusedBy() == StationLock::Holder::kPacker) {
     routines_.ErrorBox(presence_.Status(), kFilesBeingPacked);
@@ -157,8 +157,8 @@ std::chrono::milliseconds Program::Beat() {
       routines_.ErrorBox(kLocksNotEnforced, kStationsDoNotShareLocks);
       tk_.screen.RestoreRect(1, 1, 80, 25, covered);
     }
-    tk_.screen.WriteAt(std::string(78, ' '), kNoticeRow, 2, scheme_.NormalAttr);
-    tk_.screen.WriteAt(kStoresStoppedNotice, kNoticeRow, kNoticeColumn, scheme_.HighAttr);
+    tk_.screen.WriteAt(std::string(78, ' '), kNoticeRow, 2, scheme_.normal_attr);
+    tk_.screen.WriteAt(kStoresStoppedNotice, kNoticeRow, kNoticeColumn, scheme_.high_attr);
   }
   return heartbeat_.UntilNextBeat();
 }

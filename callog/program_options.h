@@ -4,9 +4,9 @@
 #include <string_view>
 
 struct ProgramOptions {
-  bool NetworkMode = false;
-  bool PrintEnabled = true;
-  bool TextFileEnabled = true;
+  bool network_mode = false;
+  bool print_enabled = true;
+  bool text_file_enabled = true;
   bool operator==(const ProgramOptions&) const = default;
 };
 

@@ -29,6 +29,6 @@ ProgramSettings ReadProgramSettings(const std::vector<std::string>& parameters, 
   settings.net_drive = DirectoryPrefix(settings.Environment("NETDRIVE"));
   settings.files.table_path = settings.net_drive + "D3.DBF";
   settings.files.memo_path = settings.net_drive + "D3.DBT";
-  settings.files.network = settings.options.NetworkMode;
+  settings.files.network = settings.options.network_mode;
   return settings;
 }

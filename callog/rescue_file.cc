@@ -167,7 +167,7 @@ std::string RescueText(const CallEntry& entry, std::string_view netname) {
   } else {
     line("REVISION", kNoRevision);
   }
-  for (int i = 0; i < kCallFieldCount; ++i) line(kCallFields[i].Name, EscapedValue(entry.values.values[i]));
+  for (int i = 0; i < kCallFieldCount; ++i) line(kCallFields[i].name, EscapedValue(entry.values.values[i]));
   text += kRescueEnd;
   text += kReportLineEnd;
   return text;
@@ -233,9 +233,9 @@ RescuedCall ReadRescueText(std::string_view text) {
   }
 
   for (int i = 0; i < kCallFieldCount; ++i) {
-    const std::optional<std::string_view> value = lines.Take(kCallFields[i].Name);
+    const std::optional<std::string_view> value = lines.Take(kCallFields[i].name);
     std::optional<std::string> unescaped = value ? UnescapedValue(*value) : std::nullopt;
-    if (!unescaped) return Refused("no " + std::string(kCallFields[i].Name) + " line");
+    if (!unescaped) return Refused("no " + std::string(kCallFields[i].name) + " line");
     entry.values.values[i] = std::move(*unescaped);
   }
   if (!lines.Take(kRescueEnd) || !lines.Rest().empty()) return Refused("no end line");

@@ -20,7 +20,7 @@ CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuf
   result.failure = {kOk, kNotAppendedToDbt};
   StepFailure& failure = result.failure;
   if (files_.network) failure.status = RefreshTableHeader(*table_);
-  const int32_t rec_no = table_->RecordCount + 1;
+  const int32_t rec_no = table_->record_count + 1;
   std::vector<uint8_t> before;  // what the new record's place holds: the table's end
   if (failure.status == kOk && RecordImageFits(*table_)) failure.status = ReadRecordPlace(*table_, rec_no, before);
   std::string block_text;
@@ -40,7 +40,7 @@ CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuf
   failure.text = kNotAppendedToDbf;  // a memo already written stays, unreferenced
   // The record and its end in one write, then the count in the header; a failure takes
   // back what was written, so every reader reads the table as before.
-  failure.status = InsertRecord(*table_, AppendAtEnd, record);
+  failure.status = InsertRecord(*table_, kAppendAtEnd, record);
   result.rec_no = table_->HeaderRecordCount();
   if (failure.status == kOk) result.written = WrittenRecord{result.rec_no, record, block_text};
   return result;

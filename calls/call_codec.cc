@@ -11,7 +11,7 @@ CallCodec::CallCodec(const TableHandle& table) : record_length_(table.RecordLeng
     uint8_t decimals = 0;
     int field_number = 0;
     place.status =
-        FindField(table, kCallFields[field].Name, field_type, place.length, decimals, place.offset, field_number);
+        FindField(table, kCallFields[field].name, field_type, place.length, decimals, place.offset, field_number);
   }
 }
 

@@ -13,14 +13,14 @@ constexpr std::string_view kNoFieldsText = "the field directory holds no fields"
 // A table without fields opens in the engine, but holds no call: every value shown or
 // stored would fail, record after record.
 DbStatus CheckHasFields(const std::unique_ptr<TableHandle>& table) {
-  if (!table || table->FieldCount > 0) return kOk;
+  if (!table || table->field_count > 0) return kOk;
   LastDamageText = kNoFieldsText;
   return kDamagedTable;
 }
 }  // namespace
 
 DbStatus CallStore::Open() {
-  Settings.MaxMemoSize = kMemoBufferSize;
+  Settings.max_memo_size = kMemoBufferSize;
   DbStatus status = OpenTableFile();
   if (status == kOk && (status = CheckHasFields(table_)) != kOk) {
     (void)CloseTable(table_);
@@ -68,15 +68,15 @@ void CallStore::Reopen() {
 }
 
 void CallStore::ReopenClosedFiles() {
-  if (memo_ && !memo_->File.IsOpen()) (void)CloseMemoFile(memo_);
+  if (memo_ && !memo_->file.IsOpen()) (void)CloseMemoFile(memo_);
   if (!memo_) (void)OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
-  if (table_ && !table_->File.IsOpen()) (void)CloseTable(table_);
+  if (table_ && !table_->file.IsOpen()) (void)CloseTable(table_);
   if (!table_) (void)OpenTableFile();
 }
 
 void CallStore::ReopenReplacedFiles() {
   const auto in_place = [](const platform::File& file) { return !file.IsOpen() || platform::StillAtItsPath(file); };
-  if ((!table_ || in_place(table_->File)) && (!memo_ || in_place(memo_->File))) return;
+  if ((!table_ || in_place(table_->file)) && (!memo_ || in_place(memo_->file))) return;
   DropFiles();
   ReopenClosedFiles();
 }

@@ -92,7 +92,7 @@ class CallStore {
   const std::vector<std::string>& DamageNotes() const { return damage_notes_; }
 
   // The record count known since the last open or refresh.
-  int32_t RecordCount() const { return table_ ? table_->RecordCount : 0; }
+  int32_t RecordCount() const { return table_ ? table_->record_count : 0; }
   TableHandle* Table() { return table_.get(); }
   // Where each field lies in a record of the table open now.
   const CallCodec& Codec() const { return codec_; }

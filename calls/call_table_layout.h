@@ -10,9 +10,9 @@
 #include "engine/table_create.h"
 
 struct CallField {
-  std::string_view Name;
-  char FieldType;
-  uint8_t Width;
+  std::string_view name;
+  char field_type;
+  uint8_t width;
 };
 
 // Positions of the fields in kCallFields (and in a call's list of values).
@@ -55,7 +55,7 @@ constexpr int kCallHeaderLength = kHeaderSize + kCallFieldCount * kDescriptorSiz
 
 constexpr int CallFieldsWidth() {
   int width = 0;
-  for (const CallField& field : kCallFields) width += field.Width;
+  for (const CallField& field : kCallFields) width += field.width;
   return width;
 }
 static_assert(1 + CallFieldsWidth() == kCallRecordLength);
@@ -64,7 +64,7 @@ static_assert(kCallHeaderLength == 673);
 // Position of a field's first byte in the 445-byte record (position 0 is the deletion byte).
 constexpr int CallFieldOffset(CallFieldIndex index) {
   int offset = 1;
-  for (int i = 0; i < index; ++i) offset += kCallFields[i].Width;
+  for (int i = 0; i < index; ++i) offset += kCallFields[i].width;
   return offset;
 }
 

@@ -4,14 +4,14 @@
 
 DbStatus RegionLocks::TakeMemo() {
   if (memo_ == nullptr) return kMemoNotOpen;
-  const DbStatus status = Wait([this] { return LockMemoFile(*memo_, LockWait); });
+  const DbStatus status = Wait([this] { return LockMemoFile(*memo_, kLockWait); });
   memo_held_ = status == kOk;
   return status;
 }
 
 DbStatus RegionLocks::TakeHeader() {
   if (table_ == nullptr) return kTableNotOpen;
-  const DbStatus status = Wait([this] { return LockTableHeader(*table_, LockWait); });
+  const DbStatus status = Wait([this] { return LockTableHeader(*table_, kLockWait); });
   header_held_ = status == kOk;
   return status;
 }
@@ -28,10 +28,10 @@ bool StillHeld(DbStatus release_status) { return release_status != kOk && releas
 }  // namespace
 
 DbStatus RegionLocks::Release() {
-  if (memo_held_ && StillHeld(LockMemoFile(*memo_, LockRelease))) release_failed_ = true;
+  if (memo_held_ && StillHeld(LockMemoFile(*memo_, kLockRelease))) release_failed_ = true;
   memo_held_ = false;
   DbStatus status = kOk;
-  if (header_held_) status = LockTableHeader(*table_, LockRelease);
+  if (header_held_) status = LockTableHeader(*table_, kLockRelease);
   if (header_held_ && StillHeld(status)) release_failed_ = true;
   header_held_ = false;
   return status;

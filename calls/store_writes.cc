@@ -60,9 +60,9 @@ DbStatus CallStore::KeepRecordImage(int32_t rec_no, std::span<const uint8_t> bef
 void CallStore::NameMemoDamage(StepFailure& failure) {
   if (failure.status != kDamagedMemo || !memo_) return;
   int64_t size = 0;
-  if (platform::FileSize(memo_->File, size) != 0) return;
+  if (platform::FileSize(memo_->file, size) != 0) return;
   const int64_t blocks = (size + kMemoBlockSize - 1) / kMemoBlockSize;
-  const int32_t next = memo_->NextBlock;
+  const int32_t next = memo_->next_block;
   if (next >= 1 && next <= blocks) return;  // a memo that would pass the file limit: the code says it
   const std::string name = std::filesystem::path(files_.memo_path).filename().string();
   const std::string where = next < 1 ? " below block 1" : " past the end";

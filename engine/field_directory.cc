@@ -28,10 +28,10 @@ static_assert(kMaxFields < kChainMark);
 FieldDescriptor DecodeDescriptor(std::span<const uint8_t, kDescriptorSize> bytes) {
   std::string_view raw(reinterpret_cast<const char*>(bytes.data()), kNameBytes);
   FieldDescriptor field;
-  field.Name = std::string(raw.substr(0, NulLength(raw))).substr(0, kMaxNameLength);
-  field.FieldType = static_cast<char>(bytes[kTypeOffset]);
-  field.Length = bytes[kLengthOffset];
-  field.Decimals = field.FieldType == 'N' ? bytes[kDecimalsOffset] : 0;
+  field.name = std::string(raw.substr(0, NulLength(raw))).substr(0, kMaxNameLength);
+  field.field_type = static_cast<char>(bytes[kTypeOffset]);
+  field.length = bytes[kLengthOffset];
+  field.decimals = field.field_type == 'N' ? bytes[kDecimalsOffset] : 0;
   return field;
 }
 
@@ -43,7 +43,7 @@ int FillHashTable(int method, const std::vector<FieldDescriptor>& fields,
   int collisions = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto field_number = static_cast<int16_t>(i + 1);
-    const int h = std::abs(FieldNameHash(method, fields[i].Name));
+    const int h = std::abs(FieldNameHash(method, fields[i].name));
     if (slots[h] == 0) {
       slots[h] = field_number;
       continue;
@@ -67,7 +67,7 @@ int FillHashTable(int method, const std::vector<FieldDescriptor>& fields,
 // must end before the records begin, or a record write would overwrite them.
 DbStatus CheckDirectoryFitsHeader(const TableHandle& table, const std::vector<FieldDescriptor>& fields) {
   int64_t used = 1;  // the deleted flag
-  for (const FieldDescriptor& field : fields) used += field.Length;
+  for (const FieldDescriptor& field : fields) used += field.length;
   if (used > table.RecordLength()) return kDamagedTable;
   const int64_t directory_end = kHeaderSize + static_cast<int64_t>(kDescriptorSize) * fields.size();
   if (table.HeaderLength() < directory_end) return kDamagedTable;
@@ -75,7 +75,7 @@ DbStatus CheckDirectoryFitsHeader(const TableHandle& table, const std::vector<Fi
 }
 
 bool NameMatches(const TableHandle& table, int16_t field_number, std::string_view name) {
-  return field_number >= 1 && field_number <= table.FieldCount && table.Fields[field_number - 1].Name == name;
+  return field_number >= 1 && field_number <= table.field_count && table.fields[field_number - 1].name == name;
 }
 
 }  // namespace
@@ -95,16 +95,16 @@ DbStatus DecodeFieldDirectory(std::span<const uint8_t> after_header, std::vector
 DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t& day, uint8_t& month,
                             uint8_t& year, int& field_count, std::vector<FieldDescriptor>& fields) {
   record_length = table.RecordLength();
-  year = table.Header[1];
-  month = table.Header[2];
-  day = table.Header[3];
+  year = table.header[1];
+  month = table.header[2];
+  day = table.header[3];
   field_count = 0;
   fields.clear();
-  if (table.Status != kHandleOpen) return kTableNotOpen;
+  if (table.status != kHandleOpen) return kTableNotOpen;
   std::vector<uint8_t> bytes(kDirectoryReadBytes);
   size_t got = 0;
-  DbStatus status = SeekTo(table.File, kHeaderSize);
-  if (status == kOk) status = Noted(platform::ReadUpTo(table.File, bytes, got));
+  DbStatus status = SeekTo(table.file, kHeaderSize);
+  if (status == kOk) status = Noted(platform::ReadUpTo(table.file, bytes, got));
   if (status != kOk) return status;
   status = DecodeFieldDirectory(std::span<const uint8_t>(bytes).first(got), fields);
   field_count = static_cast<int>(fields.size());
@@ -119,30 +119,30 @@ DbStatus BuildFieldDirectory(TableHandle& table, std::span<const uint8_t> after_
 
   const size_t count = working.size();
   if (platform::LargestFreeBlock() < count * sizeof(FieldDescriptor)) return kNoMemory;
-  table.Fields.assign(working.begin(), working.end());
+  table.fields.assign(working.begin(), working.end());
   if (platform::LargestFreeBlock() < count * sizeof(uint16_t)) {
-    table.Fields.clear();
+    table.fields.clear();
     return kNoMemory;
   }
-  table.FieldOffsets.assign(count, 0);
+  table.field_offsets.assign(count, 0);
 
   int best_method = 1;
   int fewest = -1;
   for (int method = 1; method <= 8; ++method) {
-    const int collisions = FillHashTable(method, working, table.HashTable);
+    const int collisions = FillHashTable(method, working, table.hash_table);
     if (fewest < 0 || collisions < fewest) {  // a tie keeps the lower method
       fewest = collisions;
       best_method = method;
     }
   }
-  FillHashTable(best_method, working, table.HashTable);
-  table.HashMethod = static_cast<uint8_t>(best_method);
-  table.FieldCount = static_cast<uint8_t>(count);
+  FillHashTable(best_method, working, table.hash_table);
+  table.hash_method = static_cast<uint8_t>(best_method);
+  table.field_count = static_cast<uint8_t>(count);
 
   uint16_t position = 1;  // position 0 is the deleted flag
   for (size_t i = 0; i < count; ++i) {
-    table.FieldOffsets[i] = position;
-    position = static_cast<uint16_t>(position + working[i].Length);  // fits: checked against the record length
+    table.field_offsets[i] = position;
+    position = static_cast<uint16_t>(position + working[i].length);  // fits: checked against the record length
   }
   return kOk;
 }
@@ -150,26 +150,26 @@ DbStatus BuildFieldDirectory(TableHandle& table, std::span<const uint8_t> after_
 DbStatus FindField(const TableHandle& table, std::string_view name, char& field_type, uint8_t& length,
                    uint8_t& decimals, uint16_t& offset, int& field_number) {
   const std::string wanted = UpperName(name.substr(0, kMaxNameLength));
-  const int h = std::abs(FieldNameHash(table.HashMethod, wanted));
-  const int16_t v = table.HashTable[h];
+  const int h = std::abs(FieldNameHash(table.hash_method, wanted));
+  const int16_t v = table.hash_table[h];
   int16_t found = 0;
   if (v < kChainMark) {
     if (NameMatches(table, v, wanted)) found = v;
   } else {
     // A chain runs down through every used overflow slot to the first empty one.
-    for (int k = v; k > kMaxFields && k < kHashSlots && table.HashTable[k] != 0; --k) {
-      if (NameMatches(table, table.HashTable[k], wanted)) {
-        found = table.HashTable[k];
+    for (int k = v; k > kMaxFields && k < kHashSlots && table.hash_table[k] != 0; --k) {
+      if (NameMatches(table, table.hash_table[k], wanted)) {
+        found = table.hash_table[k];
         break;
       }
     }
   }
   if (found == 0) return kFieldNotFound;
-  const FieldDescriptor& field = table.Fields[found - 1];
-  field_type = field.FieldType;
-  length = field.Length;
-  decimals = field.Decimals;
-  offset = table.FieldOffsets[found - 1];
+  const FieldDescriptor& field = table.fields[found - 1];
+  field_type = field.field_type;
+  length = field.length;
+  decimals = field.decimals;
+  offset = table.field_offsets[found - 1];
   field_number = found;
   return kOk;
 }

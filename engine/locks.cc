@@ -8,19 +8,19 @@
 DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int64_t length) {
   platform::IoStatus answer = 0;
   switch (lock_mode) {
-    case LockWait:
+    case kLockWait:
       // Polled, never a sleep in the kernel: a station that hangs holding the region
       // must not freeze this one beyond its operator's patience.
       answer = static_cast<platform::IoStatus>(WaitPatiently([&] { return platform::LockBytes(file, offset, length, false); },
                                                              platform::kLockViolation));
       break;
-    case LockTry:
+    case kLockTry:
       answer = platform::LockBytes(file, offset, length, false);
       break;
-    case LockRelease:
+    case kLockRelease:
       answer = platform::UnlockBytes(file, offset, length);
       break;
-    case LockTest:
+    case kLockTest:
       answer = platform::LockBytes(file, offset, length, false);
       if (answer == 0) answer = platform::UnlockBytes(file, offset, length);
       // Held by another program, or nobody holds it (any other answer counts as free).
@@ -32,14 +32,14 @@ DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int
 }
 
 DbStatus LockTableHeader(TableHandle& table, uint8_t lock_mode) {
-  if ((table.ShareMode & kSharedModes) == 0) return kLockNotApplicable;
-  const bool held = (table.LockState & kHeaderLockBit) != 0;
-  if (lock_mode == LockRelease && !held) return kUnlockWithoutLock;
-  if ((lock_mode == LockWait || lock_mode == LockTry) && held) return kLockAlreadyHeld;
-  if (lock_mode == LockRelease) table.LockState &= static_cast<uint8_t>(~kHeaderLockBit);
-  if ((table.LockState & kHeaderLockBit) != 0) return kLockTestWhileHeld;
-  const DbStatus answer = LockRegion(table.File, lock_mode, kHeaderLockOffset, kHeaderLockLength);
+  if ((table.share_mode & kSharedModes) == 0) return kLockNotApplicable;
+  const bool held = (table.lock_state & kHeaderLockBit) != 0;
+  if (lock_mode == kLockRelease && !held) return kUnlockWithoutLock;
+  if ((lock_mode == kLockWait || lock_mode == kLockTry) && held) return kLockAlreadyHeld;
+  if (lock_mode == kLockRelease) table.lock_state &= static_cast<uint8_t>(~kHeaderLockBit);
+  if ((table.lock_state & kHeaderLockBit) != 0) return kLockTestWhileHeld;
+  const DbStatus answer = LockRegion(table.file, lock_mode, kHeaderLockOffset, kHeaderLockLength);
   if (answer != kOk) return answer;
-  if (lock_mode == LockWait || lock_mode == LockTry) table.LockState |= kHeaderLockBit;
+  if (lock_mode == kLockWait || lock_mode == kLockTry) table.lock_state |= kHeaderLockBit;
   return kOk;
 }

@@ -8,10 +8,10 @@
 #include "engine/table.h"
 #include "platform/files.h"
 
-constexpr uint8_t LockWait = 0;     // retry on lock violation as the thread's LockPatience says
-constexpr uint8_t LockTry = 1;      // one attempt
-constexpr uint8_t LockRelease = 2;  // unlock
-constexpr uint8_t LockTest = 3;     // lock and unlock at once: does another program hold it?
+constexpr uint8_t kLockWait = 0;     // retry on lock violation as the thread's LockPatience says
+constexpr uint8_t kLockTry = 1;      // one attempt
+constexpr uint8_t kLockRelease = 2;  // unlock
+constexpr uint8_t kLockTest = 3;     // lock and unlock at once: does another program hold it?
 
 constexpr uint8_t kHeaderLockBit = 2;  // TableHandle::LockState
 constexpr uint8_t kMemoLockBit = 1;    // MemoHandle::LockState

@@ -18,8 +18,8 @@ constexpr size_t kFreshMemoFileSize = kMemoBlockSize + 1;  // block 0, then one 
 DbStatus ReadBlockZero(MemoHandle& memo) {
   if (platform::LargestFreeBlock() < static_cast<size_t>(kMemoBlockSize)) return kNoMemory;
   std::vector<uint8_t> block(kMemoBlockSize);
-  const DbStatus status = ReadAt(memo.File, 0, block);
-  if (status == kOk) memo.NextBlock = LongFromBytes(std::span<const uint8_t>(block).first<4>());
+  const DbStatus status = ReadAt(memo.file, 0, block);
+  if (status == kOk) memo.next_block = LongFromBytes(std::span<const uint8_t>(block).first<4>());
   return status;
 }
 
@@ -45,29 +45,29 @@ DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<Me
   out.reset();
   if (platform::LargestFreeBlock() < sizeof(MemoHandle)) return kNoMemory;
   auto memo = std::make_unique<MemoHandle>();
-  memo->Status = kMemoNotOpen;
-  memo->Name = name;
+  memo->status = kMemoNotOpen;
+  memo->name = name;
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);
 
-  DbStatus status = Noted(platform::OpenFile(name, memo->File));
+  DbStatus status = Noted(platform::OpenFile(name, memo->file));
   if (status != kOk) return status;
   status = ReadBlockZero(*memo);
   if (status != kOk) {
-    (void)platform::CloseFile(memo->File);
-    memo->Status = 0;
+    (void)platform::CloseFile(memo->file);
+    memo->status = 0;
     return status;
   }
-  memo->Status = kHandleOpen;
-  memo->ShareMode = ShareModeFor(open_mode);
-  memo->LockState = 0;
+  memo->status = kHandleOpen;
+  memo->share_mode = ShareModeFor(open_mode);
+  memo->lock_state = 0;
   out = std::move(memo);
   return kOk;
 }
 
 DbStatus CloseMemoFile(std::unique_ptr<MemoHandle>& memo) {
   if (!memo) return kMemoNotOpen;
-  const DbStatus status = platform::CloseFile(memo->File);
-  memo->Status = 0;
+  const DbStatus status = platform::CloseFile(memo->file);
+  memo->status = 0;
   memo.reset();
   return status;
 }
@@ -76,37 +76,37 @@ DbStatus ReadMemoHeader(MemoHandle& memo) { return ReadBlockZero(memo); }
 
 DbStatus WriteMemoHeader(MemoHandle& memo) {
   if (platform::LargestFreeBlock() < static_cast<size_t>(kMemoBlockSize)) return kNoMemory;
-  DbStatus status = SeekTo(memo.File, 0);
+  DbStatus status = SeekTo(memo.file, 0);
   if (status != kOk) return status;
   // NextBlock only: the rest of block 0 (the pack's stamp, another tool's header) stays.
   std::array<uint8_t, 4> next_block{};
-  LongToBytes(memo.NextBlock, next_block);
-  return WriteFrom(memo.File, next_block);
+  LongToBytes(memo.next_block, next_block);
+  return WriteFrom(memo.file, next_block);
 }
 
 DbStatus RefreshMemoFile(MemoHandle& memo) {
-  DbStatus status = Noted(platform::CloseFile(memo.File));
+  DbStatus status = Noted(platform::CloseFile(memo.file));
   if (status != kOk) return status;
   // The memo file lock belonged to the file just closed.
-  memo.LockState &= static_cast<uint8_t>(~kMemoLockBit);
-  status = Noted(platform::OpenFile(memo.Name, memo.File));
+  memo.lock_state &= static_cast<uint8_t>(~kMemoLockBit);
+  status = Noted(platform::OpenFile(memo.name, memo.file));
   if (status != kOk) return status;
   return ReadBlockZero(memo);
 }
 
 DbStatus LockMemoFile(MemoHandle& memo, uint8_t lock_mode) {
-  if ((memo.ShareMode & kSharedModes) == 0) return kLockNotApplicable;
-  const bool held = (memo.LockState & kMemoLockBit) != 0;
-  if (lock_mode != LockRelease && held) return kLockAlreadyHeld;  // a test while holding it too
-  if (lock_mode == LockRelease && !held) return kUnlockWithoutLock;
-  if (lock_mode == LockRelease) memo.LockState &= static_cast<uint8_t>(~kMemoLockBit);
-  const DbStatus answer = LockRegion(memo.File, lock_mode, kMemoLockOffset, kMemoLockLength);
+  if ((memo.share_mode & kSharedModes) == 0) return kLockNotApplicable;
+  const bool held = (memo.lock_state & kMemoLockBit) != 0;
+  if (lock_mode != kLockRelease && held) return kLockAlreadyHeld;  // a test while holding it too
+  if (lock_mode == kLockRelease && !held) return kUnlockWithoutLock;
+  if (lock_mode == kLockRelease) memo.lock_state &= static_cast<uint8_t>(~kMemoLockBit);
+  const DbStatus answer = LockRegion(memo.file, lock_mode, kMemoLockOffset, kMemoLockLength);
   if (answer != kOk) return answer;
-  if (lock_mode == LockWait || lock_mode == LockTry) memo.LockState |= kMemoLockBit;
+  if (lock_mode == kLockWait || lock_mode == kLockTry) memo.lock_state |= kMemoLockBit;
   return kOk;
 }
 
 DbStatus FlushMemoFile(MemoHandle& memo) {
-  if (memo.Status != kHandleOpen) return kMemoNotOpen;
-  return Noted(platform::FlushFile(memo.File));
+  if (memo.status != kHandleOpen) return kMemoNotOpen;
+  return Noted(platform::FlushFile(memo.file));
 }

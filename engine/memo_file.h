@@ -15,12 +15,12 @@ constexpr int kBlockTextWidth = 10;
 constexpr uint8_t kMemoEnd = 26;
 
 struct MemoHandle {
-  platform::File File;
-  int16_t Status = 0;  // 519 until the open completes, 505 while open, 0 when closed
-  int32_t NextBlock = 0;
-  uint8_t LockState = 0;  // 1 = the memo file lock is held through this handle
-  uint8_t ShareMode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2
-  std::string Name;       // for RefreshMemoFile's reopen
+  platform::File file;
+  int16_t status = 0;  // 519 until the open completes, 505 while open, 0 when closed
+  int32_t next_block = 0;
+  uint8_t lock_state = 0;  // 1 = the memo file lock is held through this handle
+  uint8_t share_mode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2
+  std::string name;       // for RefreshMemoFile's reopen
 };
 
 // A fresh 513-byte file: block 0 with NextBlock = 1, then one byte 26. Closed again.

@@ -28,7 +28,7 @@ DbStatus MemoReference(std::string_view block_text, int32_t& block) {
 
 // The part of the caller's buffer that a text may use.
 std::span<uint8_t> TextArea(std::span<uint8_t> text) {
-  const size_t limit = Settings.MaxMemoSize > 0 ? static_cast<size_t>(Settings.MaxMemoSize) : 0;
+  const size_t limit = Settings.max_memo_size > 0 ? static_cast<size_t>(Settings.max_memo_size) : 0;
   return text.first(std::min(limit, text.size()));
 }
 
@@ -75,7 +75,7 @@ void TerminateArea(std::span<uint8_t> area, size_t got) {
 
 // The blocks the longest memo takes: its text (at most MaxMemoSize - 1 bytes) and its
 // first end byte.
-int64_t LongestMemoBlocks() { return (std::max<int64_t>(Settings.MaxMemoSize, 1) - 1) / kMemoBlockSize + 1; }
+int64_t LongestMemoBlocks() { return (std::max<int64_t>(Settings.max_memo_size, 1) - 1) / kMemoBlockSize + 1; }
 
 // The block a new memo starts at. NextBlock may point one block past the file's last
 // one (a memo of a whole number of blocks leaves its last block unwritten), and further
@@ -85,14 +85,14 @@ int64_t LongestMemoBlocks() { return (std::max<int64_t>(Settings.MaxMemoSize, 1)
 // A file's last byte alone in its block is no memo's text (a fresh file's end byte,
 // or the second end byte of a memo whose text and first end byte fill its blocks).
 DbStatus FreeBlock(MemoHandle& memo, size_t n, int32_t& block) {
-  if (memo.NextBlock < 1 || memo.NextBlock > kMaxMemoBlock) return kDamagedMemo;
+  if (memo.next_block < 1 || memo.next_block > kMaxMemoBlock) return kDamagedMemo;
   int64_t size = 0;
-  const DbStatus status = Noted(platform::FileSize(memo.File, size));
+  const DbStatus status = Noted(platform::FileSize(memo.file, size));
   if (status != kOk) return status;
   const int64_t blocks_in_file = (size + kMemoBlockSize - 1) / kMemoBlockSize;
-  if (memo.NextBlock > blocks_in_file + 1 + LongestMemoBlocks()) return kDamagedMemo;
+  if (memo.next_block > blocks_in_file + 1 + LongestMemoBlocks()) return kDamagedMemo;
   const int64_t blocks_in_use = (size - 1 + kMemoBlockSize - 1) / kMemoBlockSize;
-  const int64_t start = std::max<int64_t>(memo.NextBlock, blocks_in_use);
+  const int64_t start = std::max<int64_t>(memo.next_block, blocks_in_use);
   const int64_t after = start + static_cast<int64_t>(n / kMemoBlockSize) + 1;
   if (after > kMaxMemoBlock + 1) return kDamagedMemo;
   block = static_cast<int32_t>(start);
@@ -107,20 +107,20 @@ size_t MemoEndBytes(size_t text_length, MemoPlace place) {
 }
 
 DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {
-  if (Settings.MaxMemoSize < 3) return kNoMemory;
-  if (memo.Status == kMemoNotOpen) return kMemoNotOpen;
+  if (Settings.max_memo_size < 3) return kNoMemory;
+  if (memo.status == kMemoNotOpen) return kMemoNotOpen;
   int32_t block = 0;
   DbStatus status = MemoReference(block_text, block);
   if (status != kOk) return status;
   const std::span<uint8_t> area = TextArea(text);
   size_t got = 0;
-  status = SeekTo(memo.File, BlockOffset(block));
+  status = SeekTo(memo.file, BlockOffset(block));
   // Piece by piece up to the end byte: a short memo costs one small read, however
   // large the area.
   for (size_t piece = kFirstReadPiece; status == kOk && got < area.size(); piece *= 2) {
     const std::span<uint8_t> into = area.subspan(got, std::min(piece, area.size() - got));
     size_t read = 0;
-    status = Noted(platform::ReadUpTo(memo.File, into, read));
+    status = Noted(platform::ReadUpTo(memo.file, into, read));
     got += read;
     if (read < into.size() || std::find(into.begin(), into.end(), kMemoEnd) != into.end()) break;
   }
@@ -129,7 +129,7 @@ DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view bl
 }
 
 DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text) {
-  if (memo.Status == kMemoNotOpen) return kMemoNotOpen;
+  if (memo.status == kMemoNotOpen) return kMemoNotOpen;
   const std::span<uint8_t> area = TextArea(text);
   if (area.empty()) return kBufferTooSmall;
   DbStatus status = ReadMemoHeader(memo);
@@ -137,28 +137,28 @@ DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& bloc
   // The length is known only after the scan, which may change the buffer: bound it first.
   int32_t block = 0;
   if ((status = FreeBlock(memo, area.size(), block)) != kOk) return Noted(status);
-  status = SeekTo(memo.File, BlockOffset(block));
+  status = SeekTo(memo.file, BlockOffset(block));
   if (status != kOk) return status;
   const size_t n = ScanText(area);
-  status = WriteText(memo.File, area, n, MemoPlace::kAppended);
+  status = WriteText(memo.file, area, n, MemoPlace::kAppended);
   if (status != kOk) return status;
   block_text = BlockTextOf(block);
-  memo.NextBlock = block + static_cast<int32_t>(n / kMemoBlockSize) + 1;
+  memo.next_block = block + static_cast<int32_t>(n / kMemoBlockSize) + 1;
   return WriteMemoHeader(memo);
 }
 
 DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {
-  if (memo.Status == kMemoNotOpen) return kMemoNotOpen;
+  if (memo.status == kMemoNotOpen) return kMemoNotOpen;
   int32_t block = 0;
   DbStatus status = MemoReference(TrimText(block_text, 'L'), block);
   if (status != kOk) return status;
   const std::span<uint8_t> area = TextArea(text);
   if (area.empty()) return kBufferTooSmall;
   int64_t size = 0;
-  status = Noted(platform::FileSize(memo.File, size));
+  status = Noted(platform::FileSize(memo.file, size));
   if (status != kOk) return status;
   if (BlockOffset(block) >= size) return Noted(kDamagedMemo);  // no memo starts there
-  status = SeekTo(memo.File, BlockOffset(block));
+  status = SeekTo(memo.file, BlockOffset(block));
   if (status != kOk) return status;
-  return WriteText(memo.File, area, ScanText(area), MemoPlace::kInPlace);
+  return WriteText(memo.file, area, ScanText(area), MemoPlace::kInPlace);
 }

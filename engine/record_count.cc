@@ -50,7 +50,7 @@ DbStatus SlotsThroughLastWhole(TableHandle& table, int64_t from, int64_t size, i
     const int64_t left = std::min<int64_t>((size - from) / static_cast<int64_t>(length) - scanned, most - scanned);
     if (left <= 0) return kOk;
     chunk.resize(std::min<size_t>(per_read, static_cast<size_t>(left)) * length);
-    const DbStatus status = ReadAt(table.File, from + scanned * static_cast<int64_t>(length), chunk);
+    const DbStatus status = ReadAt(table.file, from + scanned * static_cast<int64_t>(length), chunk);
     if (status != kOk) return status;
     for (size_t at = 0; at < chunk.size(); at += length) {
       ++scanned;
@@ -65,7 +65,7 @@ DbStatus OnlyEndBytesFrom(TableHandle& table, int64_t from, int64_t size, bool& 
   only_end = after == 0;
   if (after != kAppendEndBytes && after != kRemoveEndBytes) return kOk;
   std::array<uint8_t, kAppendEndBytes> end{};
-  const DbStatus status = ReadAt(table.File, from, std::span<uint8_t>(end).first(static_cast<size_t>(after)));
+  const DbStatus status = ReadAt(table.file, from, std::span<uint8_t>(end).first(static_cast<size_t>(after)));
   if (status != kOk) return status;
   only_end = std::all_of(end.begin(), end.begin() + after, [](uint8_t b) { return b == kEndOfFileMark; });
   return kOk;
@@ -74,7 +74,7 @@ DbStatus OnlyEndBytesFrom(TableHandle& table, int64_t from, int64_t size, bool& 
 // The count refused, naming what the header says and what the file holds; or, as
 // the packer's repair, replaced by the records present.
 DbStatus CountDamage(std::array<uint8_t, kHeaderSize>& header, int32_t counted, int64_t present) {
-  if (!Settings.TakeRecordsPresent) {
+  if (!Settings.take_records_present) {
     LastDamageText = CountDamageText(counted, static_cast<int32_t>(present));
     return kDamagedTable;
   }
@@ -86,7 +86,7 @@ DbStatus CountDamage(std::array<uint8_t, kHeaderSize>& header, int32_t counted, 
 
 DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& header) {
   int64_t size = 0;
-  DbStatus status = Noted(platform::FileSize(table.File, size));
+  DbStatus status = Noted(platform::FileSize(table.file, size));
   if (status != kOk) return status;
   const int32_t counted = LongFromBytes(CountBytes(header));
   const int64_t most = MostRecords(table);
@@ -108,7 +108,7 @@ DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& h
   int64_t uncounted = 0;
   status = Noted(SlotsThroughLastWhole(table, end, size, most - counted, uncounted));
   if (status != kOk || uncounted == 0) return status;
-  if (uncounted == 1 && !Settings.TakeRecordsPresent) {
+  if (uncounted == 1 && !Settings.take_records_present) {
     bool only_end = false;
     status = Noted(OnlyEndBytesFrom(table, end + table.RecordLength(), size, only_end));
     if (status != kOk || only_end) return status;

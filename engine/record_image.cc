@@ -81,10 +81,10 @@ bool WriteCanTear(const TableHandle& table, int32_t rec_no, std::span<const uint
 DbStatus ReadBlockZeroImage(MemoHandle& memo, int32_t& image_rec_no) {
   image_rec_no = 0;
   std::array<uint8_t, kMemoBlockSize> block{};
-  const DbStatus status = ReadAt(memo.File, 0, block);
+  const DbStatus status = ReadAt(memo.file, 0, block);
   if (status != kOk) return status;
   const std::span<const uint8_t> bytes(block);
-  memo.NextBlock = LongFromBytes(bytes.first<4>());
+  memo.next_block = LongFromBytes(bytes.first<4>());
   if (std::equal(kImageMark.begin(), kImageMark.end(), block.begin() + kMarkOffset)) {
     image_rec_no = LongFromBytes(bytes.subspan<kRecNoOffset, 4>());
   }
@@ -94,8 +94,8 @@ DbStatus ReadBlockZeroImage(MemoHandle& memo, int32_t& image_rec_no) {
 DbStatus ReadRecordPlace(TableHandle& table, int32_t rec_no, std::vector<uint8_t>& out) {
   out.assign(table.RecordLength(), 0);
   size_t got = 0;
-  DbStatus status = SeekTo(table.File, RecordPosition(table, rec_no));
-  if (status == kOk) status = Noted(platform::ReadUpTo(table.File, out, got));
+  DbStatus status = SeekTo(table.file, RecordPosition(table, rec_no));
+  if (status == kOk) status = Noted(platform::ReadUpTo(table.file, out, got));
   out.resize(got);
   return status;
 }
@@ -106,9 +106,9 @@ DbStatus WriteRecordImage(MemoHandle& memo, const TableHandle& table, int32_t re
   if (length > kImageCapacity || record.size() < length) return kBufferTooSmall;
   std::array<uint8_t, kMemoBlockSize> block{};
   const std::span<uint8_t> bytes(block);
-  DbStatus status = ReadAt(memo.File, 0, bytes.first<kMarkOffset>());
+  DbStatus status = ReadAt(memo.file, 0, bytes.first<kMarkOffset>());
   if (status != kOk) return status;
-  LongToBytes(memo.NextBlock, bytes.first<4>());
+  LongToBytes(memo.next_block, bytes.first<4>());
   std::copy(kImageMark.begin(), kImageMark.end(), block.begin() + kMarkOffset);
   LongToBytes(rec_no, bytes.subspan<kRecNoOffset, 4>());
   WordToBytes(static_cast<uint16_t>(length), bytes.subspan<kLengthOffset, 2>());
@@ -118,22 +118,22 @@ DbStatus WriteRecordImage(MemoHandle& memo, const TableHandle& table, int32_t re
   const auto pieces = Pieces(old, RecordPosition(table, rec_no));
   for (int k = 0; k < kSectors; ++k) PutHash(bytes, kBeforeHashOffset + 4 * k, Hash(pieces[static_cast<size_t>(k)]));
   std::copy(image.begin(), image.end(), block.begin() + kImageOffset);
-  return WriteAt(memo.File, 0, block);
+  return WriteAt(memo.file, 0, block);
 }
 
 DbStatus RepairTornRecord(TableHandle& table, MemoHandle& memo, bool& repaired, bool only_look) {
   repaired = false;
   std::array<uint8_t, kMemoBlockSize> block{};
   size_t got = 0;
-  DbStatus status = SeekTo(memo.File, 0);
-  if (status == kOk) status = Noted(platform::ReadUpTo(memo.File, block, got));
+  DbStatus status = SeekTo(memo.file, 0);
+  if (status == kOk) status = Noted(platform::ReadUpTo(memo.file, block, got));
   if (status != kOk || got < block.size()) return status;
   const std::span<const uint8_t> bytes(block);
   if (!std::equal(kImageMark.begin(), kImageMark.end(), block.begin() + kMarkOffset)) return kOk;
   const int32_t rec_no = LongFromBytes(bytes.subspan<kRecNoOffset, 4>());
   const size_t length = WordFromBytes(bytes.subspan<kLengthOffset, 2>());
   if (length != table.RecordLength() || length > kImageCapacity) return kOk;
-  if (rec_no < 1 || rec_no > table.CountedRecords) return kOk;  // an append the header never counted
+  if (rec_no < 1 || rec_no > table.counted_records) return kOk;  // an append the header never counted
   const std::span<const uint8_t> image = bytes.subspan(kImageOffset, length);
   if (Hash(image) != HashAt(bytes, kImageHashOffset)) return kOk;
 
@@ -163,8 +163,8 @@ DbStatus RepairTornRecord(TableHandle& table, MemoHandle& memo, bool& repaired, 
   }
 
   std::vector<uint8_t> whole(image.begin(), image.end());
-  if (rec_no == table.CountedRecords) whole.insert(whole.end(), 5, kEndOfFileMark);
-  status = WriteAt(table.File, position, whole);
+  if (rec_no == table.counted_records) whole.insert(whole.end(), 5, kEndOfFileMark);
+  status = WriteAt(table.file, position, whole);
   if (status == kOk) status = FlushTable(table);
   repaired = status == kOk;
   return status;

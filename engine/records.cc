@@ -24,22 +24,22 @@ constexpr std::array<uint8_t, 1> kRemoveEndMark = {kEndOfFileMark};
 DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out, bool copy_out,
                            int16_t& deleted) {
   deleted = -1;
-  if (table.Status != kHandleOpen) return kTableNotOpen;
+  if (table.status != kHandleOpen) return kTableNotOpen;
   const size_t record_length = table.RecordLength();
-  if (rec_no < 1 || rec_no > table.RecordCount) {
+  if (rec_no < 1 || rec_no > table.record_count) {
     DbStatus status = kOk;
-    if (table.BufferDirty) status = FlushWindow(table, table.WindowFirst);
-    table.WindowFirst = table.RecordCount + 1;  // the count stays below 2^31 - 1: checked at open
-    table.WindowCount = 0;
+    if (table.buffer_dirty) status = FlushWindow(table, table.window_first);
+    table.window_first = table.record_count + 1;  // the count stays below 2^31 - 1: checked at open
+    table.window_count = 0;
     if (copy_out) out.assign(record_length, 0);
     return status != kOk ? status : kRecordOutOfRange;
   }
 
-  table.CurrentRecord = rec_no;
+  table.current_record = rec_no;
   // In shared mode with write-through every read goes to the disk, to see other stations' writes.
-  const bool window_serves = !Settings.WriteThrough || table.ShareMode == 1;
+  const bool window_serves = !Settings.write_through || table.share_mode == 1;
   if (!window_serves || !InWindow(table, rec_no)) {
-    DbStatus status = table.LoadStrategy == 1 ? LoadWindowAround(table, rec_no) : LoadWindowAt(table, rec_no);
+    DbStatus status = table.load_strategy == 1 ? LoadWindowAround(table, rec_no) : LoadWindowAt(table, rec_no);
     if (status == kOk && !InWindow(table, rec_no)) status = kRecordOutOfRange;
     if (status != kOk) {
       if (copy_out) out.assign(record_length, 0);
@@ -53,9 +53,9 @@ DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out
 }
 
 void AddToCounts(TableHandle& table, int32_t change) {
-  table.RecordCount += change;
+  table.record_count += change;
   LongToBytes(table.HeaderRecordCount() + change,
-              std::span<uint8_t, kHeaderSize>(table.Header).subspan<kRecordCountOffset, 4>());
+              std::span<uint8_t, kHeaderSize>(table.header).subspan<kRecordCountOffset, 4>());
 }
 
 DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record,
@@ -68,25 +68,25 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
 // so a full disk does not refuse it; failing that, the file ends at the records.
 void TakeBackAppend(TableHandle& table, int32_t rec_no) {
   const int64_t end = RecordPosition(table, rec_no);
-  const bool marked = platform::SeekFile(table.File, end) == 0 && platform::WriteAll(table.File, kRemoveEndMark) == 0;
-  (void)platform::TruncateFile(table.File, marked ? end + 1 : end);
+  const bool marked = platform::SeekFile(table.file, end) == 0 && platform::WriteAll(table.file, kRemoveEndMark) == 0;
+  (void)platform::TruncateFile(table.file, marked ? end + 1 : end);
 }
 
 DbStatus AppendRecord(TableHandle& table, const RecordBuffer& record) {
-  if (table.Status != kHandleOpen) return kTableNotOpen;
+  if (table.status != kHandleOpen) return kTableNotOpen;
   const size_t record_length = table.RecordLength();
   if (record.size() < record_length) return kBufferTooSmall;  // before anything moves
-  const int32_t new_count = table.RecordCount + 1;
+  const int32_t new_count = table.record_count + 1;
   // The record and the end marks after it go in one write: written apart, the marks
   // could reach the disk alone and leave a hole of zeros where the record belongs.
   DbStatus status = PutRecord(table, new_count, record, kAppendEndMarks);
   if (status != kOk) {
-    if (Settings.WriteThrough && status != kRecordOutOfRange) TakeBackAppend(table, new_count);
+    if (Settings.write_through && status != kRecordOutOfRange) TakeBackAppend(table, new_count);
     return status;
   }
   AddToCounts(table, +1);  // the record count is now new_count
-  if (Settings.WriteThrough) {
-    status = WriteAt(table.File, 0, table.Header);
+  if (Settings.write_through) {
+    status = WriteAt(table.file, 0, table.header);
     // The header on disk does not count the record: neither does the handle, so the
     // next append takes the same place instead of leaving this record behind it.
     if (status != kOk) {
@@ -106,7 +106,7 @@ int16_t DeletedState(uint8_t deletion_byte) {
 }
 
 DbStatus ReadRecord(TableHandle& table, int32_t rec_no, RecordBuffer& out, int16_t& deleted) {
-  return ReadThroughWindow(table, rec_no, out, !Settings.PointerMode, deleted);
+  return ReadThroughWindow(table, rec_no, out, !Settings.pointer_mode, deleted);
 }
 
 DbStatus WriteRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record) {
@@ -119,8 +119,8 @@ namespace {
 // `trailer` in the same write.
 DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record,
                    std::span<const uint8_t> trailer) {
-  if (table.Status != kHandleOpen) return kTableNotOpen;
-  if (rec_no < 1 || rec_no > static_cast<int64_t>(table.RecordCount) + 1) return kRecordOutOfRange;
+  if (table.status != kHandleOpen) return kTableNotOpen;
+  if (rec_no < 1 || rec_no > static_cast<int64_t>(table.record_count) + 1) return kRecordOutOfRange;
   const size_t record_length = table.RecordLength();
   if (record.size() < record_length) return kBufferTooSmall;
   if (RecordPosition(table, rec_no) + static_cast<int64_t>(record_length) > kMaxTableBytes) {
@@ -131,24 +131,24 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
   // table that fits the window but is not in it (the count grew on a refresh, or a
   // read failed) is loaded too, so the window never counts bytes it does not hold.
   const bool needs_load =
-      !FitsWindow(table, rec_no) || (rec_no <= table.RecordCount && !InWindow(table, rec_no));
+      !FitsWindow(table, rec_no) || (rec_no <= table.record_count && !InWindow(table, rec_no));
   if (needs_load) {
     RecordBuffer unused;
     int16_t deleted = 0;
     const DbStatus status = ReadThroughWindow(table, rec_no, unused, false, deleted);
-    const bool past_end_expected = status == kRecordOutOfRange && rec_no > table.RecordCount;
+    const bool past_end_expected = status == kRecordOutOfRange && rec_no > table.record_count;
     if (status != kOk && !past_end_expected) return status;
   }
 
   std::copy_n(record.begin(), record_length, WindowRecord(table, rec_no).begin());
-  if (rec_no > table.RecordCount) {
-    table.WindowCount = std::max(table.WindowCount, rec_no - table.WindowFirst + 1);
-    table.WindowLast = table.WindowFirst + table.WindowCount - 1;
+  if (rec_no > table.record_count) {
+    table.window_count = std::max(table.window_count, rec_no - table.window_first + 1);
+    table.window_last = table.window_first + table.window_count - 1;
   }
-  table.BufferDirty = true;
+  table.buffer_dirty = true;
 
   DbStatus status = kOk;
-  if (Settings.WriteThrough) {
+  if (Settings.write_through) {
     std::span<const uint8_t> bytes = std::span(record).first(record_length);
     RecordBuffer with_trailer;
     if (!trailer.empty()) {
@@ -156,12 +156,12 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
       with_trailer.insert(with_trailer.end(), trailer.begin(), trailer.end());
       bytes = with_trailer;
     }
-    status = WriteAt(table.File, RecordPosition(table, rec_no), bytes);
-    table.BufferDirty = false;  // a failed write is not tried again later
+    status = WriteAt(table.file, RecordPosition(table, rec_no), bytes);
+    table.buffer_dirty = false;  // a failed write is not tried again later
   }
   if (status == kOk) {
-    table.HeaderDirty = true;
-    table.CurrentRecord = rec_no;
+    table.header_dirty = true;
+    table.current_record = rec_no;
   }
   return status;
 }
@@ -169,45 +169,45 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
 }  // namespace
 
 DbStatus InsertRecord(TableHandle& table, int32_t position, const RecordBuffer& record) {
-  if (position == AppendAtEnd) return AppendRecord(table, record);
-  if (table.Status != kHandleOpen) return kTableNotOpen;
-  if (position < 1 || position > table.RecordCount) return kPositionOutOfRange;
+  if (position == kAppendAtEnd) return AppendRecord(table, record);
+  if (table.status != kHandleOpen) return kTableNotOpen;
+  if (position < 1 || position > table.record_count) return kPositionOutOfRange;
   const size_t record_length = table.RecordLength();
   if (record.size() < record_length) return kBufferTooSmall;  // before anything moves
   if (platform::LargestFreeBlock() < record_length) return kNoMemory;
 
   RecordBuffer moving(record_length);
-  const int32_t last = table.RecordCount;
+  const int32_t last = table.record_count;
   for (int32_t k = last; k >= position; --k) {
     int16_t deleted = 0;
     DbStatus status = ReadThroughWindow(table, k, moving, true, deleted);
     if (status == kOk) status = WriteRecord(table, k + 1, moving);
-    if (status == kOk && k == last) status = WriteAt(table.File, RecordPosition(table, k + 2), kAppendEndMarks);
+    if (status == kOk && k == last) status = WriteAt(table.file, RecordPosition(table, k + 2), kAppendEndMarks);
     if (status != kOk) return status;
   }
   DbStatus status = WriteRecord(table, position, record);
   if (status != kOk) return status;
   AddToCounts(table, +1);
-  if (Settings.WriteThrough) status = WriteAt(table.File, 0, table.Header);
+  if (Settings.write_through) status = WriteAt(table.file, 0, table.header);
   return status;
 }
 
 DbStatus RemoveRecord(TableHandle& table, int32_t rec_no) {
-  if (table.Status != kHandleOpen) return kTableNotOpen;
-  if (rec_no < 1 || rec_no > table.RecordCount) return kPositionOutOfRange;
+  if (table.status != kHandleOpen) return kTableNotOpen;
+  if (rec_no < 1 || rec_no > table.record_count) return kPositionOutOfRange;
   const size_t record_length = table.RecordLength();
   if (platform::LargestFreeBlock() < record_length) return kNoMemory;
 
   RecordBuffer moving(record_length);
-  const int32_t last = table.RecordCount - 1;
+  const int32_t last = table.record_count - 1;
   for (int32_t i = rec_no; i <= last; ++i) {
     int16_t deleted = 0;
     DbStatus status = ReadThroughWindow(table, i + 1, moving, true, deleted);
     if (status == kOk) status = WriteRecord(table, i, moving);
     if (status == kOk && i == last) {
       const int64_t end = RecordPosition(table, last + 1);
-      status = WriteAt(table.File, end, kRemoveEndMark);
-      if (status == kOk) status = Noted(platform::TruncateFile(table.File, end + 1));
+      status = WriteAt(table.file, end, kRemoveEndMark);
+      if (status == kOk) status = Noted(platform::TruncateFile(table.file, end + 1));
     }
     if (status != kOk) return status;
   }

@@ -10,7 +10,7 @@
 // blank-padded text. Readers size it to the record length.
 using RecordBuffer = std::vector<uint8_t>;
 
-constexpr int32_t AppendAtEnd = -1;  // InsertRecord position that appends
+constexpr int32_t kAppendAtEnd = -1;  // InsertRecord position that appends
 constexpr uint8_t kEndOfFileMark = 26;
 
 // A record's deletion byte as ReadRecord answers it: 0 a blank, 1 "*", -1 anything else.

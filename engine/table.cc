@@ -29,7 +29,7 @@ std::span<const uint8_t, 4> CountBytes(const std::array<uint8_t, kHeaderSize>& h
 DbStatus CheckHeader(TableHandle& table) {
   if (table.RecordLength() == 0) return kDamagedTable;
   int64_t size = 0;
-  const DbStatus status = Noted(platform::FileSize(table.File, size));
+  const DbStatus status = Noted(platform::FileSize(table.file, size));
   if (status != kOk) return status;
   if (table.HeaderLength() > size) return kDamagedTable;
   return kOk;
@@ -40,28 +40,28 @@ DbStatus CheckHeader(TableHandle& table) {
 DbStatus ReadHeaderAndDirectory(TableHandle& table, std::vector<uint8_t>& head) {
   head.resize(kHeaderSize + kDirectoryReadBytes);
   size_t got = 0;
-  DbStatus status = SeekTo(table.File, 0);
-  if (status == kOk) status = Noted(platform::ReadUpTo(table.File, head, got));
+  DbStatus status = SeekTo(table.file, 0);
+  if (status == kOk) status = Noted(platform::ReadUpTo(table.file, head, got));
   if (status == kOk && got < kHeaderSize) {
-    status = Noted(platform::RecordFileFailure(table.File.Path(), kShortRead, 0));
+    status = Noted(platform::RecordFileFailure(table.file.Path(), kShortRead, 0));
   }
   if (status != kOk) return status;
   head.resize(got);
-  std::copy_n(head.begin(), kHeaderSize, table.Header.begin());
+  std::copy_n(head.begin(), kHeaderSize, table.header.begin());
   return kOk;
 }
 
 }  // namespace
 
 uint16_t TableHandle::HeaderLength() const {
-  return WordFromBytes(std::span<const uint8_t, kHeaderSize>(Header).subspan<kHeaderLengthOffset, 2>());
+  return WordFromBytes(std::span<const uint8_t, kHeaderSize>(header).subspan<kHeaderLengthOffset, 2>());
 }
 
 uint16_t TableHandle::RecordLength() const {
-  return WordFromBytes(std::span<const uint8_t, kHeaderSize>(Header).subspan<kRecordLengthOffset, 2>());
+  return WordFromBytes(std::span<const uint8_t, kHeaderSize>(header).subspan<kRecordLengthOffset, 2>());
 }
 
-int32_t TableHandle::HeaderRecordCount() const { return LongFromBytes(CountBytes(Header)); }
+int32_t TableHandle::HeaderRecordCount() const { return LongFromBytes(CountBytes(header)); }
 
 DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out) {
   out.reset();
@@ -70,49 +70,49 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
   auto table = std::make_unique<TableHandle>();
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);  // its answer does not matter
 
-  DbStatus status = Noted(platform::OpenFile(name, table->File));
+  DbStatus status = Noted(platform::OpenFile(name, table->file));
   if (status != kOk) return status;
 
   if (IsShared(open_mode)) {
-    table->ShareMode = ShareModeFor(open_mode);
-    table->LockState = 0;
-    (void)LockTableHeader(*table, LockWait);  // the open goes on where locking is not supported
+    table->share_mode = ShareModeFor(open_mode);
+    table->lock_state = 0;
+    (void)LockTableHeader(*table, kLockWait);  // the open goes on where locking is not supported
   }
   std::vector<uint8_t> head;
   status = ReadHeaderAndDirectory(*table, head);
   // The count is checked against the records under the header lock: a store of
   // another station between the two would look like records past the count.
-  if (status == kOk && (table->Header[0] & kVersionMask) != kVersionTable) status = Noted(kNotATable);
+  if (status == kOk && (table->header[0] & kVersionMask) != kVersionTable) status = Noted(kNotATable);
   if (status == kOk) status = Noted(CheckHeader(*table));
   if (status == kOk) {
-    table->CountedRecords = table->HeaderRecordCount();
-    status = TakeRecordCount(*table, table->Header);
+    table->counted_records = table->HeaderRecordCount();
+    status = TakeRecordCount(*table, table->header);
   }
-  if (IsShared(open_mode) && (table->LockState & kHeaderLockBit) != 0) {
+  if (IsShared(open_mode) && (table->lock_state & kHeaderLockBit) != 0) {
     // A header lock this handle could not let go would hold every other station: the
     // open fails instead, and closing the file drops the lock.
-    const DbStatus release_status = LockTableHeader(*table, LockRelease);
+    const DbStatus release_status = LockTableHeader(*table, kLockRelease);
     if (status == kOk) status = release_status;
   }
   if (status == kOk) {
-    table->CurrentRecord = 0;
-    table->Status = kHandleOpen;
-    table->RecordCount = table->HeaderRecordCount();
-    table->ShareMode = ShareModeFor(open_mode);
-    table->LockState = 0;
-    table->WindowFirst = 0;
-    table->WindowCount = 0;
-    table->BufferBytes = table->RecordLength();
+    table->current_record = 0;
+    table->status = kHandleOpen;
+    table->record_count = table->HeaderRecordCount();
+    table->share_mode = ShareModeFor(open_mode);
+    table->lock_state = 0;
+    table->window_first = 0;
+    table->window_count = 0;
+    table->buffer_bytes = table->RecordLength();
     status = BuildFieldDirectory(*table, std::span<const uint8_t>(head).subspan(kHeaderSize));
   }
   if (status == kOk) {
-    table->HeaderDirty = false;
-    table->BufferDirty = false;
+    table->header_dirty = false;
+    table->buffer_dirty = false;
     status = SetupWindow(*table);
   }
   if (status != kOk) {
-    (void)platform::CloseFile(table->File);
-    table->Status = 0;
+    (void)platform::CloseFile(table->file);
+    table->status = 0;
     return status;  // the handle and all it holds are freed here
   }
   out = std::move(table);
@@ -120,21 +120,21 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
 }
 
 DbStatus CloseTable(std::unique_ptr<TableHandle>& table) {
-  if (!table || table->Status != kHandleOpen) return Noted(kTableNotOpen);
-  DbStatus status = SeekTo(table->File, 0);
+  if (!table || table->status != kHandleOpen) return Noted(kTableNotOpen);
+  DbStatus status = SeekTo(table->file, 0);
   if (status != kOk) return status;
   // With write-through every change of the header copy was written at once, under the
   // caller's header lock. Writing the copy again here, when no lock is held, would put
   // back a record count that another station has raised since: its calls would be lost.
   DbStatus header_status = kOk;
-  if (table->HeaderDirty && !Settings.WriteThrough) header_status = WriteFrom(table->File, table->Header);
+  if (table->header_dirty && !Settings.write_through) header_status = WriteFrom(table->file, table->header);
   DbStatus window_status = kOk;
-  if (table->BufferDirty) window_status = FlushWindow(*table, table->WindowFirst);
+  if (table->buffer_dirty) window_status = FlushWindow(*table, table->window_first);
   if (header_status != kOk) return Noted(header_status);
   if (window_status != kOk) return window_status;
 
-  status = Noted(platform::CloseFile(table->File));
-  table->Status = 0;
+  status = Noted(platform::CloseFile(table->file));
+  table->status = 0;
   table.reset();
   return status;
 }
@@ -142,25 +142,25 @@ DbStatus CloseTable(std::unique_ptr<TableHandle>& table) {
 DbStatus RefreshTableHeader(TableHandle& table) {
   LastDamageText.clear();
   std::array<uint8_t, kHeaderSize> fresh{};
-  DbStatus status = ReadAt(table.File, 0, fresh);
+  DbStatus status = ReadAt(table.file, 0, fresh);
   if (status != kOk) return status;
   // The window and field offsets were sized by the lengths read at open; a header
   // that changed them belongs to a damaged file.
   const bool same_lengths = std::equal(fresh.begin() + kHeaderLengthOffset, fresh.begin() + kRecordLengthOffset + 2,
-                                       table.Header.begin() + kHeaderLengthOffset);
+                                       table.header.begin() + kHeaderLengthOffset);
   if (!same_lengths) return Noted(kDamagedTable);
   if ((status = TakeRecordCount(table, fresh)) != kOk) return status;
-  table.Header = fresh;
-  table.RecordCount = table.HeaderRecordCount();
+  table.header = fresh;
+  table.record_count = table.HeaderRecordCount();
   return kOk;
 }
 
 DbStatus WriteTableHeader(TableHandle& table) {
-  if (table.Status != kHandleOpen) return kTableNotOpen;
-  return WriteAt(table.File, 0, table.Header);
+  if (table.status != kHandleOpen) return kTableNotOpen;
+  return WriteAt(table.file, 0, table.header);
 }
 
 DbStatus FlushTable(TableHandle& table) {
-  if (table.Status != kHandleOpen) return kTableNotOpen;
-  return Noted(platform::FlushFile(table.File));
+  if (table.status != kHandleOpen) return kTableNotOpen;
+  return Noted(platform::FlushFile(table.file));
 }

@@ -21,35 +21,35 @@ constexpr int kHashSlots = 257;          // 0..126 direct, overflow from 256 dow
 static_assert(kRecordCountOffset + 4 <= kHeaderSize);
 
 struct FieldDescriptor {
-  std::string Name;      // up to 10 characters, exactly as stored
-  char FieldType = 'C';  // type letter, unchanged
-  uint8_t Length = 0;
-  uint8_t Decimals = 0;  // for type N only; 0 otherwise
+  std::string name;      // up to 10 characters, exactly as stored
+  char field_type = 'C';  // type letter, unchanged
+  uint8_t length = 0;
+  uint8_t decimals = 0;  // for type N only; 0 otherwise
 };
 
 struct TableHandle {
-  int16_t Status = 0;  // kHandleOpen (505) while open
-  platform::File File;
-  int32_t RecordCount = 0;
-  int32_t CountedRecords = 0;  // what the header counted at open: one more after an append cut short
-  int32_t CurrentRecord = 0;
-  uint8_t LockState = 0;  // 2 = the header lock is held through this handle
-  uint8_t ShareMode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2
-  std::array<int16_t, kHashSlots> HashTable{};
-  uint8_t HashMethod = 1;
-  std::vector<FieldDescriptor> Fields;
-  std::vector<uint16_t> FieldOffsets;
-  uint8_t FieldCount = 0;
-  bool HeaderDirty = false;
-  std::array<uint8_t, kHeaderSize> Header{};
-  std::vector<uint8_t> Buffer;  // the record window
-  uint8_t LoadStrategy = 0;
-  int32_t WindowCapacity = 0;
-  int32_t WindowFirst = 0;
-  int32_t WindowLast = 0;
-  int32_t WindowCount = 0;
-  uint16_t BufferBytes = 0;
-  bool BufferDirty = false;
+  int16_t status = 0;  // kHandleOpen (505) while open
+  platform::File file;
+  int32_t record_count = 0;
+  int32_t counted_records = 0;  // what the header counted at open: one more after an append cut short
+  int32_t current_record = 0;
+  uint8_t lock_state = 0;  // 2 = the header lock is held through this handle
+  uint8_t share_mode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2
+  std::array<int16_t, kHashSlots> hash_table{};
+  uint8_t hash_method = 1;
+  std::vector<FieldDescriptor> fields;
+  std::vector<uint16_t> field_offsets;
+  uint8_t field_count = 0;
+  bool header_dirty = false;
+  std::array<uint8_t, kHeaderSize> header{};
+  std::vector<uint8_t> buffer;  // the record window
+  uint8_t load_strategy = 0;
+  int32_t window_capacity = 0;
+  int32_t window_first = 0;
+  int32_t window_last = 0;
+  int32_t window_count = 0;
+  uint16_t buffer_bytes = 0;
+  bool buffer_dirty = false;
 
   // Convenience readers of the header copy.
   uint16_t HeaderLength() const;

@@ -22,23 +22,23 @@ constexpr int64_t kMaxRecordLength = 65535;
 std::vector<uint8_t> TableImage(const TableLayout& layout, uint16_t header_length, uint16_t record_length) {
   std::vector<uint8_t> image(header_length + 1u, 0);  // header, directory, end byte 13, one byte 26
   std::span<uint8_t> header(image.data(), kHeaderSize);
-  header[0] = layout.Version;
-  header[1] = layout.Year;
-  header[2] = layout.Month;
-  header[3] = layout.Day;
+  header[0] = layout.version;
+  header[1] = layout.year;
+  header[2] = layout.month;
+  header[3] = layout.day;
   LongToBytes(0, header.subspan<kRecordCountOffset, 4>());
   WordToBytes(header_length, header.subspan<kHeaderLengthOffset, 2>());
   WordToBytes(record_length, header.subspan<kRecordLengthOffset, 2>());
-  header[kLanguageDriverOffset] = layout.LanguageDriver;
+  header[kLanguageDriverOffset] = layout.language_driver;
 
   size_t at = kHeaderSize;
-  for (const FieldDescriptor& field : layout.Fields) {
+  for (const FieldDescriptor& field : layout.fields) {
     std::span<uint8_t> descriptor(image.data() + at, kDescriptorSize);
-    const size_t name_length = std::min<size_t>(field.Name.size(), kMaxNameLength);
-    std::copy_n(field.Name.begin(), name_length, descriptor.begin());
-    descriptor[kTypeOffset] = static_cast<uint8_t>(field.FieldType);
-    descriptor[kLengthOffset] = field.Length;
-    descriptor[kDecimalsOffset] = field.Decimals;
+    const size_t name_length = std::min<size_t>(field.name.size(), kMaxNameLength);
+    std::copy_n(field.name.begin(), name_length, descriptor.begin());
+    descriptor[kTypeOffset] = static_cast<uint8_t>(field.field_type);
+    descriptor[kLengthOffset] = field.length;
+    descriptor[kDecimalsOffset] = field.decimals;
     at += kDescriptorSize;
   }
   image[at] = kDirectoryEnd;
@@ -49,12 +49,12 @@ std::vector<uint8_t> TableImage(const TableLayout& layout, uint16_t header_lengt
 }  // namespace
 
 DbStatus CreateTable(const std::string& name, const TableLayout& layout) {
-  if (layout.Fields.size() > static_cast<size_t>(kMaxFields)) return kDamagedTable;
+  if (layout.fields.size() > static_cast<size_t>(kMaxFields)) return kDamagedTable;
   int64_t record_length = 1;
-  for (const FieldDescriptor& field : layout.Fields) record_length += field.Length;
+  for (const FieldDescriptor& field : layout.fields) record_length += field.length;
   if (record_length > kMaxRecordLength) return kDamagedTable;
   // At most 32 + 127 * 32 + 1 = 4097 bytes: the header length always fits 16 bits.
-  const auto header_length = static_cast<uint16_t>(kHeaderSize + kDescriptorSize * layout.Fields.size() + 1);
+  const auto header_length = static_cast<uint16_t>(kHeaderSize + kDescriptorSize * layout.fields.size() + 1);
   if (platform::LargestFreeBlock() < header_length + 1u) return kNoMemory;
   const std::vector<uint8_t> image = TableImage(layout, header_length, static_cast<uint16_t>(record_length));
 

@@ -10,11 +10,11 @@
 #include "engine/table.h"
 
 struct TableLayout {
-  uint8_t Version = 0x83;
-  uint8_t Year = 0;  // years since 1900, as dBase stores them
-  uint8_t Month = 1;
-  uint8_t Day = 1;
-  uint8_t LanguageDriver = 0x01;  // header offset 29; 0x01 marks code page 437
-  std::vector<FieldDescriptor> Fields;
+  uint8_t version = 0x83;
+  uint8_t year = 0;  // years since 1900, as dBase stores them
+  uint8_t month = 1;
+  uint8_t day = 1;
+  uint8_t language_driver = 0x01;  // header offset 29; 0x01 marks code page 437
+  std::vector<FieldDescriptor> fields;
 };
 [[nodiscard]] DbStatus CreateTable(const std::string& name, const TableLayout& layout);

@@ -35,35 +35,35 @@ int64_t BlocksIn(int64_t memo_size) { return (memo_size + kMemoBlockSize - 1) / 
 // the one a whole-block memo leaves unwritten and the longest memo (the hole a header
 // kept without its text leaves).
 bool NextBlockDamaged(int32_t next_block, int64_t memo_size) {
-  const int64_t longest_memo = (std::max<int64_t>(Settings.MaxMemoSize, 1) - 1) / kMemoBlockSize + 1;
+  const int64_t longest_memo = (std::max<int64_t>(Settings.max_memo_size, 1) - 1) / kMemoBlockSize + 1;
   return next_block < 1 || next_block > BlocksIn(memo_size) + 1 + longest_memo;
 }
 }  // namespace
 
 bool MemoPacker::BuildNewFiles() {
   if (!CheckCallTable()) return false;
-  old_record_count_ = store_.Table()->RecordCount;
+  old_record_count_ = store_.Table()->record_count;
   // The open took the whole records present, also those past the count; the pack keeps them.
-  table_changed_ = store_.Table()->CountedRecords != old_record_count_;
+  table_changed_ = store_.Table()->counted_records != old_record_count_;
   if (table_changed_) {
-    repair_lines_.push_back(CountRepairLine(PathOf(kTableName), store_.Table()->CountedRecords, old_record_count_));
+    repair_lines_.push_back(CountRepairLine(PathOf(kTableName), store_.Table()->counted_records, old_record_count_));
   }
-  FailureText = kMemoCopyTrouble;
-  LastDbStatus = platform::FileSize(store_.MemoFile()->File, old_memo_size_);
+  failure_text_ = kMemoCopyTrouble;
+  LastDbStatus = platform::FileSize(store_.MemoFile()->file, old_memo_size_);
   if (LastDbStatus != kOk) return Fail();
   // The new memo file counts its own blocks, whatever the old one's header says.
-  const int32_t next_block = store_.MemoFile()->NextBlock;
+  const int32_t next_block = store_.MemoFile()->next_block;
   if (NextBlockDamaged(next_block, old_memo_size_)) {
     repair_lines_.push_back(NextBlockRepairLine(PathOf(kMemoName), next_block, BlocksIn(old_memo_size_)));
   }
 
-  FailureText = kNewMemoTrouble;
+  failure_text_ = kNewMemoTrouble;
   LastDbStatus = CreateMemoFile(PathOf(kNewMemoName));
-  if (LastDbStatus == kOk) LastDbStatus = OpenMemoFile(PathOf(kNewMemoName), kSingleUserMode, NewMemoFile);
-  if (LastDbStatus == kOk) LastDbStatus = memo_copier_.Start(*store_.MemoFile(), *NewMemoFile);
+  if (LastDbStatus == kOk) LastDbStatus = OpenMemoFile(PathOf(kNewMemoName), kSingleUserMode, new_memo_file_);
+  if (LastDbStatus == kOk) LastDbStatus = memo_copier_.Start(*store_.MemoFile(), *new_memo_file_);
   if (LastDbStatus != kOk) return Fail();
 
-  FailureText = kNewTableTrouble;
+  failure_text_ = kNewTableTrouble;
   LastDbStatus = new_table_.Start(PathOf(kNewTableName), *store_.Table());
   if (LastDbStatus != kOk) return Fail();
   // Held from now on, so that the byte is still ours once Temp.DBF is D3.DBF.
@@ -74,7 +74,7 @@ bool MemoPacker::BuildNewFiles() {
 
   WriteLine(kProgressLine);
   old_records_.Start(*store_.Table());
-  for (PassCounter = 1; PassCounter <= store_.Table()->RecordCount; ++PassCounter) {
+  for (pass_counter_ = 1; pass_counter_ <= store_.Table()->record_count; ++pass_counter_) {
     if (!CopyRecord()) return false;
     NoteRecordDone();
   }
@@ -100,7 +100,7 @@ void MemoPacker::WriteProgress() {
 }
 
 bool MemoPacker::CheckTableEnd() {
-  FailureText = kRecordReadProblem;
+  failure_text_ = kRecordReadProblem;
   int64_t stray_bytes = 0;
   LastDbStatus = BytesAfterTheEnd(*store_.Table(), stray_bytes);
   if (LastDbStatus != kOk) return Fail();
@@ -118,12 +118,12 @@ bool MemoPacker::CheckCallTable() {
     uint8_t decimals = 0;
     uint16_t offset = 0;
     int number = 0;
-    LastDbStatus = FindField(*store_.Table(), field.Name, field_type, length, decimals, offset, number);
+    LastDbStatus = FindField(*store_.Table(), field.name, field_type, length, decimals, offset, number);
     if (LastDbStatus != kOk) {
       ErrorBox(kValuesGetProblem);
       return false;
     }
-    if (field.Name == kCallFields[kMemoField].Name) {
+    if (field.name == kCallFields[kMemoField].name) {
       memo_field_offset_ = offset;
       memo_field_length_ = length;
     }
@@ -132,7 +132,7 @@ bool MemoPacker::CheckCallTable() {
 }
 
 bool MemoPacker::CopyRecord() {
-  FailureText = kRecordReadProblem;
+  failure_text_ = kRecordReadProblem;
   LastDbStatus = old_records_.Next(kept_record_);
   if (LastDbStatus != kOk) return Fail();
   if (kept_record_[0] == kDeletedMark) {
@@ -142,14 +142,14 @@ bool MemoPacker::CopyRecord() {
   // As the record store's reader shows a live record it loads (no frame here).
   if (kept_record_[0] == kLiveMark) {
     counters_at_ = progress_dots_.size();
-    progress_record_ = PassCounter;
+    progress_record_ = pass_counter_;
   }
 
   // Every other record keeps its own bytes, also one whose deletion byte is neither
   // a blank nor "*"; only MEMOFLD changes, to name its own copy of its memo.
-  FailureText = kMemoCopyTrouble;
+  failure_text_ = kMemoCopyTrouble;
   if (!CopyOwnMemo()) return false;
-  FailureText = kRecordPutTrouble;
+  failure_text_ = kRecordPutTrouble;
   LastDbStatus = new_table_.Append(kept_record_);
   if (LastDbStatus != kOk) return Fail();
   return true;
@@ -173,7 +173,7 @@ bool MemoPacker::CopyOwnMemo() {
     if (LastDbStatus != kOk && LastDbStatus != kDamagedMemo) return Fail();
   }
   if (copy_reference.empty()) {
-    repair_lines_.push_back(MemoReferenceLine(PathOf(kTableName), PassCounter, reference));
+    repair_lines_.push_back(MemoReferenceLine(PathOf(kTableName), pass_counter_, reference));
     copy_reference.assign(kBlockTextWidth, ' ');
   }
 
@@ -190,9 +190,9 @@ bool MemoPacker::StampNewFiles() {
   // either memo file reads the same memos: the new pair keeps the old table's stamp,
   // so packing twice gives the same bytes. Any other pack gets a stamp neither old file
   // carries, which is how recovery tells the pairs apart.
-  const std::span<const uint8_t> old_header = store_.Table()->Header;
+  const std::span<const uint8_t> old_header = store_.Table()->header;
   const std::optional<PackStamp> old_table_stamp = TableStampIn(old_header);
-  const std::optional<PackStamp> old_memo_stamp = MemoStampOf(store_.MemoFile()->File);
+  const std::optional<PackStamp> old_memo_stamp = MemoStampOf(store_.MemoFile()->file);
   if (!table_changed_ && !old_table_stamp) return true;  // an unstamped pair stays unstamped
   std::vector<uint8_t> seed(old_header.begin(), old_header.end());
   for (const int64_t value : {old_memo_size_, int64_t{new_table_.RecordCount()}}) {
@@ -202,32 +202,32 @@ bool MemoPacker::StampNewFiles() {
   const PackStamp stamp =
       table_changed_ ? NewPackStamp(seed, old_table_stamp, old_memo_stamp) : *old_table_stamp;
 
-  FailureText = kNewTableTrouble;
+  failure_text_ = kNewTableTrouble;
   LastDbStatus = WriteStamp(PathOf(kNewTableName), kTableStampOffset, stamp);
   if (LastDbStatus != kOk) return Fail();
-  FailureText = kNewMemoTrouble;
-  LastDbStatus = WriteStamp(NewMemoFile->File, kMemoStampOffset, stamp);
+  failure_text_ = kNewMemoTrouble;
+  LastDbStatus = WriteStamp(new_memo_file_->file, kMemoStampOffset, stamp);
   if (LastDbStatus != kOk) return Fail();
   return true;
 }
 
 bool MemoPacker::FinishNewFiles() {
   // Both new files reach stable storage before any rename makes them the call files.
-  FailureText = kRecordPutTrouble;
+  failure_text_ = kRecordPutTrouble;
   LastDbStatus = new_table_.Finish();
   if (LastDbStatus != kOk) return Fail();
-  FailureText = kMemoCopyTrouble;
+  failure_text_ = kMemoCopyTrouble;
   LastDbStatus = memo_copier_.Finish();
   if (LastDbStatus != kOk) return Fail();
-  FailureText = kCloseOutTrouble;
-  LastDbStatus = platform::FileSize(NewMemoFile->File, new_memo_size_);
-  if (LastDbStatus == kOk) LastDbStatus = CloseMemoFile(NewMemoFile);
+  failure_text_ = kCloseOutTrouble;
+  LastDbStatus = platform::FileSize(new_memo_file_->file, new_memo_size_);
+  if (LastDbStatus == kOk) LastDbStatus = CloseMemoFile(new_memo_file_);
   if (LastDbStatus != kOk) return Fail();
   return true;
 }
 
 void MemoPacker::AbandonNewFiles() {
-  if (NewMemoFile) (void)CloseMemoFile(NewMemoFile);
+  if (new_memo_file_) (void)CloseMemoFile(new_memo_file_);
   new_table_.Abandon();
   new_table_lock_.Release();
   // A delete that fails leaves a leftover, which the next start deletes.

@@ -22,7 +22,7 @@ bool MemoPacker::CommitNewFiles() {
   // An ending signal waits until the renames (or their undoing) are done.
   const platform::HoldSignals hold;
   HandOnAttributes();
-  FailureText = kCloseOutTrouble;
+  failure_text_ = kCloseOutTrouble;
   // The names of Temp.DBF and Temp.DBT are made durable before the first rename, and
   // the directory is flushed after each rename, so that no change of names reaches the
   // disk before the one it follows.

@@ -58,12 +58,12 @@ int Pack() {
 
 // --help, --version and a bad argument, answered before any file is opened.
 int Answer(const PackCommand& command) {
-  if (command.What == PackCommand::Action::kHelp) {
+  if (command.what == PackCommand::Action::kHelp) {
     std::cout << PackUsageText();
-  } else if (command.What == PackCommand::Action::kVersion) {
+  } else if (command.what == PackCommand::Action::kVersion) {
     std::cout << PackVersionLine() << '\n';
   } else {
-    std::cerr << kProgramName << ": " << command.Error << '\n' << PackUsageText();
+    std::cerr << kProgramName << ": " << command.error << '\n' << PackUsageText();
     return kExitUsage;
   }
   return kExitPacked;
@@ -74,5 +74,5 @@ int Answer(const PackCommand& command) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const PackCommand command = ParsePackCommand(arguments);
-  return command.What == PackCommand::Action::kPack ? Pack() : Answer(command);
+  return command.what == PackCommand::Action::kPack ? Pack() : Answer(command);
 }

@@ -35,9 +35,9 @@ DbStatus MemoCopier::Start(MemoHandle& source, MemoHandle& target) {
   window_length_ = 0;
   held_.clear();
   held_.reserve(kHeldBytes + kWindowBytes + kMemoBlockSize);
-  next_block_ = target.NextBlock;
+  next_block_ = target.next_block;
   held_start_ = BlockOffset(next_block_);
-  return platform::FileSize(source.File, source_size_);
+  return platform::FileSize(source.file, source_size_);
 }
 
 DbStatus MemoCopier::Copy(int32_t block, std::string& block_text) {
@@ -82,7 +82,7 @@ DbStatus MemoCopier::Copy(int32_t block, std::string& block_text) {
 
 DbStatus MemoCopier::Finish() {
   DbStatus status = WriteHeld();
-  target_->NextBlock = next_block_;
+  target_->next_block = next_block_;
   if (status == kOk) status = WriteMemoHeader(*target_);
   if (status == kOk) status = FlushMemoFile(*target_);
   return status;
@@ -98,8 +98,8 @@ DbStatus MemoCopier::Fetch(int64_t offset, size_t length, std::span<const uint8_
   std::vector<uint8_t>& buffer = moving_on || window_length_ == 0 ? window_ : single_;
   if (&buffer == &single_) single_.resize(length);
   size_t got = 0;
-  DbStatus status = platform::SeekFile(source_->File, offset);
-  if (status == kOk) status = platform::ReadUpTo(source_->File, buffer, got);
+  DbStatus status = platform::SeekFile(source_->file, offset);
+  if (status == kOk) status = platform::ReadUpTo(source_->file, buffer, got);
   if (&buffer == &window_) {
     window_start_ = offset;
     window_length_ = status == kOk ? got : 0;
@@ -111,10 +111,10 @@ DbStatus MemoCopier::Fetch(int64_t offset, size_t length, std::span<const uint8_
 
 DbStatus MemoCopier::WriteHeld() {
   if (held_.empty()) return kOk;
-  DbStatus status = platform::SeekFile(target_->File, held_start_);
-  if (status == kOk) status = platform::WriteAll(target_->File, held_);
+  DbStatus status = platform::SeekFile(target_->file, held_start_);
+  if (status == kOk) status = platform::WriteAll(target_->file, held_);
   // The disk writes the memos while the next ones are gathered, not all at the flush.
-  if (status == kOk) platform::StartWriteback(target_->File, held_start_, static_cast<int64_t>(held_.size()));
+  if (status == kOk) platform::StartWriteback(target_->file, held_start_, static_cast<int64_t>(held_.size()));
   held_start_ += static_cast<int64_t>(held_.size());  // a long memo goes on from there
   held_.clear();
   return status;

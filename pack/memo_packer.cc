@@ -32,7 +32,7 @@ MemoPacker::MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* pl
       store_(CallFiles{PathOf(kTableName), PathOf(kMemoName), false}) {}
 
 bool MemoPacker::Run() {
-  Settings.MaxMemoSize = kMemoBufferSize;
+  Settings.max_memo_size = kMemoBufferSize;
   if (!EnoughMemory()) return false;
   ShowTitle();
 
@@ -48,15 +48,15 @@ bool MemoPacker::Run() {
 
 bool MemoPacker::PackMemos() {
   // The pack repairs a table whose header counts more records than it holds.
-  const bool took_records_present = Settings.TakeRecordsPresent;
-  Settings.TakeRecordsPresent = true;
+  const bool took_records_present = Settings.take_records_present;
+  Settings.take_records_present = true;
   LastDbStatus = OpenCallFilesShown(store_, screen_);
-  Settings.TakeRecordsPresent = took_records_present;
+  Settings.take_records_present = took_records_present;
   if (LastDbStatus != kOk) {
     EchoBox(kOpenProblem);
     return false;
   }
-  tk_.screen.WriteAt(std::string(kNoteWidth, ' '), kNoteRow, kNoteColumn, scheme_.NormalAttr);
+  tk_.screen.WriteAt(std::string(kNoteWidth, ' '), kNoteRow, kNoteColumn, scheme_.normal_attr);
   tk_.screen.CursorOff();
 
   if (!BuildNewFiles() || !CloseOut()) {

@@ -127,15 +127,15 @@ class MemoPacker {
   ScreenRoutines screen_;
   CallStore store_;  // D3.DBF and D3.DBT, opened single-station (no locks, no refresh)
 
-  std::unique_ptr<MemoHandle> NewMemoFile;  // Temp.DBT while it is built, open mode 0
+  std::unique_ptr<MemoHandle> new_memo_file_;  // Temp.DBT while it is built, open mode 0
   RecordReader old_records_;                // D3.DBF's records, in order
   MemoCopier memo_copier_;                  // D3.DBT's memos into Temp.DBT
   TableCopyWriter new_table_;               // Temp.DBF while it is built
   StationLock station_lock_;                // the presence byte of D3.DBF, exclusively
   StationLock new_table_lock_;              // the same byte of Temp.DBF: held on once it is D3.DBF
   std::vector<uint8_t> stations_seen_;      // D3.STN as NoStationBeating last read it
-  int32_t PassCounter = 0;
-  std::string_view FailureText;             // what the error box says if the current step fails
+  int32_t pass_counter_ = 0;
+  std::string_view failure_text_;             // what the error box says if the current step fails
   std::span<uint8_t> kept_record_;          // the record going to Temp.DBF, in the reader's chunk
   uint16_t memo_field_offset_ = 0;          // MEMOFLD's place in a record, looked up once
   uint8_t memo_field_length_ = 0;

@@ -9,12 +9,12 @@ PackCommand ParsePackCommand(std::span<const std::string_view> arguments) {
     if (argument == "-h" || argument == "--help") action = PackCommand::Action::kHelp;
     if (argument == "--version") action = PackCommand::Action::kVersion;
     if (action == PackCommand::Action::kUsageError) {
-      command.What = action;
-      command.Error = (argument.size() > 1 && argument.front() == '-' ? "unknown option " : "unexpected argument ") +
+      command.what = action;
+      command.error = (argument.size() > 1 && argument.front() == '-' ? "unknown option " : "unexpected argument ") +
                       std::string(argument);
       return command;
     }
-    if (command.What == PackCommand::Action::kPack) command.What = action;
+    if (command.what == PackCommand::Action::kPack) command.what = action;
   }
   return command;
 }

@@ -8,8 +8,8 @@
 
 struct PackCommand {
   enum class Action { kPack, kHelp, kVersion, kUsageError };
-  Action What = Action::kPack;
-  std::string Error;  // for kUsageError: what was wrong
+  Action what = Action::kPack;
+  std::string error;  // for kUsageError: what was wrong
 };
 
 // `arguments` excludes the program name. An argument it does not know is an error

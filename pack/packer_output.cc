@@ -44,7 +44,7 @@ void MemoPacker::EchoBox(std::string_view text) {
 }
 
 bool MemoPacker::Fail() {
-  ErrorBox(FailureText);
+  ErrorBox(failure_text_);
   return false;
 }
 

@@ -18,7 +18,7 @@ void RecordReader::Start(TableHandle& table) {
 
 DbStatus RecordReader::Next(std::span<uint8_t>& record) {
   if (at_ == chunk_.size()) {
-    const int32_t left = table_->RecordCount - next_ + 1;
+    const int32_t left = table_->record_count - next_ + 1;
     if (left < 1) return kRecordOutOfRange;
     const size_t per_chunk = std::max<size_t>(kChunkBytes / record_length_, 1);
     const size_t records = std::min(static_cast<size_t>(left), per_chunk);
@@ -26,8 +26,8 @@ DbStatus RecordReader::Next(std::span<uint8_t>& record) {
         table_->HeaderLength() + static_cast<int64_t>(next_ - 1) * static_cast<int64_t>(record_length_);
     chunk_.resize(records * record_length_);
     at_ = 0;
-    DbStatus status = platform::SeekFile(table_->File, offset);
-    if (status == kOk) status = platform::ReadExactly(table_->File, chunk_);
+    DbStatus status = platform::SeekFile(table_->file, offset);
+    if (status == kOk) status = platform::ReadExactly(table_->file, chunk_);
     if (status != kOk) {
       chunk_.clear();
       return status;

@@ -45,7 +45,7 @@ bool SameStamp(const Found& a, const Found& b) { return a.there && b.there && a.
 }  // namespace
 
 bool MemoPacker::RecoverInterruptedPack() {
-  FailureText = kRecoveryTrouble;
+  failure_text_ = kRecoveryTrouble;
   Found table, memo, backup, new_table, new_memo;
   for (auto [name, found] : {std::pair{kTableName, &table}, std::pair{kMemoName, &memo},
                              std::pair{kBackupName, &backup}, std::pair{kNewTableName, &new_table},

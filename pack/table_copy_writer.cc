@@ -22,8 +22,8 @@ DbStatus TableCopyWriter::Start(const std::string& path, TableHandle& source) {
   // The header and the field directory exactly as they stand, including anything
   // another program keeps between the directory's end and the first record.
   std::vector<uint8_t> header(header_length);
-  DbStatus status = platform::SeekFile(source.File, 0);
-  if (status == kOk) status = platform::ReadExactly(source.File, header);
+  DbStatus status = platform::SeekFile(source.file, 0);
+  if (status == kOk) status = platform::ReadExactly(source.file, header);
   if (status == kOk) status = platform::CreateFile(path, file_);
   if (status == kOk) status = platform::WriteAll(file_, header);
   return status;

@@ -33,13 +33,13 @@ constexpr std::array<char32_t, 256> kGlyphs = {
 
 // (code point, byte) sorted by code point, for the way back; built once.
 const std::array<std::pair<char32_t, uint8_t>, 224>& ReverseTable() {
-  static const auto table = [] {
+  static const auto kTable = [] {
     std::array<std::pair<char32_t, uint8_t>, 224> pairs{};
     for (int ch = 32; ch < 256; ++ch) pairs[ch - 32] = {kGlyphs[ch], static_cast<uint8_t>(ch)};
     std::sort(pairs.begin(), pairs.end());
     return pairs;
   }();
-  return table;
+  return kTable;
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ constexpr std::string_view kStreetNames[] = {
 constexpr std::string_view kStreetTypes[] = {"Street", "Avenue", "Road", "Boulevard", "Drive", "Lane",
                                              "Parkway", "Way", "Court", "Place"};
 struct AddressExtra {
-  std::string_view Text;
-  int Highest;  // numbers run from 1 to this
+  std::string_view text;
+  int highest;  // numbers run from 1 to this
 };
 constexpr AddressExtra kAddressExtras[] = {{", Suite ", 450}, {", Unit ", 40}, {", Bldg 4, Floor ", 12},
                                            {", Room ", 220}, {", Dock ", 9}};
@@ -59,12 +59,12 @@ enum class ZipStyle { kUs, kCanada, kUk, kFiveDigits, kSweden };
 enum class PhoneStyle { kNorthAmerica, kInternational };
 
 struct Place {
-  std::string_view City;
-  std::string_view State;
-  std::string_view Country;
-  ZipStyle Zip;
-  PhoneStyle Phone;
-  std::string_view Prefix;  // area code, or country and city code
+  std::string_view city;
+  std::string_view state;
+  std::string_view country;
+  ZipStyle zip;
+  PhoneStyle phone;
+  std::string_view prefix;  // area code, or country and city code
 };
 
 constexpr Place kPlaces[] = {
@@ -274,7 +274,7 @@ std::string Address(SplitMix64& rng) {
                         Pick(rng, kStreetTypes);
   if (rng.Percent(30)) {
     const AddressExtra& extra = rng.Pick(std::span<const AddressExtra>(kAddressExtras));
-    address += std::string(extra.Text) + std::to_string(rng.Between(1, extra.Highest));
+    address += std::string(extra.text) + std::to_string(rng.Between(1, extra.highest));
   }
   return address;
 }
@@ -304,9 +304,9 @@ std::string Zip(SplitMix64& rng, ZipStyle style) {
 }
 
 std::string Phone(SplitMix64& rng, const Place& place) {
-  if (place.Phone == PhoneStyle::kNorthAmerica) {
+  if (place.phone == PhoneStyle::kNorthAmerica) {
     std::string area = "(";
-    area += place.Prefix;
+    area += place.prefix;
     area += ") ";
     std::string phone = area + "555-" + Digits(rng, 4);
     const uint32_t extra = rng.Below(10);
@@ -314,7 +314,7 @@ std::string Phone(SplitMix64& rng, const Place& place) {
     else if (extra < 6) phone += " x" + std::to_string(rng.Between(10, 999));
     return phone;
   }
-  std::string phone = std::string(place.Prefix) + " 555 " + Digits(rng, 4);
+  std::string phone = std::string(place.prefix) + " 555 " + Digits(rng, 4);
   if (rng.Percent(40)) phone += " Fax 555 " + Digits(rng, 4);
   return phone;
 }
@@ -403,20 +403,20 @@ GeneratedCall GenerateCall(uint64_t seed, int64_t index) {
   SplitMix64 rng(seeder.Next() ^ SplitMix64(static_cast<uint64_t>(index)).Next());
 
   GeneratedCall call;
-  auto& v = call.Values;
+  auto& v = call.values;
   const Place& place = rng.Pick(std::span<const Place>(kPlaces));
   const int product = static_cast<int>(rng.Below(std::size(kProducts)));
 
-  v[kCallerField] = CallerName(rng, kCallFields[kCallerField].Width);
-  v[kCompanyField] = CompanyName(rng, kCallFields[kCompanyField].Width);
+  v[kCallerField] = CallerName(rng, kCallFields[kCallerField].width);
+  v[kCompanyField] = CompanyName(rng, kCallFields[kCompanyField].width);
   v[kAddressField] = Address(rng);
-  v[kCityField] = std::string(place.City);
-  v[kStateField] = std::string(place.State);
-  v[kCountryField] = std::string(place.Country);
-  v[kZipField] = Zip(rng, place.Zip);
+  v[kCityField] = std::string(place.city);
+  v[kStateField] = std::string(place.state);
+  v[kCountryField] = std::string(place.country);
+  v[kZipField] = Zip(rng, place.zip);
   v[kPhoneField] = Phone(rng, place);
-  v[kHardwareField] = Hardware(rng, kCallFields[kHardwareField].Width);
-  v[kSoftwareField] = Software(rng, product, kCallFields[kSoftwareField].Width);
+  v[kHardwareField] = Hardware(rng, kCallFields[kHardwareField].width);
+  v[kSoftwareField] = Software(rng, product, kCallFields[kSoftwareField].width);
   v[kSerialNoField] = SerialNumber(rng, product);
   v[kProblemField] = Pick(rng, kProblems);
 
@@ -446,8 +446,8 @@ GeneratedCall GenerateCall(uint64_t seed, int64_t index) {
   v[kStopTimeField] = TimeText(stop_minute % (24 * 60));
   v[kElapseTimeField] = TimeText(duration);
 
-  for (int i = 0; i < kCallFieldCount; ++i) v[i] = Fit(v[i], kCallFields[i].Width);
-  call.Memo = Memo(rng, answered);
+  for (int i = 0; i < kCallFieldCount; ++i) v[i] = Fit(v[i], kCallFields[i].width);
+  call.memo = Memo(rng, answered);
   return call;
 }
 

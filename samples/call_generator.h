@@ -13,9 +13,9 @@ constexpr int kMaxGeneratedMemo = 4094;  // the longest memo text made (the engi
 struct GeneratedCall {
   // Indexed by CallFieldIndex; each value fits its field's width. MEMOFLD is left
   // empty: it gets the BlockText of the memo once the memo is written.
-  std::array<std::string, kCallFieldCount> Values;
+  std::array<std::string, kCallFieldCount> values;
   // Lines ending CR LF, printable ASCII and a few code-page-437 letters; may be empty.
-  std::string Memo;
+  std::string memo;
 };
 
 GeneratedCall GenerateCall(uint64_t seed, int64_t index);

@@ -24,8 +24,8 @@ static_assert(kMaxGeneratedMemo < kMemoBufferSize - 1);
 
 // The engine step that failed, for the message.
 struct StepFailure {
-  std::string Step;
-  DbStatus Status = kOk;
+  std::string step;
+  DbStatus status = kOk;
 };
 
 DataDirectoryResult Failure(const std::string& what, DbStatus status) {
@@ -36,17 +36,17 @@ DataDirectoryResult Failure(const std::string& what, DbStatus status) {
 // BlockText into MEMOFLD, then the record at the end of the table.
 DbStatus AppendCall(TableHandle& table, const CallCodec& codec, MemoHandle& memo, const GeneratedCall& call,
                     bool deleted, RecordBuffer& record, std::array<uint8_t, kMemoBufferSize>& memo_text) {
-  std::copy(call.Memo.begin(), call.Memo.end(), memo_text.begin());
-  memo_text[call.Memo.size()] = kMemoEnd;
+  std::copy(call.memo.begin(), call.memo.end(), memo_text.begin());
+  memo_text[call.memo.size()] = kMemoEnd;
   std::string block_text;
   DbStatus status = AppendMemo(memo, memo_text, block_text);
   if (status != kOk) return status;
 
-  CallRecord values{call.Values};
+  CallRecord values{call.values};
   values[kMemoField] = block_text;
   status = codec.Encode(values, record);
   record[0] = deleted ? '*' : ' ';
-  if (status == kOk) status = InsertRecord(table, AppendAtEnd, record);
+  if (status == kOk) status = InsertRecord(table, kAppendAtEnd, record);
   return status;
 }
 
@@ -68,21 +68,21 @@ StepFailure FillCalls(const std::string& table_path, const std::string& memo_pat
   RecordBuffer record(table->RecordLength(), ' ');
   std::array<uint8_t, kMemoBufferSize> memo_text{};
   const CallCodec codec(*table);
-  for (int64_t i = 0; i < options.Calls; ++i) {
-    status = AppendCall(*table, codec, *memo, GenerateCall(options.Seed, i), IsDeletedCall(i, options.DeletedPercent),
+  for (int64_t i = 0; i < options.calls; ++i) {
+    status = AppendCall(*table, codec, *memo, GenerateCall(options.seed, i), IsDeletedCall(i, options.deleted_percent),
                         record, memo_text);
     if (status != kOk) {
       failure = {"cannot append call " + std::to_string(i + 1) + " to " + table_path, status};
       break;
     }
   }
-  if (failure.Status == kOk && (status = FlushMemoFile(*memo)) != kOk) failure = {"cannot flush " + memo_path, status};
-  if (failure.Status == kOk && (status = FlushTable(*table)) != kOk) failure = {"cannot flush " + table_path, status};
+  if (failure.status == kOk && (status = FlushMemoFile(*memo)) != kOk) failure = {"cannot flush " + memo_path, status};
+  if (failure.status == kOk && (status = FlushTable(*table)) != kOk) failure = {"cannot flush " + table_path, status};
 
   status = CloseMemoFile(memo);
-  if (failure.Status == kOk && status != kOk) failure = {"cannot close " + memo_path, status};
+  if (failure.status == kOk && status != kOk) failure = {"cannot close " + memo_path, status};
   status = CloseTable(table);
-  if (failure.Status == kOk && status != kOk) failure = {"cannot close " + table_path, status};
+  if (failure.status == kOk && status != kOk) failure = {"cannot close " + table_path, status};
   return failure;
 }
 
@@ -95,7 +95,7 @@ StepFailure WriteDataFiles(const std::string& table_path, const std::string& mem
   memo_begun = true;
   status = CreateMemoFile(memo_path);
   if (status != kOk) return {"cannot create " + memo_path, status};
-  if (options.Calls == 0) return {};
+  if (options.calls == 0) return {};
   return FillCalls(table_path, memo_path, options);
 }
 
@@ -112,7 +112,7 @@ DataDirectoryResult MakeDataDirectory(const std::string& directory, const DataDi
   const std::string table_path = (dir / kTableFileName).string();
   const std::string memo_path = (dir / kMemoFileName).string();
 
-  if (!options.Force) {
+  if (!options.force) {
     for (const std::string& path : {table_path, memo_path}) {
       if (platform::FileExists(path)) {
         return {DataDirectoryOutcome::kRefused, kOk, path + " already exists; use --force to replace it"};
@@ -123,22 +123,22 @@ DataDirectoryResult MakeDataDirectory(const std::string& directory, const DataDi
   std::filesystem::create_directories(dir, error);
   if (error) return {DataDirectoryOutcome::kFailed, kOk, "cannot create directory " + dir.string() + ": " + error.message()};
 
-  const CalendarDay today = options.Today.value_or(LocalToday());
-  const TableLayout layout = CallTableLayout(static_cast<uint8_t>(today.Year - 1900), static_cast<uint8_t>(today.Month),
-                                             static_cast<uint8_t>(today.Day));
+  const CalendarDay today = options.today.value_or(LocalToday());
+  const TableLayout layout = CallTableLayout(static_cast<uint8_t>(today.year - 1900), static_cast<uint8_t>(today.month),
+                                             static_cast<uint8_t>(today.day));
   bool memo_begun = false;
   const StepFailure failure = WriteDataFiles(table_path, memo_path, layout, options, memo_begun);
-  if (failure.Status != kOk) {
+  if (failure.status != kOk) {
     // A half-made directory is worse than none: take away what this run began to write.
     (void)platform::DeleteFile(table_path);
     if (memo_begun) (void)platform::DeleteFile(memo_path);
-    return Failure(failure.Step, failure.Status);
+    return Failure(failure.step, failure.status);
   }
 
-  std::string message = "made " + table_path + " and " + memo_path + " with " + std::to_string(options.Calls) +
-                        (options.Calls == 1 ? " call" : " calls");
-  if (options.Calls > 0 && options.DeletedPercent > 0) {
-    message += " (" + std::to_string(options.Calls * options.DeletedPercent / 100) + " marked deleted)";
+  std::string message = "made " + table_path + " and " + memo_path + " with " + std::to_string(options.calls) +
+                        (options.calls == 1 ? " call" : " calls");
+  if (options.calls > 0 && options.deleted_percent > 0) {
+    message += " (" + std::to_string(options.calls * options.deleted_percent / 100) + " marked deleted)";
   }
   return {DataDirectoryOutcome::kMade, kOk, message};
 }

@@ -8,27 +8,27 @@
 #include "engine/status.h"
 
 struct CalendarDay {
-  int Year = 1990;  // full year, e.g. 1994
-  int Month = 1;
-  int Day = 1;
+  int year = 1990;  // full year, e.g. 1994
+  int month = 1;
+  int day = 1;
 };
 
 struct DataDirectoryOptions {
-  int64_t Calls = 0;
-  int DeletedPercent = 0;  // 0..100: share of the calls marked deleted
-  uint64_t Seed = 1;
-  bool Force = false;      // replace existing D3.DBF / D3.DBT
-  std::optional<CalendarDay> Today;  // the header date; none = the local date now
+  int64_t calls = 0;
+  int deleted_percent = 0;  // 0..100: share of the calls marked deleted
+  uint64_t seed = 1;
+  bool force = false;      // replace existing D3.DBF / D3.DBT
+  std::optional<CalendarDay> today;  // the header date; none = the local date now
 };
 
 enum class DataDirectoryOutcome { kMade, kRefused, kFailed };
 
 struct DataDirectoryResult {
-  DataDirectoryOutcome Outcome = DataDirectoryOutcome::kMade;
-  DbStatus Status = kOk;  // the engine's status when an engine step failed
-  std::string Message;    // what was made, or why not
+  DataDirectoryOutcome outcome = DataDirectoryOutcome::kMade;
+  DbStatus status = kOk;  // the engine's status when an engine step failed
+  std::string message;    // what was made, or why not
 
-  bool Ok() const { return Outcome == DataDirectoryOutcome::kMade; }
+  bool Ok() const { return outcome == DataDirectoryOutcome::kMade; }
 };
 
 constexpr const char* kTableFileName = "D3.DBF";

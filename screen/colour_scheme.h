@@ -3,9 +3,9 @@
 #include <cstdint>
 
 struct ColourScheme {
-  uint8_t NormalAttr = 0x07;
-  uint8_t HighAttr = 0x0F;
-  uint8_t BoxAttr = 0x70;  // frame title, the opening note, the error box
+  uint8_t normal_attr = 0x07;
+  uint8_t high_attr = 0x0F;
+  uint8_t box_attr = 0x70;  // frame title, the opening note, the error box
 };
 
 // 3 (80-column colour text): blue, red on light grey and white on brown; any other

@@ -29,14 +29,14 @@ std::string CutTo(std::string_view text, size_t width) {
 
 void ScreenRoutines::ClearMessageRow() {
   Screen& screen = tk_.screen;
-  screen.WriteAt(kLowerSeparator, kLowerSeparatorRow, 1, scheme_.NormalAttr);
-  screen.WriteAt(std::string(76, ' '), kMessageLineRow, 3, scheme_.NormalAttr);
+  screen.WriteAt(kLowerSeparator, kLowerSeparatorRow, 1, scheme_.normal_attr);
+  screen.WriteAt(std::string(76, ' '), kMessageLineRow, 3, scheme_.normal_attr);
 }
 
 void ScreenRoutines::ClearBody() {
   Screen& screen = tk_.screen;
-  for (int row = 3; row <= 9; ++row) screen.WriteAt(kBlankLine, row, 2, scheme_.NormalAttr);
-  for (int row = 11; row <= 22; ++row) screen.WriteAt(kBlankLine, row, 2, scheme_.NormalAttr);
+  for (int row = 3; row <= 9; ++row) screen.WriteAt(kBlankLine, row, 2, scheme_.normal_attr);
+  for (int row = 11; row <= 22; ++row) screen.WriteAt(kBlankLine, row, 2, scheme_.normal_attr);
   ClearMessageRow();  // puts row 22's separator back
 }
 
@@ -44,7 +44,7 @@ void ScreenRoutines::ShowMessage(std::string_view text) {
   const std::string message = CutTo(text, kScreenWidth);
   tk_.screen.CursorOff();
   ClearBody();
-  tk_.screen.WriteAt(message, kMessageRow, kMessageColumn, scheme_.HighAttr);
+  tk_.screen.WriteAt(message, kMessageRow, kMessageColumn, scheme_.high_attr);
 }
 
 void ScreenRoutines::ShowReturning(std::string_view text) {
@@ -56,17 +56,17 @@ void ScreenRoutines::ShowToggledOff(std::string_view text) {
   const std::string message = CutTo(text, kScreenWidth);
   tk_.screen.CursorOff();
   ClearBody();
-  tk_.screen.WriteAt(message + ". TIMER IS NOW TOGGLED OFF! ", kMessageRow, kMessageColumn, scheme_.HighAttr);
+  tk_.screen.WriteAt(message + ". TIMER IS NOW TOGGLED OFF! ", kMessageRow, kMessageColumn, scheme_.high_attr);
   tk_.sound.Pause(2000);
 }
 
 void ScreenRoutines::ErrorBox(DbStatus status, std::string_view text) {
   Screen& screen = tk_.screen;
-  screen.WriteAt(" ERROR WITH DBF FILES ", 13, 21, scheme_.BoxAttr);
+  screen.WriteAt(" ERROR WITH DBF FILES ", 13, 21, scheme_.box_attr);
   screen.Console().Beep();
   const std::string code = " Error #" + RightAligned(status, 3) + ".";
-  screen.WriteAt(CutTo(code, 20), 15, 27, scheme_.BoxAttr);
-  screen.WriteAt(text, 17, 21, scheme_.BoxAttr);
+  screen.WriteAt(CutTo(code, 20), 15, 27, scheme_.box_attr);
+  screen.WriteAt(text, 17, 21, scheme_.box_attr);
   tk_.sound.Pause(3000);  // the box stays until the caller redraws
 }
 

@@ -1,16 +1,16 @@
 #include "toolkit/edit_loop.h"
 
 EditorKey NextEditorKey(Keyboard& keyboard, const KeyBindings& bindings, const EditorCommands& commands) {
-  const bool memo = commands.Bindings == EditorCommands::Table::kMemo;
+  const bool memo = commands.bindings == EditorCommands::Table::kMemo;
   EditorKey next;
-  next.Key = keyboard.NextKey();
-  uint8_t bound = memo ? bindings.MemoCommandFor(next.Key) : bindings.EditCommandFor(next.Key);
-  if (bound == 0 && (memo ? bindings.StartsMemoPair(next.Key) : bindings.StartsEditPair(next.Key))) {
+  next.key = keyboard.NextKey();
+  uint8_t bound = memo ? bindings.MemoCommandFor(next.key) : bindings.EditCommandFor(next.key);
+  if (bound == 0 && (memo ? bindings.StartsMemoPair(next.key) : bindings.StartsEditPair(next.key))) {
     const uint16_t second = keyboard.NextKey();
-    bound = memo ? bindings.MemoCommandFor(next.Key, second) : bindings.EditCommandFor(next.Key, second);
-    next.Dropped = !commands.Contains(bound);
+    bound = memo ? bindings.MemoCommandFor(next.key, second) : bindings.EditCommandFor(next.key, second);
+    next.dropped = !commands.Contains(bound);
   }
-  if (commands.Contains(bound)) next.Command = bound;
+  if (commands.Contains(bound)) next.command = bound;
   return next;
 }
 

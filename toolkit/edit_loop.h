@@ -17,18 +17,18 @@
 // The binding table an editor reads, and the commands in it that end the editor.
 struct EditorCommands {
   enum class Table { kEdit, kMemo };
-  Table Bindings;
-  uint8_t First;
-  uint8_t Last;
+  Table bindings;
+  uint8_t first;
+  uint8_t last;
 
-  bool Contains(uint8_t command) const { return command >= First && command <= Last; }
+  bool Contains(uint8_t command) const { return command >= first && command <= last; }
 };
 
 // The next key as an editor sees it.
 struct EditorKey {
-  uint8_t Command = 0;   // one of the editor's commands, bound to the key or the pair
-  uint16_t Key = 0;      // otherwise the key itself
-  bool Dropped = false;  // a pair that means nothing to the editor: both keys went
+  uint8_t command = 0;   // one of the editor's commands, bound to the key or the pair
+  uint16_t key = 0;      // otherwise the key itself
+  bool dropped = false;  // a pair that means nothing to the editor: both keys went
 };
 
 EditorKey NextEditorKey(Keyboard& keyboard, const KeyBindings& bindings, const EditorCommands& commands);
@@ -46,9 +46,9 @@ uint8_t RunEditLoop(Screen& screen, Keyboard& keyboard, const KeyBindings& bindi
   while (command == 0) {
     draw();
     const EditorKey next = NextEditorKey(keyboard, bindings, commands);
-    if (next.Dropped) continue;
-    command = next.Command != 0 ? next.Command : own_key(next.Key);
-    if (command == 0 && model.HandleKey(next.Key) == EditResult::kRefused) screen.Console().Beep();
+    if (next.dropped) continue;
+    command = next.command != 0 ? next.command : own_key(next.key);
+    if (command == 0 && model.HandleKey(next.key) == EditResult::kRefused) screen.Console().Beep();
     keyboard.SetInsert(model.Insert());
   }
   draw();

@@ -57,7 +57,7 @@ uint8_t LineEditor::EditLine(std::string_view prompt, int row, int column, int m
         return 0;
       });
   text = model.Text();
-  EditCommand = command;
+  edit_command = command;
   return command;
 }
 

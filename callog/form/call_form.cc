@@ -52,28 +52,28 @@ void TrimFormFields(CallRecord& values) {
 bool IsClosedCall(const CallRecord& values) { return values[kClosedField] == "T"; }
 
 void CallFormView::DrawLabels() {
-  for (const FormLabel& label : kFormLabels) screen_.WriteAt(label.text, label.row, label.column, scheme_.HighAttr);
+  for (const FormLabel& label : kFormLabels) screen_.WriteAt(label.text, label.row, label.column, scheme_.high_attr);
 }
 
 void CallFormView::ShowValues(const CallRecord& values, bool closed, bool time_line) {
   if (time_line) {
-    for (const auto& value : kTimeLineValues) screen_.WriteAt(values[value.field], 2, value.column, scheme_.NormalAttr);
+    for (const auto& value : kTimeLineValues) screen_.WriteAt(values[value.field], 2, value.column, scheme_.normal_attr);
   }
   for (const FormFieldPlace& place : kFormFields) {
     std::string_view value = values[place.value];
-    screen_.WriteAt(value.substr(0, place.length), place.row, place.ValueColumn(), scheme_.NormalAttr);
+    screen_.WriteAt(value.substr(0, place.length), place.row, place.ValueColumn(), scheme_.normal_attr);
   }
-  screen_.WriteAt(ClosedText(closed), kClosedShownRow, kClosedShownColumn, scheme_.NormalAttr);
+  screen_.WriteAt(ClosedText(closed), kClosedShownRow, kClosedShownColumn, scheme_.normal_attr);
 }
 
 void CallFormView::BlankValues() {
-  for (const auto& area : kBlankedValues) screen_.WriteAt(area.text, area.row, area.column, scheme_.NormalAttr);
+  for (const auto& area : kBlankedValues) screen_.WriteAt(area.text, area.row, area.column, scheme_.normal_attr);
 }
 
 void CallFormView::ShowMemo(const MemoBuffer& memo) {
   const std::string blank_line(78, ' ');
   for (int row = kMemoFirstRow; row < kMemoFirstRow + kMemoRows; ++row) {
-    screen_.WriteAt(blank_line, row, 2, scheme_.NormalAttr);
+    screen_.WriteAt(blank_line, row, 2, scheme_.normal_attr);
   }
   WriteMemoLines(memo, kMemoFirstRow, kMemoRows);
 }
@@ -83,6 +83,6 @@ void CallFormView::ShowEditedMemo(const MemoBuffer& memo) { WriteMemoLines(memo,
 void CallFormView::WriteMemoLines(const MemoBuffer& memo, int first_row, int rows) {
   MemoLines lines(memo);
   for (int line = 0; line < rows && !lines.Ended(); ++line) {
-    screen_.WriteAt(lines.Next(), first_row + line, kMemoColumn, scheme_.NormalAttr);
+    screen_.WriteAt(lines.Next(), first_row + line, kMemoColumn, scheme_.normal_attr);
   }
 }

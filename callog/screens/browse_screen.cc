@@ -68,7 +68,7 @@ BrowseResult BrowseScreen::Run(bool parked) {
   KeyWaitScope waits(p_.toolkit.keyboard, [this] { return p_.clock.WaitKey(ClockFace{}); });
   Screen& screen = p_.toolkit.screen;
   DrawFunctionBar(screen, p_.scheme, ActiveScreen::kBrowse, parked);
-  const uint8_t normal = p_.scheme.NormalAttr;
+  const uint8_t normal = p_.scheme.normal_attr;
   screen.WriteAt("\xD5", 22, 17, normal);
   screen.WriteAt("\xB8", 22, 62, normal);
   screen.WriteAt("\xB3", 23, 62, normal);

@@ -73,7 +73,7 @@ EntryResult EntryScreen::Revise(const FoundCall& found) {
   Screen& screen = p_.toolkit.screen;
   p_.routines.ShowReturning(found.from_browse ? "changing from BROWSE to EDIT mode!"
                                               : "changing from FIND to EDIT mode!");
-  screen.WriteAt(std::string(49, ' '), 6, 13, p_.scheme.NormalAttr);
+  screen.WriteAt(std::string(49, ' '), 6, 13, p_.scheme.normal_attr);
   CallEntry entry;
   entry.values = found.call.values;
   TrimFormFields(entry.values);
@@ -96,8 +96,8 @@ EntryResult EntryScreen::Revise(const FoundCall& found) {
 
 EntryResult EntryScreen::Resume(CallEntry entry) {
   Screen& screen = p_.toolkit.screen;
-  screen.WriteAt(std::string(36, ' '), 5, 21, p_.scheme.HighAttr);  // over the parked notice
-  screen.WriteAt(std::string(29, ' '), 6, 24, p_.scheme.HighAttr);
+  screen.WriteAt(std::string(36, ' '), 5, 21, p_.scheme.high_attr);  // over the parked notice
+  screen.WriteAt(std::string(29, ' '), 6, 24, p_.scheme.high_attr);
   p_.form.DrawLabels();
   p_.form.ShowValues(entry.values, entry.closed, false);
   if (!entry.memo_state.fresh) {
@@ -118,7 +118,7 @@ EntryResult EntryScreen::Run(CallEntry entry) {
   } editing{editing_};
   KeyWaitScope waits(p_.toolkit.keyboard, [this, &entry] { return p_.clock.WaitKey(Face(entry)); });
   DrawFunctionBar(p_.toolkit.screen, p_.scheme, ActiveScreen::kEntry, false);
-  p_.toolkit.screen.WriteAt(kFormHint, kHintRow, kHintColumn, p_.scheme.HighAttr);
+  p_.toolkit.screen.WriteAt(kFormHint, kHintRow, kHintColumn, p_.scheme.high_attr);
   for (;;) {
     switch (EditField(entry)) {
       case FieldEnd::kGoOn: break;
@@ -139,9 +139,9 @@ EntryScreen::FieldEnd EntryScreen::EditField(CallEntry& entry) {
   LineEditor& editor = p_.toolkit.line_editor;
   const FormFieldPlace& place = kFormFields[entry.form_field - 1];
   bool escaped = false;
-  editor.EditLine(place.prompt, place.row, place.column, place.length, p_.scheme.HighAttr, p_.scheme.NormalAttr,
-                  p_.scheme.NormalAttr, escaped, entry.values[place.value]);
-  return AfterField(entry, editor.EditCommand, escaped);
+  editor.EditLine(place.prompt, place.row, place.column, place.length, p_.scheme.high_attr, p_.scheme.normal_attr,
+                  p_.scheme.normal_attr, escaped, entry.values[place.value]);
+  return AfterField(entry, editor.edit_command, escaped);
 }
 
 // The stored answer is never offered: passing the field with Enter makes the call open.
@@ -150,8 +150,8 @@ EntryScreen::FieldEnd EntryScreen::EditOkField(CallEntry& entry) {
   entry.closed = false;
   bool escaped = false;
   LineEditor& editor = p_.toolkit.line_editor;
-  editor.EditLine(kOkField.prompt, kOkField.row, kOkField.column, kOkField.length, p_.scheme.HighAttr,
-                  p_.scheme.NormalAttr, p_.scheme.NormalAttr, escaped, answer);
+  editor.EditLine(kOkField.prompt, kOkField.row, kOkField.column, kOkField.length, p_.scheme.high_attr,
+                  p_.scheme.normal_attr, p_.scheme.normal_attr, escaped, answer);
   std::string& closed = entry.values[kClosedField];
   if (answer == "Y" || answer == "y") {
     entry.closed = true;
@@ -159,8 +159,8 @@ EntryScreen::FieldEnd EntryScreen::EditOkField(CallEntry& entry) {
   } else if (answer.empty() || answer == "N" || answer == "n") {
     closed = "F";
   }
-  p_.toolkit.screen.WriteAt(ClosedText(entry.closed), kClosedShownRow, kClosedShownColumn, p_.scheme.NormalAttr);
-  return AfterField(entry, editor.EditCommand, escaped);
+  p_.toolkit.screen.WriteAt(ClosedText(entry.closed), kClosedShownRow, kClosedShownColumn, p_.scheme.normal_attr);
+  return AfterField(entry, editor.edit_command, escaped);
 }
 
 EntryScreen::FieldEnd EntryScreen::AfterField(CallEntry& entry, uint8_t command, bool escaped) {
@@ -188,7 +188,7 @@ EntryScreen::FieldEnd EntryScreen::AfterField(CallEntry& entry, uint8_t command,
 bool EntryScreen::AbortConfirmed() {
   p_.routines.ClearBody();
   Toolkit& tk = p_.toolkit;
-  const bool yes = AskKey(tk.screen, tk.keyboard, "Do you really want to ABORT the record? ", 6, 13, p_.scheme.HighAttr, 'N');
+  const bool yes = AskKey(tk.screen, tk.keyboard, "Do you really want to ABORT the record? ", 6, 13, p_.scheme.high_attr, 'N');
   if (yes) p_.routines.ShowToggledOff(kAborting);
   return yes;
 }
@@ -217,10 +217,10 @@ EntryScreen::StoreChoice EntryScreen::AskRewriteOrNew(CallEntry& entry) {
   const ColourScheme& scheme = p_.scheme;
   for (;;) {
     p_.routines.ClearMessageRow();
-    screen.WriteAt("\xD5", 22, 17, scheme.NormalAttr);
-    screen.WriteAt("\xB8", 22, 62, scheme.NormalAttr);
-    screen.WriteAt("\xB3", 23, 62, scheme.NormalAttr);
-    screen.WriteAt("\xB3", 23, 17, scheme.NormalAttr);
+    screen.WriteAt("\xD5", 22, 17, scheme.normal_attr);
+    screen.WriteAt("\xB8", 22, 62, scheme.normal_attr);
+    screen.WriteAt("\xB3", 23, 62, scheme.normal_attr);
+    screen.WriteAt("\xB3", 23, 17, scheme.normal_attr);
     screen.WriteAt("Press <R> for Re-Write or <N> for New: ", 23, 19, kTitleBoxAttr);
     screen.MoveCursor(58, 23);
     screen.CursorHalf();
@@ -233,12 +233,12 @@ EntryScreen::StoreChoice EntryScreen::AskRewriteOrNew(CallEntry& entry) {
       entry.values[kStartTimeField] = TimeToText("hh:mm", entry.start_time);
     } else if (answer == 27) {
       Toolkit& tk = p_.toolkit;
-      if (AskKey(tk.screen, tk.keyboard, "Do you really want to ABORT the record?", 23, 18, scheme.HighAttr, 'N')) {
+      if (AskKey(tk.screen, tk.keyboard, "Do you really want to ABORT the record?", 23, 18, scheme.high_attr, 'N')) {
         p_.routines.ShowToggledOff(kAborting);
         return StoreChoice::kAbort;
       }
     }
-    screen.WriteAt(" ", 23, 58, scheme.NormalAttr);
+    screen.WriteAt(" ", 23, 58, scheme.normal_attr);
     if (answer == 'R' || answer == 'r') return StoreChoice::kRewrite;
     if (answer == 'N' || answer == 'n') return StoreChoice::kNew;
   }

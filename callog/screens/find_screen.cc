@@ -73,15 +73,15 @@ FindResult FindScreen::Run(bool parked) {
   FindResult result;
   for (;;) {
     screen.WriteAt(kFindTitle, 22, 31, kTitleBoxAttr);
-    screen.WriteAt(kChoicePrompt, 23, 3, p_.scheme.NormalAttr);
-    for (const auto& letter : kChoiceLetters) screen.WriteAt(letter.text, 23, letter.column, p_.scheme.HighAttr);
+    screen.WriteAt(kChoicePrompt, 23, 3, p_.scheme.normal_attr);
+    for (const auto& letter : kChoiceLetters) screen.WriteAt(letter.text, 23, letter.column, p_.scheme.high_attr);
     screen.MoveCursor(70, 23);
     screen.CursorHalf();
     const uint8_t ch = KeyChar(p_.clock.WaitKey(ClockFace{}));
     screen.CursorOff();
     const std::optional<size_t> choice = ChoiceIndex(ch);
     if (choice) result = FindByField(*choice, parked);
-    screen.WriteAt(" ", 23, 78, p_.scheme.NormalAttr);
+    screen.WriteAt(" ", 23, 78, p_.scheme.normal_attr);
     if (ch == kEscChar || choice) break;
   }
   p_.routines.ClearMessageRow();
@@ -91,11 +91,11 @@ FindResult FindScreen::Run(bool parked) {
 FindResult FindScreen::FindByField(size_t choice, bool parked) {
   Screen& screen = p_.toolkit.screen;
   FindResult result;
-  screen.WriteAt(ScreenRoutines::kBlankLine, 23, 2, p_.scheme.NormalAttr);
+  screen.WriteAt(ScreenRoutines::kBlankLine, 23, 2, p_.scheme.normal_attr);
   std::string text;
   bool escaped = false;
   p_.toolkit.line_editor.EditLine(kFindChoices[choice].prompt, 23, 17, kSearchTextLength, kTitleBoxAttr,
-                                  p_.scheme.NormalAttr, p_.scheme.NormalAttr, escaped, text);
+                                  p_.scheme.normal_attr, p_.scheme.normal_attr, escaped, text);
   if (text.empty()) return result;  // whatever key left the editor
   p_.routines.ClearMessageRow();
   if (escaped) return result;
@@ -127,9 +127,9 @@ bool FindScreen::ScanForHits(Scan& scan) {
     ShowCounters(scan);
   }
   if (end != HitEnd::kNext) return true;
-  screen.WriteAt(kFinished, 23, 3, p_.scheme.HighAttr);
+  screen.WriteAt(kFinished, 23, 3, p_.scheme.high_attr);
   p_.clock.WaitKey(ClockFace{});
-  screen.WriteAt(std::string(37, ' '), 23, 3, p_.scheme.HighAttr);
+  screen.WriteAt(std::string(37, ' '), 23, 3, p_.scheme.high_attr);
   return false;
 }
 
@@ -207,13 +207,13 @@ FindScreen::HitEnd FindScreen::AnswerHit(const FoundCall& hit) {
   Screen& screen = p_.toolkit.screen;
   const ReportedCall reported{values, hit.call.rec_no, hit.closed};
   for (;;) {
-    screen.WriteAt(kHitPrompt, 23, 3, p_.scheme.HighAttr);
+    screen.WriteAt(kHitPrompt, 23, 3, p_.scheme.high_attr);
     screen.MoveCursor(49, 23);
     screen.CursorHalf();
     const uint16_t key = p_.clock.WaitKey(ClockFace{});
     const uint8_t ch = KeyChar(key);
     screen.CursorOff();
-    screen.WriteAt(std::string(45, ' '), 23, 3, p_.scheme.HighAttr);
+    screen.WriteAt(std::string(45, ' '), 23, 3, p_.scheme.high_attr);
     if (p_.report.TakeReportKey(ch, reported)) continue;
     if (key == kKeyDel) {
       // Deleted: the scan goes on with the next older record; else the hit stays.

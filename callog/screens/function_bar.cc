@@ -18,16 +18,16 @@ constexpr int kBarRow = 24;
 constexpr int kBarColumn = 14;
 
 void DrawBarOn(Screen& screen, const ColourScheme& scheme, const std::string& bar, int marker_column) {
-  const uint8_t attrs[2] = {scheme.NormalAttr, scheme.HighAttr};
+  const uint8_t attrs[2] = {scheme.normal_attr, scheme.high_attr};
   screen.WriteMarked(bar, kBarRow, kBarColumn, attrs);
-  screen.WriteAt(ModeMarker(true), kBarRow, marker_column, scheme.HighAttr);
+  screen.WriteAt(ModeMarker(true), kBarRow, marker_column, scheme.high_attr);
 }
 
 }  // namespace
 
 void DrawFunctionBar(Screen& screen, const ColourScheme& scheme, ActiveScreen active, bool parked) {
   if (active == ActiveScreen::kMenu) {
-    const uint8_t attrs[2] = {scheme.NormalAttr, scheme.HighAttr};
+    const uint8_t attrs[2] = {scheme.normal_attr, scheme.high_attr};
     screen.WriteMarked(kMenuBar, kBarRow, kBarColumn, attrs);
     return;
   }

@@ -39,8 +39,8 @@ bool LockWaitNotice::KeepWaiting(std::chrono::milliseconds waited) {
 void LockWaitNotice::Show() {
   Screen& screen = tk_.screen;
   screen.SaveRect(kInsideFirst, kNoticeRow, kInsideLast, kNoticeRow, covered_bar_);
-  screen.WriteAt(std::string(kInsideLast - kInsideFirst + 1, ' '), kNoticeRow, kInsideFirst, scheme_.NormalAttr);
-  screen.WriteAt(kLockWaitNoticeText, kNoticeRow, kNoticeColumn, scheme_.HighAttr);
+  screen.WriteAt(std::string(kInsideLast - kInsideFirst + 1, ' '), kNoticeRow, kInsideFirst, scheme_.normal_attr);
+  screen.WriteAt(kLockWaitNoticeText, kNoticeRow, kNoticeColumn, scheme_.high_attr);
   shown_ = true;
 }
 

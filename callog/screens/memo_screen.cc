@@ -24,8 +24,8 @@ MemoSettings EditorSettings(const ColourScheme& scheme) {
   settings.y1 = 11;
   settings.x2 = 78;
   settings.y2 = 21;
-  settings.text_attr = scheme.NormalAttr;
-  settings.control_attr = scheme.BoxAttr;
+  settings.text_attr = scheme.normal_attr;
+  settings.control_attr = scheme.box_attr;
   settings.insert = true;
   settings.auto_indent = true;
   settings.word_wrap = true;
@@ -72,7 +72,7 @@ CallEntry MemoScreen::WithLiveMemo(const CallEntry& entry) const {
 bool MemoScreen::Edit(CallEntry& entry) {
   EntryMemo& state = entry.memo_state;
   if (!state.fresh && !MemoHeldWhole(entry.memo)) return ShowReadOnly(entry);
-  tk_.screen.WriteAt(kMemoHint, kHintRow, kHintColumn, scheme_.HighAttr);
+  tk_.screen.WriteAt(kMemoHint, kHintRow, kHintColumn, scheme_.high_attr);
   if (state.fresh) {
     // No byte 26 anywhere: the editor starts with an empty memo.
     state.edit_buffer.fill(' ');
@@ -86,14 +86,14 @@ bool MemoScreen::Edit(CallEntry& entry) {
   CopyEditorToMemo(state.edit_buffer, entry.memo);
   state.edited = true;
   tk_.sound.Pause(250);
-  tk_.screen.WriteAt(kFormHint, kHintRow, kHintColumn, scheme_.HighAttr);
+  tk_.screen.WriteAt(kFormHint, kHintRow, kHintColumn, scheme_.high_attr);
   return save;
 }
 
 // A stored memo longer than the editor holds: its first 64 KB shown, every edit refused,
 // and the entry's memo left as loaded, so that the store keeps the memo's blocks.
 bool MemoScreen::ShowReadOnly(CallEntry& entry) {
-  tk_.screen.WriteAt(kReadOnlyHint, kHintRow, kHintColumn, scheme_.HighAttr);
+  tk_.screen.WriteAt(kReadOnlyHint, kHintRow, kHintColumn, scheme_.high_attr);
   CopyMemoToEditor(entry.memo, entry.memo_state.edit_buffer);
   MemoSettings settings = EditorSettings(scheme_);
   settings.read_only = true;
@@ -101,6 +101,6 @@ bool MemoScreen::ShowReadOnly(CallEntry& entry) {
   tk_.memo_editor.SetupMemo(settings, entry.memo_state.edit_buffer);
   const bool save = tk_.memo_editor.RunMemo() == kMemoSaveCommand;
   tk_.sound.Pause(250);
-  tk_.screen.WriteAt(kFormHint, kHintRow, kHintColumn, scheme_.HighAttr);
+  tk_.screen.WriteAt(kFormHint, kHintRow, kHintColumn, scheme_.high_attr);
   return save;
 }

@@ -49,12 +49,12 @@ void MenuScreen::DrawWholeScreen() {
   Screen& screen = tk_.screen;
   clock_.SyncTickCount();
   screen.CursorOff();
-  screen.SetTextAttr(scheme_.NormalAttr);
+  screen.SetTextAttr(scheme_.normal_attr);
   screen.SetWindow(1, 1, 80, 25);
   screen.ClearWindow();
-  screen.DrawFrame(1, 1, 80, 25, scheme_.NormalAttr, scheme_.BoxAttr, kProgramTitle);
-  screen.WriteAt(kTimeLineTemplate, 2, 3, scheme_.HighAttr);
-  screen.WriteAt(MemoSeparator(), 10, 1, scheme_.NormalAttr);
+  screen.DrawFrame(1, 1, 80, 25, scheme_.normal_attr, scheme_.box_attr, kProgramTitle);
+  screen.WriteAt(kTimeLineTemplate, 2, 3, scheme_.high_attr);
+  screen.WriteAt(MemoSeparator(), 10, 1, scheme_.normal_attr);
   routines_.ClearMessageRow();
   DrawFunctionBar(screen, scheme_, ActiveScreen::kMenu, false);
 }
@@ -66,11 +66,11 @@ MenuCommand MenuScreen::Choose(bool parked, bool redraw, RescueNotice rescue) {
   if (redraw) {
     routines_.ClearBody();
     if (parked && rescue.rescued) {
-      screen.WriteAt(" A rescued call is parked: press <T> ", 5, 21, scheme_.HighAttr);
-      if (rescue.waiting > 0) screen.WriteAt(RescuesWaiting(rescue.waiting), 6, 24, scheme_.HighAttr);
+      screen.WriteAt(" A rescued call is parked: press <T> ", 5, 21, scheme_.high_attr);
+      if (rescue.waiting > 0) screen.WriteAt(RescuesWaiting(rescue.waiting), 6, 24, scheme_.high_attr);
     } else if (parked) {
-      screen.WriteAt("You have ESCAPED from a record edit.", 5, 21, scheme_.HighAttr);
-      screen.WriteAt("You must press <T> to resume.", 6, 24, scheme_.HighAttr);
+      screen.WriteAt("You have ESCAPED from a record edit.", 5, 21, scheme_.high_attr);
+      screen.WriteAt("You must press <T> to resume.", 6, 24, scheme_.high_attr);
     }
   }
   const MenuCommand command = CommandOf(clock_.WaitKey(ClockFace::Menu(parked)));
@@ -82,7 +82,7 @@ MenuCommand MenuScreen::Choose(bool parked, bool redraw, RescueNotice rescue) {
 bool MenuScreen::QuitConfirmed() {
   Screen& screen = tk_.screen;
   const bool quit = AskKey(screen, tk_.keyboard, " A call is parked! Quit and lose it?", kQuestionRow, kQuestionColumn,
-                           scheme_.HighAttr, 'N');
-  screen.WriteAt(CoveredBorder(), kQuestionRow, kQuestionColumn, scheme_.NormalAttr);
+                           scheme_.high_attr, 'N');
+  screen.WriteAt(CoveredBorder(), kQuestionRow, kQuestionColumn, scheme_.normal_attr);
   return quit;
 }

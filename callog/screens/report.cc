@@ -26,7 +26,7 @@ Report::Report(Toolkit& toolkit, ScreenRoutines& routines, const ProgramSettings
     : tk_(toolkit), routines_(routines), settings_(settings), printer_(printer), store_(store) {}
 
 bool Report::PrinterReady() {
-  if (!settings_.options.PrintEnabled) return false;  // nothing shown or sounded
+  if (!settings_.options.print_enabled) return false;  // nothing shown or sounded
   routines_.SweepTone();
   return printer_.Status() == platform::kPrinterReady;  // not ready: nothing printed, nothing said
 }
@@ -62,13 +62,13 @@ bool Report::TakeReportKey(uint8_t ch, const ReportedCall& call) {
 }
 
 void Report::OfferExport(const ReportedCall& call) {
-  if (!settings_.options.TextFileEnabled) return;  // nothing shown
+  if (!settings_.options.text_file_enabled) return;  // nothing shown
   const ColourScheme& scheme = routines_.scheme();
-  if (AskKey(tk_.screen, tk_.keyboard, kExportQuestion, kQuestionRow, kQuestionColumn, scheme.HighAttr, 'N')) {
+  if (AskKey(tk_.screen, tk_.keyboard, kExportQuestion, kQuestionRow, kQuestionColumn, scheme.high_attr, 'N')) {
     routines_.SweepTone();
     Export(call);
   }
-  tk_.screen.WriteAt(CoveredBorder(), kQuestionRow, kQuestionColumn, scheme.NormalAttr);
+  tk_.screen.WriteAt(CoveredBorder(), kQuestionRow, kQuestionColumn, scheme.normal_attr);
 }
 
 void Report::Export(const ReportedCall& call) {

@@ -101,31 +101,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Browse : public ::testing::Test {
  protected:
-  Browse() : station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir)) {}
-  DataDir dir;
-  Station station;
+  Browse() : station_(dir_.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir_)) {}
+  DataDir dir_;
+  Station station_;
 };
 
 TEST_F(Browse, LeavingOnRecord7MakesTheNextBrowseStartThere) {
-  StoreNumberedCalls(dir, 12);
-  station.Open();
-  for (int i = 0; i < 6; ++i) station.Key(kKeyDown);
-  station.Key(kKeyEsc);
-  EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 7);
-  station.Key(kKeyEsc);
-  EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, 7);
-  EXPECT_EQ(CallerShown(station), "CALLER 7");
-  EXPECT_EQ(MemoryRow(station, 1).substr(66, 12), "ReadRec#   7");
+  StoreNumberedCalls(dir_, 12);
+  station_.Open();
+  for (int i = 0; i < 6; ++i) station_.Key(kKeyDown);
+  station_.Key(kKeyEsc);
+  EXPECT_EQ(station_.program.Browse().Run(false).last_rec_no, 7);
+  station_.Key(kKeyEsc);
+  EXPECT_EQ(station_.program.Browse().Run(false).last_rec_no, 7);
+  EXPECT_EQ(CallerShown(station_), "CALLER 7");
+  EXPECT_EQ(MemoryRow(station_, 1).substr(66, 12), "ReadRec#   7");
 }
 
 TEST_F(Browse, FrameTitleAndBarWhileItWaits) {
-  StoreNumberedCalls(dir, 3);
-  station.Open();
-  station.Key(kKeyEsc);
-  station.program.RunBrowse();
-  const platform::ScreenMemory& screen = station.console.Presented();
-  const std::string row22 = station.Row(22);
-  const std::string row23 = station.Row(23);
+  StoreNumberedCalls(dir_, 3);
+  station_.Open();
+  station_.Key(kKeyEsc);
+  station_.program.RunBrowse();
+  const platform::ScreenMemory& screen = station_.console.Presented();
+  const std::string row22 = station_.Row(22);
+  const std::string row23 = station_.Row(23);
   EXPECT_EQ(row22[16], '\xD5');
   EXPECT_EQ(row22[61], '\xB8');
   EXPECT_EQ(row23[16], '\xB3');
@@ -134,90 +134,90 @@ TEST_F(Browse, FrameTitleAndBarWhileItWaits) {
   EXPECT_EQ(row23.substr(18, 42), "Use keypad to select, press <ENTER> to get");
   EXPECT_EQ(screen.At(22, 30).attr, 0x76);
   EXPECT_EQ(screen.At(23, 19).attr, 0x76);
-  EXPECT_EQ(screen.At(22, 17).attr, station.program.Scheme().NormalAttr);
-  EXPECT_EQ(station.Row(24).substr(60, 5), "<ON >");
+  EXPECT_EQ(screen.At(22, 17).attr, station_.program.Scheme().normal_attr);
+  EXPECT_EQ(station_.Row(24).substr(60, 5), "<ON >");
   // The record's own dates and times on row 2, the clock leaving them alone.
-  EXPECT_EQ(station.Row(2).substr(9, 8), "03/07/94");
-  EXPECT_EQ(station.Row(2).substr(20, 5), "09:58");
+  EXPECT_EQ(station_.Row(2).substr(9, 8), "03/07/94");
+  EXPECT_EQ(station_.Row(2).substr(20, 5), "09:58");
 }
 
 // Another record drawn over a longer one leaves nothing of it behind.
 TEST_F(Browse, ValueAreasAreBlankedBeforeTheNextRecord) {
   CallRecord full = NumberedCall(1);
   for (CallFieldIndex field : {kAddressField, kHardwareField, kSoftwareField, kProblemField, kPhoneField}) {
-    full[field] = std::string(kCallFields[field].Width, '#');
+    full[field] = std::string(kCallFields[field].width, '#');
   }
-  ASSERT_EQ(AddStoredCall(dir, full, "m"), 1);
-  ASSERT_EQ(AddStoredCall(dir, NumberedCall(2), "m"), 2);
-  station.Open();
-  station.Key(kKeyDown);
-  station.Key(kKeyEsc);
-  station.program.RunBrowse();
-  for (int row = 3; row <= 9; ++row) EXPECT_EQ(MemoryRow(station, row).find('#'), std::string::npos) << row;
+  ASSERT_EQ(AddStoredCall(dir_, full, "m"), 1);
+  ASSERT_EQ(AddStoredCall(dir_, NumberedCall(2), "m"), 2);
+  station_.Open();
+  station_.Key(kKeyDown);
+  station_.Key(kKeyEsc);
+  station_.program.RunBrowse();
+  for (int row = 3; row <= 9; ++row) EXPECT_EQ(MemoryRow(station_, row).find('#'), std::string::npos) << row;
 }
 
 TEST_F(Browse, EnterOutsideEscapeModeHandsTheRecordToEntry) {
-  StoreNumberedCalls(dir, 5);
-  station.Open();
-  station.Key(kKeyDown);
-  station.Key(kKeyDown);
-  station.Key(kKeyEnter);
-  const BrowseResult result = station.program.Browse().Run(false);
+  StoreNumberedCalls(dir_, 5);
+  station_.Open();
+  station_.Key(kKeyDown);
+  station_.Key(kKeyDown);
+  station_.Key(kKeyEnter);
+  const BrowseResult result = station_.program.Browse().Run(false);
   ASSERT_TRUE(result.chosen);
   const FoundCall& found = *result.chosen;
   EXPECT_TRUE(found.from_browse);  // entry says "changing from BROWSE to EDIT mode!"
   EXPECT_EQ(found.call.rec_no, 3);
   EXPECT_EQ(result.last_rec_no, 3);
-  EXPECT_EQ(station.program.Browse().ResumePosition(), 3);
+  EXPECT_EQ(station_.program.Browse().ResumePosition(), 3);
   EXPECT_EQ(TrimRight(found.call.values[kCallerField]), "CALLER 3");
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_TRUE(station_.console.ScriptDone());
 }
 
 // The revision that entry then runs times itself from the clock's reading when it began.
 TEST_F(Browse, EnterStartsTheRevisionsTimerAtTheClock) {
-  StoreNumberedCalls(dir, 5);
-  station.Open();
-  station.Key(kKeyDown);
-  station.Key(kKeyDown);
-  station.Key(kKeyEnter);
-  station.Key(kKeyEsc);  // parks the revision
+  StoreNumberedCalls(dir_, 5);
+  station_.Open();
+  station_.Key(kKeyDown);
+  station_.Key(kKeyDown);
+  station_.Key(kKeyEnter);
+  station_.Key(kKeyEsc);  // parks the revision
   const int32_t browse_began = 11 * 3600 + 5;  // the station's clock, in seconds of the day
-  station.program.RunBrowse();
-  const std::optional<CallEntry>& parked = station.program.Parked();
+  station_.program.RunBrowse();
+  const std::optional<CallEntry>& parked = station_.program.Parked();
   ASSERT_TRUE(parked);
   ASSERT_TRUE(parked->revision);
   EXPECT_EQ(parked->revision->rec_no, 3);
   EXPECT_EQ(TrimRight(parked->values[kCallerField]), "CALLER 3");
-  EXPECT_EQ(parked->start_day, station.program.Clock().Today());
+  EXPECT_EQ(parked->start_day, station_.program.Clock().Today());
   EXPECT_GE(parked->start_time, browse_began);
-  EXPECT_LE(parked->start_time, station.program.Clock().Now());
+  EXPECT_LE(parked->start_time, station_.program.Clock().Now());
   EXPECT_EQ(parked->values[kStartTimeField], "09:58");  // the call's own start is kept
 }
 
 TEST_F(Browse, EnterInEscapeModeIsRefusedAndLeavesTheParkedEntry) {
-  StoreNumberedCalls(dir, 5);
-  station.Open();
-  station.Type("NEW CALLER");
-  station.Key(kKeyEsc);  // parks the new call
-  station.program.RunEntry();
-  ASSERT_TRUE(station.program.Parked());
-  const CallEntry before = *station.program.Parked();
-  station.clock.AdvanceMillis(60'000);  // a timer started again would start later
-  station.Key(kKeyDown);
-  station.Key(kKeyDown);
-  station.Key(kKeyEnter);
-  station.Type("q");  // not taken: browse has ended
-  const BrowseResult result = station.program.Browse().Run(/*parked=*/true);
+  StoreNumberedCalls(dir_, 5);
+  station_.Open();
+  station_.Type("NEW CALLER");
+  station_.Key(kKeyEsc);  // parks the new call
+  station_.program.RunEntry();
+  ASSERT_TRUE(station_.program.Parked());
+  const CallEntry before = *station_.program.Parked();
+  station_.clock.AdvanceMillis(60'000);  // a timer started again would start later
+  station_.Key(kKeyDown);
+  station_.Key(kKeyDown);
+  station_.Key(kKeyEnter);
+  station_.Type("q");  // not taken: browse has ended
+  const BrowseResult result = station_.program.Browse().Run(/*parked=*/true);
   EXPECT_FALSE(result.chosen);
-  EXPECT_EQ(station.program.Browse().ResumePosition(), 3);
-  EXPECT_EQ(MemoryRow(station, 6).substr(12, 61), "ERROR! You can't choose a browse in ESCAPE mode. returning...");
-  EXPECT_FALSE(station.console.ScriptDone());
+  EXPECT_EQ(station_.program.Browse().ResumePosition(), 3);
+  EXPECT_EQ(MemoryRow(station_, 6).substr(12, 61), "ERROR! You can't choose a browse in ESCAPE mode. returning...");
+  EXPECT_FALSE(station_.console.ScriptDone());
   // Through the main menu's B (which takes the q as a key without a meaning): the
   // parked call and its timer stay as they were.
-  station.Key(kKeyEnter);
-  station.program.RunBrowse();
-  ASSERT_TRUE(station.program.Parked());
-  const CallEntry& after = *station.program.Parked();
+  station_.Key(kKeyEnter);
+  station_.program.RunBrowse();
+  ASSERT_TRUE(station_.program.Parked());
+  const CallEntry& after = *station_.program.Parked();
   EXPECT_FALSE(after.revision);
   EXPECT_EQ(after.values, before.values);
   EXPECT_EQ(TrimRight(after.values[kCallerField]), "NEW CALLER");
@@ -259,56 +259,56 @@ TEST(BrowseEmpty, TableWithoutRecordsToShowSaysSoAndReturns) {
 
 // An earlier failure that has nothing to do with browse does not keep it from starting.
 TEST_F(Browse, StartsAfterAnEarlierFailedTableOperation) {
-  StoreNumberedCalls(dir, 3);
-  station.Open();
+  StoreNumberedCalls(dir_, 3);
+  station_.Open();
   LastDbStatus = 502;
-  station.Key(kKeyEsc);
-  const BrowseResult result = station.program.Browse().Run(false);
+  station_.Key(kKeyEsc);
+  const BrowseResult result = station_.program.Browse().Run(false);
   LastDbStatus = kOk;
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_EQ(result.last_rec_no, 1);
-  EXPECT_EQ(CallerShown(station), "CALLER 1");
+  EXPECT_EQ(CallerShown(station_), "CALLER 1");
 }
 
 // A text file that could not be created leaves browse free to start again.
 TEST_F(Browse, StartsAndShowsTheRecordAfterATextFileCouldNotBeCreated) {
-  StoreNumberedCalls(dir, 3);
-  station.Open();
-  station.environment["NETDRIVE"] = dir.path() + "missing/";  // read again for the export
-  station.Key(kKeyEnd);
-  station.Type("fy");
-  station.Key(kKeyEsc);
-  station.program.RunBrowse();
-  EXPECT_EQ(MemoryRow(station, 17).substr(20, 24), " Text File Not Created! ");
-  EXPECT_EQ(MemoryRow(station, 15).substr(26, 12), " Error #  3.");
-  station.Type("Bo");  // from the main menu: browse, and the call it shows printed
-  station.Key(kKeyEsc);
-  station.Key(kKeyEsc);
-  station.program.MainLoop();
-  EXPECT_TRUE(station.console.ScriptDone());
-  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{3});
+  StoreNumberedCalls(dir_, 3);
+  station_.Open();
+  station_.environment["NETDRIVE"] = dir_.path() + "missing/";  // read again for the export
+  station_.Key(kKeyEnd);
+  station_.Type("fy");
+  station_.Key(kKeyEsc);
+  station_.program.RunBrowse();
+  EXPECT_EQ(MemoryRow(station_, 17).substr(20, 24), " Text File Not Created! ");
+  EXPECT_EQ(MemoryRow(station_, 15).substr(26, 12), " Error #  3.");
+  station_.Type("Bo");  // from the main menu: browse, and the call it shows printed
+  station_.Key(kKeyEsc);
+  station_.Key(kKeyEsc);
+  station_.program.MainLoop();
+  EXPECT_TRUE(station_.console.ScriptDone());
+  EXPECT_EQ(PrintedRecordNumbers(dir_), std::vector<int32_t>{3});
 }
 
 // Keys that do not move keep the record on the form without reading it again.
 TEST_F(Browse, KeysThatDoNotMoveReadNothing) {
-  StoreNumberedCalls(dir, 5);
-  station.Open();
+  StoreNumberedCalls(dir_, 5);
+  station_.Open();
   int reads = 0;
   platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     if (op == platform::FileOp::kRead && path.ends_with("D3.DBF")) ++reads;
     return 0;
   });
-  station.Key(kKeyEsc);
-  station.program.RunBrowse();
+  station_.Key(kKeyEsc);
+  station_.program.RunBrowse();
   const int reads_for_one_record = reads;
-  station.Type("ofnx8");
-  station.Key(kKeyF1);
-  station.Key(kKeyLeft);
-  station.Key(kKeyEsc);
-  station.program.RunBrowse();
+  station_.Type("ofnx8");
+  station_.Key(kKeyF1);
+  station_.Key(kKeyLeft);
+  station_.Key(kKeyEsc);
+  station_.program.RunBrowse();
   platform::SetFileFaultHook({});
   EXPECT_EQ(reads, 2 * reads_for_one_record);
-  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{1});
+  EXPECT_EQ(PrintedRecordNumbers(dir_), std::vector<int32_t>{1});
 }
 
 // Another station appends call `n` while this one creates its next text file.
@@ -372,8 +372,8 @@ TEST(BrowseNetwork, RefreshesAtTheStartAndAfterEndDownAndPgDnOnly) {
 TEST(BrowseLargeTable, ReachesRecordsPast32767) {
   DataDir dir(/*make_files=*/false);
   DataDirectoryOptions options;
-  options.Calls = 33000;
-  options.Force = true;
+  options.calls = 33000;
+  options.force = true;
   ASSERT_TRUE(MakeDataDirectory(dir.path(), options).Ok());
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();

@@ -118,7 +118,7 @@ TEST(BrowseDeleteAnswer, NoOrEnterKeepsTheCall) {
     const std::vector<platform::ScreenMemory>& at_keys = station.console.at_keys;
     ASSERT_EQ(at_keys.size(), 3 + answer.size()) << label;
     EXPECT_EQ(at_keys[2].RowText(10).substr(14, kQuestion.size()), kQuestion) << label;
-    EXPECT_EQ(at_keys[2].At(10, 15).attr, station.program.Scheme().HighAttr) << label;
+    EXPECT_EQ(at_keys[2].At(10, 15).attr, station.program.Scheme().high_attr) << label;
     const platform::ScreenMemory& after = at_keys.back();  // at the ESC that leaves
     EXPECT_EQ(after.RowText(10).substr(14, kCoveredBorder.size()), kCoveredBorder) << label;
     EXPECT_EQ(TrimRight(after.RowText(3).substr(10, 24)), "CALLER 2") << label;
@@ -188,21 +188,21 @@ TEST(BrowseDeleteLocks, NetworkModeWritesUnderTheHeaderLock) {
 
 class FindDelete : public ::testing::Test {
  protected:
-  FindDelete() : station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir)) {
-    StoreNumberedCalls(dir, 4);
-    station.Open();
-    station.Type("c");
-    station.Type("caller");
-    station.Key(kKeyEnter);
+  FindDelete() : station_(dir_.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir_)) {
+    StoreNumberedCalls(dir_, 4);
+    station_.Open();
+    station_.Type("c");
+    station_.Type("caller");
+    station_.Key(kKeyEnter);
   }
   // A clock step holds the keys after it back from the scan's poll until a hit waits.
   void AtTheNextHit(std::initializer_list<uint16_t> keys) {
-    station.Wait(std::chrono::milliseconds(1));
-    station.console.PushKeys(keys);
+    station_.Wait(std::chrono::milliseconds(1));
+    station_.console.PushKeys(keys);
   }
 
-  DataDir dir;
-  Station station;
+  DataDir dir_;
+  Station station_;
 };
 
 // The hits come newest first: record 3 deleted at its hit, the scan goes on to record 2.
@@ -210,25 +210,25 @@ TEST_F(FindDelete, AtAHitMarksTheCallAndTheScanGoesOn) {
   AtTheNextHit({' '});            // record 4
   AtTheNextHit({kKeyDel, 'y'});   // record 3
   AtTheNextHit({'o', kKeyEsc});   // record 2 printed
-  const FindResult result = station.program.Find().Run(false);
-  station.Close();
-  EXPECT_TRUE(station.console.ScriptDone());
-  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{2});
+  const FindResult result = station_.program.Find().Run(false);
+  station_.Close();
+  EXPECT_TRUE(station_.console.ScriptDone());
+  EXPECT_EQ(PrintedRecordNumbers(dir_), std::vector<int32_t>{2});
   EXPECT_EQ(result.last_rec_no, 2);
   EXPECT_FALSE(result.chosen);
-  ExpectCallsKept(dir, 4, {3});
+  ExpectCallsKept(dir_, 4, {3});
 }
 
 TEST_F(FindDelete, NoOrEnterKeepsTheCallAndTheHit) {
   AtTheNextHit({kKeyDel, 'n', 'o'});        // record 4 kept and printed
   AtTheNextHit({kKeyDel, kKeyEnter, kKeyEsc});  // still on record 4: the scan ends
-  const FindResult result = station.program.Find().Run(false);
-  station.Close();
-  EXPECT_TRUE(station.console.ScriptDone());
-  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{4});
+  const FindResult result = station_.program.Find().Run(false);
+  station_.Close();
+  EXPECT_TRUE(station_.console.ScriptDone());
+  EXPECT_EQ(PrintedRecordNumbers(dir_), std::vector<int32_t>{4});
   EXPECT_EQ(result.last_rec_no, 4);
-  EXPECT_EQ(MemoryRow(station, 10).substr(14, kCoveredBorder.size()), kCoveredBorder);
-  ExpectCallsKept(dir, 4, {});
+  EXPECT_EQ(MemoryRow(station_, 10).substr(14, kCoveredBorder.size()), kCoveredBorder);
+  ExpectCallsKept(dir_, 4, {});
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ class DataDir {
     std::filesystem::create_directories(path_);
     if (make_files) {
       DataDirectoryOptions options;
-      options.Today = CalendarDay{1994, 3, 7};
+      options.today = CalendarDay{1994, 3, 7};
       DataDirectoryResult result = MakeDataDirectory(path_, options);
-      EXPECT_TRUE(result.Ok()) << result.Message;
+      EXPECT_TRUE(result.Ok()) << result.message;
     }
   }
   ~DataDir() {
@@ -176,7 +176,7 @@ inline std::vector<StoredCall> ReadCalls(const DataDir& dir) {
   std::unique_ptr<TableHandle> table;
   EXPECT_EQ(OpenTable(dir.Dbf(), 0, table), kOk);
   if (!table) return calls;
-  for (int32_t rec_no = 1; rec_no <= table->RecordCount; ++rec_no) {
+  for (int32_t rec_no = 1; rec_no <= table->record_count; ++rec_no) {
     RecordBuffer record;
     int16_t deleted = -1;
     EXPECT_EQ(ReadRecord(*table, rec_no, record, deleted), kOk);
@@ -184,7 +184,7 @@ inline std::vector<StoredCall> ReadCalls(const DataDir& dir) {
     call.deleted = deleted == 1;
     for (int i = 0; i < kCallFieldCount; ++i) {
       char type = 0;
-      EXPECT_EQ(GetFieldText(*table, kCallFields[i].Name, type, record, call.values.values[i]), kOk);
+      EXPECT_EQ(GetFieldText(*table, kCallFields[i].name, type, record, call.values.values[i]), kOk);
     }
     calls.push_back(call);
   }
@@ -230,10 +230,10 @@ inline int32_t AddStoredCall(const DataDir& dir, const CallRecord& values, std::
   for (int i = 0; i < kCallFieldCount; ++i) {
     char type = 0;
     std::string_view value = i == kMemoField ? std::string_view(block_text) : std::string_view(values.values[i]);
-    EXPECT_EQ(PutFieldText(*table, kCallFields[i].Name, type, record, value), kOk);
+    EXPECT_EQ(PutFieldText(*table, kCallFields[i].name, type, record, value), kOk);
   }
-  EXPECT_EQ(InsertRecord(*table, AppendAtEnd, record), kOk);
-  const int32_t rec_no = table->RecordCount;
+  EXPECT_EQ(InsertRecord(*table, kAppendAtEnd, record), kOk);
+  const int32_t rec_no = table->record_count;
   EXPECT_EQ(CloseMemoFile(memo), kOk);
   EXPECT_EQ(CloseTable(table), kOk);
   return rec_no;
@@ -247,7 +247,7 @@ inline void ChangeStoredField(const DataDir& dir, int32_t rec_no, CallFieldIndex
   int16_t deleted = -1;
   ASSERT_EQ(ReadRecord(*table, rec_no, record, deleted), kOk);
   char type = 0;
-  ASSERT_EQ(PutFieldText(*table, kCallFields[field].Name, type, record, value), kOk);
+  ASSERT_EQ(PutFieldText(*table, kCallFields[field].name, type, record, value), kOk);
   ASSERT_EQ(WriteRecord(*table, rec_no, record), kOk);
   ASSERT_EQ(CloseTable(table), kOk);
 }

@@ -55,10 +55,10 @@ inline int32_t AddCallWithMemoField(const DataDir& dir, CallRecord values, std::
   RecordBuffer record(kCallRecordLength, ' ');
   for (int i = 0; i < kCallFieldCount; ++i) {
     char type = 0;
-    EXPECT_EQ(PutFieldText(*table, kCallFields[i].Name, type, record, values.values[i]), kOk);
+    EXPECT_EQ(PutFieldText(*table, kCallFields[i].name, type, record, values.values[i]), kOk);
   }
-  EXPECT_EQ(InsertRecord(*table, AppendAtEnd, record), kOk);
-  const int32_t rec_no = table->RecordCount;
+  EXPECT_EQ(InsertRecord(*table, kAppendAtEnd, record), kOk);
+  const int32_t rec_no = table->record_count;
   EXPECT_EQ(CloseTable(table), kOk);
   return rec_no;
 }

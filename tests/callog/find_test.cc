@@ -11,58 +11,58 @@ namespace {
 
 class Find : public ::testing::Test {
  protected:
-  Find() : station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir)) {}
+  Find() : station_(dir_.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir_)) {}
 
   // Opens the station; the find screen then runs as the main menu's F runs it.
-  void Open() { station.Open(); }
+  void Open() { station_.Open(); }
   // The find screen on the keys pushed, with no entry parked: what it hands back.
-  FindResult RunFind(bool parked = false) { return station.program.Find().Run(parked); }
+  FindResult RunFind(bool parked = false) { return station_.program.Find().Run(parked); }
   // The choice letter, the search text and ENTER.
   void Search(std::string_view letter, std::string_view text) {
-    station.Type(letter);
-    station.Type(text);
-    station.Key(kKeyEnter);
+    station_.Type(letter);
+    station_.Type(text);
+    station_.Key(kKeyEnter);
   }
   // Keys waiting while the scan runs are taken by its poll before each record; a clock
   // step holds the keys after it back until the program waits for a key (at a hit, or
   // at "Finished...").
   void WhenItWaits(std::string_view keys) {
-    station.Wait(std::chrono::milliseconds(1));
-    station.Type(keys);
+    station_.Wait(std::chrono::milliseconds(1));
+    station_.Type(keys);
   }
   void WhenItWaits(uint16_t key) {
-    station.Wait(std::chrono::milliseconds(1));
-    station.Key(key);
+    station_.Wait(std::chrono::milliseconds(1));
+    station_.Key(key);
   }
   // At a hit: print it, then go on to the next older one.
   void PrintAndGoOn() { WhenItWaits("o "); }
 
-  DataDir dir;
-  Station station;
+  DataDir dir_;
+  Station station_;
 };
 
 TEST_F(Find, HitsComeNewestFirstAndDeletedRecordsNeverShow) {
-  StoreNumberedCalls(dir, 12, {11});
+  StoreNumberedCalls(dir_, 12, {11});
   Open();
   Search("c", "caller 1");  // CALLER 1, 10, 11 (deleted) and 12
   for (int i = 0; i < 3; ++i) PrintAndGoOn();
   WhenItWaits("k");  // "Finished, press a key to continue..."
   const FindResult result = RunFind();
-  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{12, 10, 1}));
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{12, 10, 1}));
+  EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_FALSE(result.chosen);
   EXPECT_EQ(result.last_rec_no, 0);  // the scan ran to its end
 }
 
 TEST_F(Find, DeletedRecordIsPassedOverEvenWhenItMatches) {
-  StoreNumberedCalls(dir, 3, {2});
+  StoreNumberedCalls(dir_, 3, {2});
   Open();
   Search("o", "company");
   for (int i = 0; i < 2; ++i) PrintAndGoOn();
   WhenItWaits("k");
-  station.program.RunFind();
-  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{3, 1}));
-  EXPECT_TRUE(station.console.ScriptDone());
+  station_.program.RunFind();
+  EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{3, 1}));
+  EXPECT_TRUE(station_.console.ScriptDone());
 }
 
 // One stored call, one search: ENTER at a hit takes it for entry, so whether find hands
@@ -116,25 +116,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
 
 TEST_F(Find, EscAtAHitEndsTheScanWithoutFinished) {
-  StoreNumberedCalls(dir, 3);
+  StoreNumberedCalls(dir_, 3);
   Open();
   Search("c", "caller");
   WhenItWaits(kKeyEsc);  // at the hit on record 3
   WhenItWaits("q");      // would answer "Finished..." if it were shown
   const FindResult result = RunFind();
-  EXPECT_FALSE(station.console.ScriptDone());
+  EXPECT_FALSE(station_.console.ScriptDone());
   EXPECT_FALSE(result.chosen);
   EXPECT_EQ(result.last_rec_no, 3);
 }
 
 TEST_F(Find, EscTypedDuringTheScanStopsItBetweenTwoRecords) {
-  StoreNumberedCalls(dir, 5);
+  StoreNumberedCalls(dir_, 5);
   Open();
   Search("c", "nobody");
-  station.Key(kKeyEsc);  // waiting when the scan polls before record 5
+  station_.Key(kKeyEsc);  // waiting when the scan polls before record 5
   WhenItWaits("q");
   const FindResult result = RunFind();
-  EXPECT_FALSE(station.console.ScriptDone());  // no "Finished..."
+  EXPECT_FALSE(station_.console.ScriptDone());  // no "Finished..."
   EXPECT_EQ(result.last_rec_no, 5);
   EXPECT_FALSE(result.chosen);
 }
@@ -142,39 +142,39 @@ TEST_F(Find, EscTypedDuringTheScanStopsItBetweenTwoRecords) {
 // Keys typed while the scan runs are thrown away at the poll before a record, and that
 // record is still examined. A clock step holds the later keys back until a hit waits.
 TEST_F(Find, KeysTypedDuringTheScanMissNoRecord) {
-  StoreNumberedCalls(dir, 12);
-  ChangeStoredField(dir, 12, kProblemField, "lost key");
-  ChangeStoredField(dir, 11, kProblemField, "lost key");
-  ChangeStoredField(dir, 1, kProblemField, "lost key");
+  StoreNumberedCalls(dir_, 12);
+  ChangeStoredField(dir_, 12, kProblemField, "lost key");
+  ChangeStoredField(dir_, 11, kProblemField, "lost key");
+  ChangeStoredField(dir_, 1, kProblemField, "lost key");
   Open();
   Search("p", "LOST");
-  station.Type("x");  // taken by the poll before record 12
-  station.Wait(std::chrono::milliseconds(1));
+  station_.Type("x");  // taken by the poll before record 12
+  station_.Wait(std::chrono::milliseconds(1));
   PrintAndGoOn();     // the hit on record 12
-  station.Type("y");  // taken by the poll before record 11
-  station.Wait(std::chrono::milliseconds(1));
+  station_.Type("y");  // taken by the poll before record 11
+  station_.Wait(std::chrono::milliseconds(1));
   PrintAndGoOn();     // the hit on record 11
-  station.Type("zz");  // taken before records 10 and 9
-  station.Wait(std::chrono::milliseconds(1));
+  station_.Type("zz");  // taken before records 10 and 9
+  station_.Wait(std::chrono::milliseconds(1));
   PrintAndGoOn();  // the hit on record 1
   WhenItWaits("k");  // "Finished..."
-  station.program.RunFind();
-  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{12, 11, 1}));
-  EXPECT_TRUE(station.console.ScriptDone());
+  station_.program.RunFind();
+  EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{12, 11, 1}));
+  EXPECT_TRUE(station_.console.ScriptDone());
 }
 
 // The counters go to screen memory for every record; the terminal is drawn at most
 // about 20 times a second of the scan, never once a record (the fake clock stands still).
 TEST_F(Find, ScanDoesNotDrawTheTerminalForEveryRecord) {
-  StoreNumberedCalls(dir, 300);
+  StoreNumberedCalls(dir_, 300);
   Open();
   Search("c", "nobody");
   WhenItWaits("k");
-  const int presents_before = station.console.PresentCount();
-  station.program.RunFind();
-  EXPECT_LT(station.console.PresentCount() - presents_before, 20);
-  EXPECT_EQ(MemoryRow(station, 1).substr(2, 13), "TotalRec# 300");
-  EXPECT_EQ(MemoryRow(station, 1).substr(66, 12), "ReadRec#   1");
+  const int presents_before = station_.console.PresentCount();
+  station_.program.RunFind();
+  EXPECT_LT(station_.console.PresentCount() - presents_before, 20);
+  EXPECT_EQ(MemoryRow(station_, 1).substr(2, 13), "TotalRec# 300");
+  EXPECT_EQ(MemoryRow(station_, 1).substr(66, 12), "ReadRec#   1");
 }
 
 // The scan reads the table in runs of 256 records from the newest down: on 600 records
@@ -182,22 +182,22 @@ TEST_F(Find, ScanDoesNotDrawTheTerminalForEveryRecord) {
 constexpr int kRunTable = 600;
 
 TEST_F(Find, HitsAtBothEndsOfEveryRunShowAndDeletedOnesBesideThemDoNot) {
-  StoreNumberedCalls(dir, kRunTable);
-  for (int32_t rec_no : {600, 346, 345, 344, 89, 88, 87, 1}) ChangeStoredField(dir, rec_no, kProblemField, "edge");
-  MarkRecord(dir, 346);
-  MarkRecord(dir, 87);
+  StoreNumberedCalls(dir_, kRunTable);
+  for (int32_t rec_no : {600, 346, 345, 344, 89, 88, 87, 1}) ChangeStoredField(dir_, rec_no, kProblemField, "edge");
+  MarkRecord(dir_, 346);
+  MarkRecord(dir_, 87);
   Open();
   Search("p", "EDGE");
   for (int i = 0; i < 6; ++i) PrintAndGoOn();
   WhenItWaits("k");
   const FindResult result = RunFind();
-  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{600, 345, 344, 89, 88, 1}));
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{600, 345, 344, 89, 88, 1}));
+  EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_EQ(result.last_rec_no, 0);
 }
 
 TEST_F(Find, ScanReadsTheTableInRunsNotRecordByRecord) {
-  StoreNumberedCalls(dir, kRunTable);
+  StoreNumberedCalls(dir_, kRunTable);
   Open();
   int table_reads = 0;
   platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
@@ -208,22 +208,22 @@ TEST_F(Find, ScanReadsTheTableInRunsNotRecordByRecord) {
   WhenItWaits("k");
   RunFind();
   platform::SetFileFaultHook({});
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_LE(table_reads, kRunTable / 100);
 }
 
 // Each run is read when the scan reaches it: a record another station changed while the
 // newer runs were examined is found as it now stands, a record it deleted is not.
 TEST_F(Find, RecordsChangedBeforeTheirRunIsReachedAreSeenAsTheyNowStand) {
-  StoreNumberedCalls(dir, kRunTable);
-  ChangeStoredField(dir, 50, kProblemField, "late change");
+  StoreNumberedCalls(dir_, kRunTable);
+  ChangeStoredField(dir_, 50, kProblemField, "late change");
   Open();
   int table_reads = 0;
   platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     // Before the second run is read: the other station's writes.
     if (op == platform::FileOp::kRead && path.ends_with("D3.DBF") && ++table_reads == 2) {
-      ChangeStoredField(dir, 100, kProblemField, "late change");
-      MarkRecord(dir, 50);
+      ChangeStoredField(dir_, 100, kProblemField, "late change");
+      MarkRecord(dir_, 50);
     }
     return 0;
   });
@@ -232,40 +232,40 @@ TEST_F(Find, RecordsChangedBeforeTheirRunIsReachedAreSeenAsTheyNowStand) {
   WhenItWaits("k");
   RunFind();
   platform::SetFileFaultHook({});
-  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{100}));
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{100}));
+  EXPECT_TRUE(station_.console.ScriptDone());
 }
 
 // Keys typed during the scan are taken one a poll: ESC after 100 others stops the scan
 // inside the first run, with the counters of the last live record examined on the screen.
 TEST_F(Find, EscInsideARunStopsThereWithTheLastLiveRecordsCounters) {
-  StoreNumberedCalls(dir, kRunTable, {501});
+  StoreNumberedCalls(dir_, kRunTable, {501});
   Open();
   Search("c", "nobody");
-  station.Type(std::string(100, 'x'));  // taken before records 600 to 501
-  station.Key(kKeyEsc);                 // taken before record 500
+  station_.Type(std::string(100, 'x'));  // taken before records 600 to 501
+  station_.Key(kKeyEsc);                 // taken before record 500
   WhenItWaits("q");
   const FindResult result = RunFind();
-  EXPECT_FALSE(station.console.ScriptDone());  // no "Finished..."
+  EXPECT_FALSE(station_.console.ScriptDone());  // no "Finished..."
   EXPECT_EQ(result.last_rec_no, 500);
-  EXPECT_EQ(station.Row(1).substr(66, 12), "ReadRec# 502");
-  EXPECT_EQ(station.Row(1).substr(2, 13), "TotalRec# 600");
+  EXPECT_EQ(station_.Row(1).substr(66, 12), "ReadRec# 502");
+  EXPECT_EQ(station_.Row(1).substr(2, 13), "TotalRec# 600");
 }
 
 TEST_F(Find, PrintAndExportCanBeUsedSeveralTimesAtOneHit) {
-  StoreNumberedCalls(dir, 2);
+  StoreNumberedCalls(dir_, 2);
   Open();
   Search("c", "caller 2");
   WhenItWaits("ofyOFn ");  // " ": more; record 1 is no hit
   WhenItWaits("k");
-  station.program.RunFind();
-  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{2, 2}));
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "DORV-002.TXT"));
-  EXPECT_TRUE(station.console.ScriptDone());
+  station_.program.RunFind();
+  EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{2, 2}));
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() + "DORV-002.TXT"));
+  EXPECT_TRUE(station_.console.ScriptDone());
 }
 
 TEST_F(Find, EnterAtAHitHandsItToRecordEntry) {
-  StoreNumberedCalls(dir, 3);
+  StoreNumberedCalls(dir_, 3);
   Open();
   Search("c", "caller 2");
   WhenItWaits(kKeyEnter);
@@ -278,23 +278,23 @@ TEST_F(Find, EnterAtAHitHandsItToRecordEntry) {
   EXPECT_EQ(TrimRight(found.call.values[kCallerField]), "CALLER 2");
   EXPECT_EQ(found.call.values[kOriginField], "ANNE");  // trimmed when the hit was shown
   EXPECT_EQ(found.call.bytes[0], ' ');
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_TRUE(station_.console.ScriptDone());
 }
 
 // The revision opens in the caller field, also after an entry that ended in another.
 TEST_F(Find, EnterAtAHitThroughTheMainLoopOpensTheRevision) {
-  StoreNumberedCalls(dir, 3);
+  StoreNumberedCalls(dir_, 3);
   Open();
-  station.Type("T");
-  station.Enters(8);  // to the ninth field
-  station.Key(kKeyCtrlT);
-  station.Type("y");  // aborted there
-  station.Type("F");
+  station_.Type("T");
+  station_.Enters(8);  // to the ninth field
+  station_.Key(kKeyCtrlT);
+  station_.Type("y");  // aborted there
+  station_.Type("F");
   Search("c", "caller 2");
   WhenItWaits(kKeyEnter);  // the revision opens in the caller field
-  station.Type(" JR");
-  station.SaveAndEnd("R");
-  const std::vector<StoredCall> calls = ReadCalls(dir);
+  station_.Type(" JR");
+  station_.SaveAndEnd("R");
+  const std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "CALLER 2 JR");
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "CALLER 1");
@@ -302,48 +302,48 @@ TEST_F(Find, EnterAtAHitThroughTheMainLoopOpensTheRevision) {
 }
 
 TEST_F(Find, EnterAtAHitInEscapeModeIsRefused) {
-  StoreNumberedCalls(dir, 3);
+  StoreNumberedCalls(dir_, 3);
   Open();
   Search("c", "caller 2");
   WhenItWaits(kKeyEnter);
   const FindResult result = RunFind(/*parked=*/true);
   EXPECT_FALSE(result.chosen);
   EXPECT_EQ(result.last_rec_no, 2);
-  EXPECT_EQ(MemoryRow(station, 6).substr(12, 59), "ERROR! You can't choose a find in ESCAPE mode. returning...");
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_EQ(MemoryRow(station_, 6).substr(12, 59), "ERROR! You can't choose a find in ESCAPE mode. returning...");
+  EXPECT_TRUE(station_.console.ScriptDone());
 }
 
 TEST_F(Find, ChoicePromptWaitsForOneOfTheTenLettersOrEsc) {
-  StoreNumberedCalls(dir, 1);
+  StoreNumberedCalls(dir_, 1);
   Open();
-  station.Type("x");
-  station.Key(kKeyF1);
-  station.Key(kKeyEsc);
+  station_.Type("x");
+  station_.Key(kKeyF1);
+  station_.Key(kKeyEsc);
   const FindResult result = RunFind();
   EXPECT_FALSE(result.chosen);
   EXPECT_FALSE(result.last_rec_no);  // no scan
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_TRUE(station_.console.ScriptDone());
   // What the prompt showed while it waited.
-  const std::string row22 = station.Row(22);
-  const std::string row23 = station.Row(23);
+  const std::string row22 = station_.Row(22);
+  const std::string row23 = station_.Row(23);
   EXPECT_EQ(row22.substr(30, 15), "\xF9" "FIND FUNCTION" "\xF9");
   EXPECT_EQ(row23.substr(2, 66), "Choose (C)aller, C(O)mpany, (E)quipment, (S)oftware, or (P)roblem:");
-  const platform::ScreenMemory& screen = station.console.Presented();
+  const platform::ScreenMemory& screen = station_.console.Presented();
   EXPECT_EQ(screen.At(22, 31).attr, 0x76);
-  const ColourScheme& scheme = station.program.Scheme();
-  EXPECT_EQ(screen.At(23, 3).attr, scheme.NormalAttr);
+  const ColourScheme& scheme = station_.program.Scheme();
+  EXPECT_EQ(screen.At(23, 3).attr, scheme.normal_attr);
   for (int column : {10, 21, 31, 44, 59}) {
-    EXPECT_EQ(screen.At(23, column).attr, scheme.HighAttr) << column;
-    EXPECT_EQ(screen.At(23, column + 2).attr, scheme.HighAttr) << column;
+    EXPECT_EQ(screen.At(23, column).attr, scheme.high_attr) << column;
+    EXPECT_EQ(screen.At(23, column + 2).attr, scheme.high_attr) << column;
   }
-  EXPECT_EQ(station.console.PresentedCursor().column, 70);
+  EXPECT_EQ(station_.console.PresentedCursor().column, 70);
 }
 
 // The dialogue ends without a scan: the key after it is not taken by "Finished...".
 TEST_F(Find, EmptyTextOrEscInTheTextEndsWithoutAScan) {
-  StoreNumberedCalls(dir, 2);
+  StoreNumberedCalls(dir_, 2);
   for (bool escape : {false, true}) {
-    Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+    Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
     station.Open();
     station.Type("c");
     if (escape) station.Type("caller");
@@ -362,13 +362,13 @@ TEST_F(Find, EmptyTextOrEscInTheTextEndsWithoutAScan) {
 TEST_F(Find, SearchTextIsCutTo25Characters) {
   CallRecord call = SampleCall();
   call[kProblemField] = std::string(25, 'A') + "Z";
-  ASSERT_EQ(AddStoredCall(dir, call, "m"), 1);
+  ASSERT_EQ(AddStoredCall(dir_, call, "m"), 1);
   Open();
   Search("p", std::string(30, 'a'));
   WhenItWaits(kKeyEnter);  // at the hit
   const FindResult result = RunFind();
   EXPECT_TRUE(result.chosen);
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_TRUE(station_.console.ScriptDone());
 }
 
 TEST_F(Find, EmptyTableShowsFinishedAtOnce) {
@@ -376,8 +376,8 @@ TEST_F(Find, EmptyTableShowsFinishedAtOnce) {
   Search("c", "anyone");
   WhenItWaits("k");
   const FindResult result = RunFind();
-  EXPECT_EQ(station.Row(23).substr(2, 36), "Finished, press a key to continue...");
-  EXPECT_TRUE(station.console.ScriptDone());
+  EXPECT_EQ(station_.Row(23).substr(2, 36), "Finished, press a key to continue...");
+  EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_FALSE(result.chosen);
   EXPECT_EQ(result.last_rec_no, 0);
 }
@@ -396,7 +396,7 @@ TEST(FindFieldLayout, IsLookedUpAgainForEveryOpenedTable) {
   DataDir reordered;
   std::filesystem::remove(reordered.Dbf());
   TableLayout layout = CallTableLayout(94, 3, 7);
-  std::reverse(layout.Fields.begin(), layout.Fields.end());
+  std::reverse(layout.fields.begin(), layout.fields.end());
   ASSERT_EQ(CreateTable(reordered.Dbf(), layout), kOk);
   ASSERT_EQ(AddStoredCall(reordered, NumberedCall(9), "m"), 1);
 

@@ -64,17 +64,17 @@ std::string StoreWithForeignMemo(const DataDir& dir, const std::string& text) {
 
 class LongMemo : public ::testing::TestWithParam<size_t> {
  protected:
-  DataDir dir;
+  DataDir dir_;
 };
 
 // Another field revised, the memo only looked at in the editor: the record keeps its
 // reference and the memo file every byte.
 TEST_P(LongMemo, RevisionOfAnotherFieldKeepsTheMemoWhole) {
   const std::string text = MemoOfLength(GetParam());
-  const std::string reference = StoreWithForeignMemo(dir, text);
-  const std::string memo_file = MemosAndNextBlock(dir);
+  const std::string reference = StoreWithForeignMemo(dir_, text);
+  const std::string memo_file = MemosAndNextBlock(dir_);
 
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Type(" JR");
   station.Key(kKeyCtrlP);
@@ -82,32 +82,32 @@ TEST_P(LongMemo, RevisionOfAnotherFieldKeepsTheMemoWhole) {
   station.Key(kKeyEsc);
   station.ReviseAndEnd(1, "R");
 
-  const std::vector<StoredCall> calls = ReadCalls(dir);
+  const std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "J. SMITHSON JR");
   EXPECT_EQ(calls[0].values[kMemoField], reference);
-  EXPECT_TRUE(MemosAndNextBlock(dir) == memo_file) << "the memo file changed past block 0";
-  EXPECT_EQ(MemoInFile(dir, reference), text);
+  EXPECT_TRUE(MemosAndNextBlock(dir_) == memo_file) << "the memo file changed past block 0";
+  EXPECT_EQ(MemoInFile(dir_, reference), text);
 }
 
 // Stored as a new call (N): both records name the memo whole, the memo file unchanged.
 TEST_P(LongMemo, RevisionStoredAsANewCallKeepsTheMemoWhole) {
   const std::string text = MemoOfLength(GetParam());
-  StoreWithForeignMemo(dir, text);
-  const std::string memo_file = MemosAndNextBlock(dir);
+  StoreWithForeignMemo(dir_, text);
+  const std::string memo_file = MemosAndNextBlock(dir_);
 
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Type(" JR");
   station.ReviseAndEnd(1, "N");
 
-  const std::vector<StoredCall> calls = ReadCalls(dir);
+  const std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "J. SMITHSON JR");
-  EXPECT_EQ(MemoInFile(dir, calls[0].values[kMemoField]), text);
-  EXPECT_EQ(MemoInFile(dir, calls[1].values[kMemoField]), text);
+  EXPECT_EQ(MemoInFile(dir_, calls[0].values[kMemoField]), text);
+  EXPECT_EQ(MemoInFile(dir_, calls[1].values[kMemoField]), text);
   if (text.size() > static_cast<size_t>(kMaxMemoText)) {
-    EXPECT_TRUE(MemosAndNextBlock(dir) == memo_file) << "the memo file changed past block 0";
+    EXPECT_TRUE(MemosAndNextBlock(dir_) == memo_file) << "the memo file changed past block 0";
   }
 }
 

@@ -128,11 +128,11 @@ TEST(MemoCopies, NeverRunPastTheMemoBuffer) {
 
 class MemoEntry : public ::testing::Test {
  protected:
-  DataDir dir;
+  DataDir dir_;
 };
 
 TEST_F(MemoEntry, SecondOpeningStartsWithTheFirstText) {
-  Station station(dir.path(), Day(1994, 3, 7), At(9, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 7), At(9, 0, 5));
   station.Type("T");
   station.Key(kKeyCtrlP);  // the first opening: an empty editor
   station.Type("hello");
@@ -142,13 +142,13 @@ TEST_F(MemoEntry, SecondOpeningStartsWithTheFirstText) {
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
   EXPECT_EQ(station.program.Start(), 0);
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(ReadMemoText(dir, calls[0].values[kMemoField]), "hello");
+  EXPECT_EQ(ReadMemoText(dir_, calls[0].values[kMemoField]), "hello");
 }
 
 TEST_F(MemoEntry, CtrlEnterInTheEditorSavesTheCallAtOnce) {
-  Station station(dir.path(), Day(1994, 3, 7), At(9, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 7), At(9, 0, 5));
   station.Type("T");
   station.Type("Caller");
   station.Key(kKeyCtrlP);
@@ -156,15 +156,15 @@ TEST_F(MemoEntry, CtrlEnterInTheEditorSavesTheCallAtOnce) {
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
   EXPECT_EQ(station.program.Start(), 0);
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "Caller");
-  EXPECT_EQ(ReadMemoText(dir, calls[0].values[kMemoField]), "note");
+  EXPECT_EQ(ReadMemoText(dir_, calls[0].values[kMemoField]), "note");
   EXPECT_FALSE(station.program.Parked().has_value());
 }
 
 TEST_F(MemoEntry, ParkedWithAnEditedMemoResumesWithIt) {
-  Station station(dir.path(), Day(1994, 3, 7), At(9, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 7), At(9, 0, 5));
   station.Open();
   station.Key(kKeyCtrlP);
   station.Type("typed before parking");
@@ -179,9 +179,9 @@ TEST_F(MemoEntry, ParkedWithAnEditedMemoResumesWithIt) {
   station.Key(kKeyCtrlEnter);
   station.program.RunEntry();
   station.Close();
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(ReadMemoText(dir, calls[0].values[kMemoField]), "typed before parking");
+  EXPECT_EQ(ReadMemoText(dir_, calls[0].values[kMemoField]), "typed before parking");
 }
 
 // A revised memo is appended anew (the record then names the new place), whether it

@@ -37,7 +37,7 @@ TEST_P(QuitWithACallParked, AsksFirst) {
   ASSERT_GT(station.console.at_keys.size(), question_at);
   const platform::ScreenMemory& asked = station.console.at_keys[question_at];
   EXPECT_EQ(asked.RowText(10).substr(14, kQuestion.size()), kQuestion);
-  EXPECT_EQ(asked.At(10, 15).attr, station.program.Scheme().HighAttr);
+  EXPECT_EQ(asked.At(10, 15).attr, station.program.Scheme().high_attr);
   ASSERT_TRUE(station.program.Parked().has_value());  // not stored, and not lost while the station lives
   EXPECT_EQ(TrimRight(station.program.Parked()->values[kCallerField]), "P");
   if (c.quits) {

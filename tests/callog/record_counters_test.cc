@@ -32,8 +32,8 @@ TEST_P(RecordCounters, StandOnTheFrameLineBesideTheTitle) {
   for (const auto& [total, read] : c.shown) routines.ShowRecordCounters(total, read);
   EXPECT_EQ(MemoryRow(station, 1), TopBorderWithCounters(c.total, c.read));
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
-  EXPECT_EQ(screen.At(1, 29).attr, station.program.Scheme().BoxAttr);  // the title is left alone
-  EXPECT_EQ(screen.At(1, 52).attr, station.program.Scheme().BoxAttr);
+  EXPECT_EQ(screen.At(1, 29).attr, station.program.Scheme().box_attr);  // the title is left alone
+  EXPECT_EQ(screen.At(1, 52).attr, station.program.Scheme().box_attr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,9 +16,9 @@ constexpr std::string_view kStoredMemo = "Called twice.\r\nSends logs.";
 class RecordEntry : public ::testing::Test {
  protected:
   // The stored call of SampleCall with a short memo: record 1.
-  void StoreSample(CallRecord call = SampleCall()) { ASSERT_EQ(AddStoredCall(dir, call, std::string(kStoredMemo)), 1); }
+  void StoreSample(CallRecord call = SampleCall()) { ASSERT_EQ(AddStoredCall(dir_, call, std::string(kStoredMemo)), 1); }
 
-  DataDir dir;
+  DataDir dir_;
 };
 
 // Row 2 from its first value to the elapsed time, as the main menu shows it when no
@@ -27,7 +27,7 @@ const std::string kNoCallTimed = "01/01/80 \x07 00:00  Stop: 01/01/80 \x07 00:00
 std::string TimedValues(const Station& station) { return station.toolkit.screen.Memory().RowText(2).substr(9, 52); }
 
 TEST_F(RecordEntry, NewCallStoresItsStartStopAndElapsedTime) {
-  Station station(dir.path(), Day(1994, 3, 7), At(9, 58, 5), {{"NETNAME", "ANNE"}});
+  Station station(dir_.path(), Day(1994, 3, 7), At(9, 58, 5), {{"NETNAME", "ANNE"}});
   station.Type("t");  // small letters work like capitals
   station.Type("J. SMITHSON");
   station.Key(kKeyEnter);
@@ -38,7 +38,7 @@ TEST_F(RecordEntry, NewCallStoresItsStartStopAndElapsedTime) {
   EXPECT_EQ(station.program.Start(), 0);
   EXPECT_TRUE(station.console.ScriptDone());
 
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
   const StoredCall& call = calls[0];
   EXPECT_FALSE(call.deleted);
@@ -52,19 +52,19 @@ TEST_F(RecordEntry, NewCallStoresItsStartStopAndElapsedTime) {
   EXPECT_EQ(call.values[kElapseTimeField], "00:15");
   EXPECT_EQ(call.Trimmed(kClosedField), "");  // never answered
   // Its memo was never opened: stored empty.
-  EXPECT_EQ(ReadMemoText(dir, call.values[kMemoField]), "");
+  EXPECT_EQ(ReadMemoText(dir_, call.values[kMemoField]), "");
   EXPECT_FALSE(station.program.Parked().has_value());  // the timer is off
 }
 
 TEST_F(RecordEntry, RevisionAnsweredRewriteAddsItsTimeAndKeepsTheStart) {
   StoreSample();
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Type(" JR");
   station.Wait(minutes(10));
   station.ReviseAndEnd(1, "r");
 
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
   const StoredCall& call = calls[0];
   EXPECT_EQ(call.Trimmed(kCallerField), "J. SMITHSON JR");
@@ -73,12 +73,12 @@ TEST_F(RecordEntry, RevisionAnsweredRewriteAddsItsTimeAndKeepsTheStart) {
   EXPECT_EQ(call.values[kStopDateField], "03/08/94");
   EXPECT_EQ(call.values[kStopTimeField], "11:10");
   EXPECT_EQ(call.values[kElapseTimeField], "00:25");
-  EXPECT_EQ(ReadMemoText(dir, call.values[kMemoField]), kStoredMemo);
+  EXPECT_EQ(ReadMemoText(dir_, call.values[kMemoField]), kStoredMemo);
 }
 
 TEST_F(RecordEntry, RevisionBringsTheStoredValuesToTheForm) {
   StoreSample();
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Key(kKeyEsc);  // parks in the Caller field
   station.Revise(1);
@@ -95,8 +95,8 @@ TEST_F(RecordEntry, RevisionBringsTheStoredValuesToTheForm) {
 
 TEST_F(RecordEntry, RevisionAnsweredNewAppendsACallWithItsOwnMemo) {
   StoreSample();
-  const std::vector<StoredCall> before = ReadCalls(dir);
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir));
+  const std::vector<StoredCall> before = ReadCalls(dir_);
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir_));
   station.Open();
   station.Wait(minutes(10));
   station.Key(kKeyCtrlEnter);
@@ -111,7 +111,7 @@ TEST_F(RecordEntry, RevisionAnsweredNewAppendsACallWithItsOwnMemo) {
   station.program.MainLoop();
   station.Close();
 
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].values, before[0].values);  // the stored call is not changed
   const StoredCall& added = calls[1];
@@ -122,32 +122,32 @@ TEST_F(RecordEntry, RevisionAnsweredNewAppendsACallWithItsOwnMemo) {
   EXPECT_EQ(added.values[kStopTimeField], "11:10");
   EXPECT_EQ(added.values[kElapseTimeField], "00:10");
   EXPECT_NE(BlockOf(added.values[kMemoField]), BlockOf(calls[0].values[kMemoField]));
-  EXPECT_EQ(ReadMemoText(dir, added.values[kMemoField]), kStoredMemo);
-  EXPECT_EQ(PrintedRecordNumbers(dir), std::vector<int32_t>{0});
+  EXPECT_EQ(ReadMemoText(dir_, added.values[kMemoField]), kStoredMemo);
+  EXPECT_EQ(PrintedRecordNumbers(dir_), std::vector<int32_t>{0});
 }
 
 TEST_F(RecordEntry, RevisionElapsedTimeIsTakenModuloADay) {
   CallRecord call = SampleCall();
   call[kElapseTimeField] = "23:50";
   StoreSample(call);
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Wait(minutes(20));
   station.ReviseAndEnd(1, "R");
-  EXPECT_EQ(ReadCalls(dir)[0].values[kElapseTimeField], "00:10");
+  EXPECT_EQ(ReadCalls(dir_)[0].values[kElapseTimeField], "00:10");
 }
 
 // The mended midnight: the stop date is the date of the save, and the elapsed time is
 // worked out with the days of the two times.
 TEST_F(RecordEntry, CallAcrossMidnightStoresTheTwentyMinutesAndTheNextDay) {
-  Station station(dir.path(), Day(1994, 3, 7), At(23, 50, 5));
+  Station station(dir_.path(), Day(1994, 3, 7), At(23, 50, 5));
   station.Type("T");
   station.Type("Night caller");
   station.Wait(minutes(20));
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
   EXPECT_EQ(station.program.Start(), 0);
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].values[kStartDateField], "03/07/94");
   EXPECT_EQ(calls[0].values[kStartTimeField], "23:50");
@@ -158,11 +158,11 @@ TEST_F(RecordEntry, CallAcrossMidnightStoresTheTwentyMinutesAndTheNextDay) {
 
 TEST_F(RecordEntry, RevisionAcrossMidnightAddsItsTwentyMinutes) {
   StoreSample();
-  Station station(dir.path(), Day(1994, 3, 8), At(23, 50, 5));
+  Station station(dir_.path(), Day(1994, 3, 8), At(23, 50, 5));
   station.Open();
   station.Wait(minutes(20));
   station.ReviseAndEnd(1, "R");
-  const StoredCall call = ReadCalls(dir)[0];
+  const StoredCall call = ReadCalls(dir_)[0];
   EXPECT_EQ(call.values[kStopDateField], "03/09/94");
   EXPECT_EQ(call.values[kStopTimeField], "00:10");
   EXPECT_EQ(call.values[kElapseTimeField], "00:35");
@@ -217,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MovementCase>& info) { return info.param.name; });
 
 TEST_F(RecordEntry, CtrlTAnsweredYesAbortsTheCall) {
-  Station station(dir.path(), Day(1994, 3, 7), At(9, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 7), At(9, 0, 5));
   station.Open();
   station.Type("T");
   station.Type("Smith");
@@ -228,15 +228,15 @@ TEST_F(RecordEntry, CtrlTAnsweredYesAbortsTheCall) {
   station.Key(kKeyEsc);
   station.program.MainLoop();
   station.Close();
-  EXPECT_TRUE(ReadCalls(dir).empty());
+  EXPECT_TRUE(ReadCalls(dir_).empty());
   EXPECT_FALSE(station.program.Parked().has_value());
   EXPECT_EQ(TimedValues(station), kNoCallTimed);
 }
 
 TEST_F(RecordEntry, EscAtTheRewriteQuestionCanAbortTheRevision) {
   StoreSample();
-  const std::vector<StoredCall> before = ReadCalls(dir);
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  const std::vector<StoredCall> before = ReadCalls(dir_);
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Type(" JR");
   station.Key(kKeyCtrlEnter);
@@ -249,13 +249,13 @@ TEST_F(RecordEntry, EscAtTheRewriteQuestionCanAbortTheRevision) {
   station.Key(kKeyEsc);
   station.program.MainLoop();
   station.Close();
-  EXPECT_EQ(ReadCalls(dir)[0].values, before[0].values);
+  EXPECT_EQ(ReadCalls(dir_)[0].values, before[0].values);
   EXPECT_FALSE(station.program.Parked().has_value());
   EXPECT_EQ(TimedValues(station), kNoCallTimed);
 }
 
 TEST_F(RecordEntry, ParkedInTheProblemFieldAndResumedThere) {
-  Station station(dir.path(), Day(1994, 3, 7), At(9, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 7), At(9, 0, 5));
   station.Open();
   station.Type("T");
   station.Type("Smith");
@@ -268,7 +268,7 @@ TEST_F(RecordEntry, ParkedInTheProblemFieldAndResumedThere) {
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(5).substr(20, 36), "You have ESCAPED from a record edit.");
   EXPECT_EQ(screen.RowText(6).substr(23, 29), "You must press <T> to resume.");
-  EXPECT_EQ(screen.At(5, 21).attr, station.program.Scheme().HighAttr);
+  EXPECT_EQ(screen.At(5, 21).attr, station.program.Scheme().high_attr);
   EXPECT_NE(screen.RowText(24).find("Timer <ON >"), std::string::npos) << screen.RowText(24);
   ASSERT_TRUE(station.program.Parked().has_value());
   EXPECT_EQ(station.program.Parked()->form_field, 13);
@@ -279,7 +279,7 @@ TEST_F(RecordEntry, ParkedInTheProblemFieldAndResumedThere) {
   station.Wait(minutes(5));
   station.SaveAndEnd();
 
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "Smith");
   EXPECT_EQ(calls[0].Trimmed(kProblemField), "Printer jams daily");
@@ -290,7 +290,7 @@ TEST_F(RecordEntry, ParkedInTheProblemFieldAndResumedThere) {
 }
 
 TEST_F(RecordEntry, ResumptionDrawsTheFormWithItsValues) {
-  Station station(dir.path(), Day(1994, 3, 7), At(9, 0, 5), {{"NETNAME", "JOHNSMITH"}});
+  Station station(dir_.path(), Day(1994, 3, 7), At(9, 0, 5), {{"NETNAME", "JOHNSMITH"}});
   station.Open();
   station.Type("Smith");
   station.Key(kKeyEnter);
@@ -313,7 +313,7 @@ TEST_F(RecordEntry, ResumptionDrawsTheFormWithItsValues) {
 }
 
 TEST_F(RecordEntry, NetnameIsCutToSevenCharacters) {
-  Station station(dir.path(), Day(1994, 3, 7), At(9, 0, 5), {{"NETNAME", "JOHNSMITH"}});
+  Station station(dir_.path(), Day(1994, 3, 7), At(9, 0, 5), {{"NETNAME", "JOHNSMITH"}});
   station.Open();
   station.Key(kKeyEnter);
   station.Key(kKeyEnter);
@@ -371,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RecordEntry, NewCallAfterARevisionDoesNotTakeItsMemo) {
   StoreSample();
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Key(kKeyCtrlT);
   station.Type("y");
@@ -379,10 +379,10 @@ TEST_F(RecordEntry, NewCallAfterARevisionDoesNotTakeItsMemo) {
   station.Type("T");
   station.Type("Next caller");
   station.SaveAndEnd();
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "Next caller");
-  EXPECT_EQ(ReadMemoText(dir, calls[1].values[kMemoField]), "");
+  EXPECT_EQ(ReadMemoText(dir_, calls[1].values[kMemoField]), "");
 }
 
 // Mended: a refused re-save parks the entry, so the typed revision waits for T; R is
@@ -390,10 +390,10 @@ TEST_F(RecordEntry, NewCallAfterARevisionDoesNotTakeItsMemo) {
 // refusal shows one error box.
 TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   StoreSample();
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   const FoundCall found = station.Found(1);
-  ChangeStoredField(dir, 1, kCompanyField, "Other Co");  // another station's save
+  ChangeStoredField(dir_, 1, kCompanyField, "Other Co");  // another station's save
   station.Type(" JR");
   station.Key(kKeyCtrlEnter);
   station.Type("R");
@@ -410,7 +410,7 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   EXPECT_EQ(station.program.Parked()->values[kCallerField], "J. SMITHSON JR");
   EXPECT_EQ(screen.RowText(5).substr(20, 36), "You have ESCAPED from a record edit.");
   EXPECT_NE(screen.RowText(24).find("Timer <ON >"), std::string::npos) << screen.RowText(24);
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "J. SMITHSON");
   EXPECT_EQ(calls[0].Trimmed(kCompanyField), "Other Co");
@@ -422,7 +422,7 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   station.program.MainLoop();
   EXPECT_TRUE(station.program.Parked().has_value());
   EXPECT_EQ(station.console.BeepCount(), 2);
-  calls = ReadCalls(dir);
+  calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "J. SMITHSON");
 
@@ -430,14 +430,14 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   station.Type("t");
   station.SaveAndEnd("N");
   EXPECT_FALSE(station.program.Parked().has_value());
-  calls = ReadCalls(dir);
+  calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].Trimmed(kCompanyField), "Other Co");
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "J. SMITHSON JR");
   EXPECT_EQ(calls[1].Trimmed(kCompanyField), "Acme Inc");
   EXPECT_EQ(calls[1].values[kStartTimeField], "11:00");
   EXPECT_EQ(calls[1].values[kElapseTimeField], "00:04");
-  EXPECT_EQ(ReadMemoText(dir, calls[1].values[kMemoField]), kStoredMemo);
+  EXPECT_EQ(ReadMemoText(dir_, calls[1].values[kMemoField]), kStoredMemo);
 }
 
 // While a revision is parked, browse loads and shows another call; the resumed save
@@ -447,8 +447,8 @@ TEST_F(RecordEntry, ParkedRevisionKeepsItsRecordAcrossOtherLoads) {
   StoreSample();
   CallRecord other = SampleCall();
   other[kCallerField] = "OTHER CALLER";
-  ASSERT_EQ(AddStoredCall(dir, other, "Other memo"), 2);
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  ASSERT_EQ(AddStoredCall(dir_, other, "Other memo"), 2);
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Type(" JR");
   station.Key(kKeyCtrlP);
@@ -472,12 +472,12 @@ TEST_F(RecordEntry, ParkedRevisionKeepsItsRecordAcrossOtherLoads) {
   station.program.MainLoop();
   station.Close();
 
-  std::vector<StoredCall> calls = ReadCalls(dir);
+  std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].Trimmed(kCallerField), "J. SMITHSON JR!");
-  EXPECT_EQ(ReadMemoText(dir, calls[0].values[kMemoField]), "edited " + std::string(kStoredMemo));
+  EXPECT_EQ(ReadMemoText(dir_, calls[0].values[kMemoField]), "edited " + std::string(kStoredMemo));
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "OTHER CALLER");
-  EXPECT_EQ(ReadMemoText(dir, calls[1].values[kMemoField]), "Other memo");
+  EXPECT_EQ(ReadMemoText(dir_, calls[1].values[kMemoField]), "Other memo");
 }
 
 // A store that fails parks the entry with everything typed; once the fault is gone, T

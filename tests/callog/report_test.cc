@@ -80,13 +80,13 @@ class Report : public ::testing::Test {
  protected:
   // Record 7 is ReportCall; records 1 to 6 are numbered calls.
   void StoreRecord7(bool closed) {
-    StoreNumberedCalls(dir, 6);
-    ASSERT_EQ(AddStoredCall(dir, ReportCall(closed), kReportMemo), 7);
+    StoreNumberedCalls(dir_, 6);
+    ASSERT_EQ(AddStoredCall(dir_, ReportCall(closed), kReportMemo), 7);
   }
   std::unique_ptr<Station> MakeStation(std::map<std::string, std::string> environment = {},
                                        std::vector<std::string> parameters = {}) {
-    auto station = std::make_unique<Station>(dir.path(), Day(1994, 3, 8), At(11, 0, 5),
-                                             WithPrinter(dir, std::move(environment)), std::move(parameters));
+    auto station = std::make_unique<Station>(dir_.path(), Day(1994, 3, 8), At(11, 0, 5),
+                                             WithPrinter(dir_, std::move(environment)), std::move(parameters));
     station->Open();
     return station;
   }
@@ -96,9 +96,9 @@ class Report : public ::testing::Test {
     station.Key(kKeyEnter);
     station.Wait(std::chrono::milliseconds(1));  // past the scan's poll
   }
-  std::string Printed() const { return ReadBytes(PrinterFile(dir)); }
+  std::string Printed() const { return ReadBytes(PrinterFile(dir_)); }
 
-  DataDir dir;
+  DataDir dir_;
 };
 
 TEST_F(Report, TextFileFromFindIsNamedFromNetnameAndHoldsTheStoredCall) {
@@ -108,7 +108,7 @@ TEST_F(Report, TextFileFromFindIsNamedFromNetnameAndHoldsTheStoredCall) {
   station->Type("fy");
   station->Key(kKeyEsc);
   station->program.RunFind();
-  EXPECT_EQ(ReadBytes(dir.path() + "JOHN-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
+  EXPECT_EQ(ReadBytes(dir_.path() + "JOHN-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
   EXPECT_EQ(LastDbStatus, kOk);
   // The question's place on the memo border is drawn again.
   EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51), std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
@@ -122,17 +122,17 @@ TEST_F(Report, TextFileFromBrowseOfAnOpenCall) {
   station->Key(kKeyEsc);
   station->program.RunBrowse();
   // Browse shows By at its width; without NETNAME the prefix is DORV.
-  EXPECT_EQ(ReadBytes(dir.path() + "DORV-007.TXT"), ReportLines("   7", false, "ANNE   ") + kTextRule + kReportMemoLines);
+  EXPECT_EQ(ReadBytes(dir_.path() + "DORV-007.TXT"), ReportLines("   7", false, "ANNE   ") + kTextRule + kReportMemoLines);
 }
 
 // Neither NETDRIVE nor NETNAME set when the file is written: it goes to the current
 // directory.
 TEST_F(Report, TextFileWithNothingSetGoesToTheCurrentDirectory) {
-  StoreNumberedCalls(dir, 56);
-  ASSERT_EQ(AddStoredCall(dir, ReportCall(false), kReportMemo), 57);
+  StoreNumberedCalls(dir_, 56);
+  ASSERT_EQ(AddStoredCall(dir_, ReportCall(false), kReportMemo), 57);
   const std::string name = "DORV-057.TXT";
   std::filesystem::remove(name);
-  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();  // the data files from elsewhere; NETDRIVE is read again for the export
   station.environment.erase("NETDRIVE");
   station.Key(kKeyEnd);
@@ -148,8 +148,8 @@ TEST_F(Report, TextFileWithNothingSetGoesToTheCurrentDirectory) {
 TEST_F(Report, TextFileNameKeepsEveryDigitOfTheRecordNumber) {
   DataDir big(/*make_files=*/false);
   DataDirectoryOptions options;
-  options.Calls = 10000;
-  options.Force = true;
+  options.calls = 10000;
+  options.force = true;
   ASSERT_TRUE(MakeDataDirectory(big.path(), options).Ok());
   Station station(big.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
@@ -169,12 +169,12 @@ TEST_F(Report, TextFileNameKeepsEveryDigitOfTheRecordNumber) {
 TEST_F(Report, TextFileGoesIntoANetdriveDirectoryNamedWithoutItsSlash) {
   StoreRecord7(/*closed=*/true);
   auto station = MakeStation();
-  station->environment["NETDRIVE"] = dir.path().substr(0, dir.path().size() - 1);
+  station->environment["NETDRIVE"] = dir_.path().substr(0, dir_.path().size() - 1);
   station->Key(kKeyEnd);
   station->Type("fy");
   station->Key(kKeyEsc);
   station->program.RunBrowse();
-  EXPECT_EQ(ReadBytes(dir.path() + "DORV-007.TXT").substr(0, 21), "Record Number:    7\r\n");
+  EXPECT_EQ(ReadBytes(dir_.path() + "DORV-007.TXT").substr(0, 21), "Record Number:    7\r\n");
   EXPECT_EQ(MemoryRow(*station, 13).find("ERROR"), std::string::npos);
 }
 
@@ -199,13 +199,13 @@ TEST_F(Report, TextFileNameLongerThan255CharactersIsNotCreated) {
 
 TEST_F(Report, ExportingAgainReplacesTheFile) {
   StoreRecord7(true);
-  WriteBytes(dir.path() + "DORV-007.TXT", std::string(20000, 'x'));
+  WriteBytes(dir_.path() + "DORV-007.TXT", std::string(20000, 'x'));
   auto station = MakeStation();
   FindAcme(*station);
   station->Type("fyfy");
   station->Key(kKeyEsc);
   station->program.RunFind();
-  EXPECT_EQ(ReadBytes(dir.path() + "DORV-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
+  EXPECT_EQ(ReadBytes(dir_.path() + "DORV-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
 }
 
 TEST_F(Report, AnsweringNoOrEnterWritesNoFileButRedrawsTheBorder) {
@@ -217,7 +217,7 @@ TEST_F(Report, AnsweringNoOrEnterWritesNoFileButRedrawsTheBorder) {
   station->Key(kKeyEnter);
   station->Key(kKeyEsc);
   station->program.RunFind();
-  EXPECT_FALSE(std::filesystem::exists(dir.path() + "DORV-007.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.path() + "DORV-007.TXT"));
   EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51), std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
   EXPECT_TRUE(station->console.ScriptDone());
 }
@@ -237,7 +237,7 @@ TEST_F(Report, PaperFromFindHasTheSpacedRuleTheStoredMemoAndTwoEmptyLines) {
 }
 
 TEST_F(Report, EmptyMemoGivesOneEmptyLine) {
-  ASSERT_EQ(AddStoredCall(dir, ReportCall(false), ""), 1);
+  ASSERT_EQ(AddStoredCall(dir_, ReportCall(false), ""), 1);
   auto station = MakeStation();
   station->Type("o");
   station->Key(kKeyEsc);
@@ -255,7 +255,7 @@ std::string AfterTheRule(const std::string& printed) {
 // it: the editor's buffer once the memo has been in the editor (then a form feed), the
 // empty memo of a new call whose memo was never opened, a revision's stored memo.
 TEST_F(Report, PaperDuringEntryTakesTheMemoOfTheCallUnderEntry) {
-  ASSERT_EQ(AddStoredCall(dir, ReportCall(false), "stored memo"), 1);
+  ASSERT_EQ(AddStoredCall(dir_, ReportCall(false), "stored memo"), 1);
   {
     auto station = MakeStation();
     station->Type("T");
@@ -275,7 +275,7 @@ TEST_F(Report, PaperDuringEntryTakesTheMemoOfTheCallUnderEntry) {
     EXPECT_EQ(AfterTheRule(printed.substr(0, second)), "\r\n\r\n\r\n");
     EXPECT_EQ(AfterTheRule(printed.substr(second)), "typed\r\nmemo\r\n\f\r\n");
   }
-  WriteBytes(PrinterFile(dir), "");
+  WriteBytes(PrinterFile(dir_), "");
   {
     auto station = MakeStation();
     station->Key(kKeyCtrlO);  // a revision's memo not yet edited
@@ -310,13 +310,13 @@ TEST_F(Report, PaperOfANewCallHasNoRecordNumberAndARevisionItsOwn) {
   station->program.MainLoop();
   EXPECT_TRUE(station->console.ScriptDone());
   EXPECT_EQ(Printed().substr(0, 21), "Record Number:     \r\n");
-  EXPECT_EQ(PrintedRecordNumbers(dir), (std::vector<int32_t>{0, 6}));
+  EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{0, 6}));
 }
 
 // While an entry with an edited memo is parked, browse prints the call it shows with
 // that call's stored memo, never the parked editor's buffer.
 TEST_F(Report, PaperFromBrowseWhileAnEntryIsParkedTakesTheShownCallsMemo) {
-  ASSERT_EQ(AddStoredCall(dir, ReportCall(false), "stored memo"), 1);
+  ASSERT_EQ(AddStoredCall(dir_, ReportCall(false), "stored memo"), 1);
   auto station = MakeStation();
   station->Type("T");
   station->Key(kKeyCtrlP);
@@ -334,7 +334,7 @@ TEST_F(Report, PaperFromBrowseWhileAnEntryIsParkedTakesTheShownCallsMemo) {
 TEST_F(Report, OptionPPrintsNothingAndOptionTOffersNoFile) {
   StoreRecord7(true);
   for (const char* option : {"/P", "/t"}) {
-    WriteBytes(PrinterFile(dir), "");
+    WriteBytes(PrinterFile(dir_), "");
     auto station = MakeStation({}, {option});
     station->Key(kKeyEnd);
     station->Type(option[1] == 'P' ? "o" : "fy");
@@ -344,7 +344,7 @@ TEST_F(Report, OptionPPrintsNothingAndOptionTOffersNoFile) {
       EXPECT_EQ(Printed(), "");
       EXPECT_TRUE(station->console.Tones().empty());  // not even the sweep
     } else {
-      EXPECT_FALSE(std::filesystem::exists(dir.path() + "DORV-007.TXT"));
+      EXPECT_FALSE(std::filesystem::exists(dir_.path() + "DORV-007.TXT"));
       EXPECT_EQ(MemoryRow(*station, 10).find("Produce"), std::string::npos);
     }
     EXPECT_EQ(MemoryRow(*station, 1).substr(66, 12), "ReadRec#   7") << option;  // the y of /T did not move either
@@ -353,7 +353,7 @@ TEST_F(Report, OptionPPrintsNothingAndOptionTOffersNoFile) {
 
 TEST_F(Report, PrinterThatIsNotThereTakesNothingAndSaysNothing) {
   StoreRecord7(true);
-  const std::string absent = dir.path() + "no-printer";
+  const std::string absent = dir_.path() + "no-printer";
   auto station = MakeStation({{"DORVEN_PRINTER", absent}});
   station->Key(kKeyEnd);
   station->Type("o");
@@ -368,9 +368,9 @@ TEST_F(Report, PrinterThatIsNotThereTakesNothingAndSaysNothing) {
 
 TEST_F(Report, PrinterFileIsAppendedTo) {
   StoreRecord7(true);
-  WriteBytes(PrinterFile(dir), "earlier\r\n");
-  auto station = std::make_unique<Station>(dir.path(), Day(1994, 3, 8), At(11, 0, 5),
-                                           std::map<std::string, std::string>{{"DORVEN_PRINTER", PrinterFile(dir)}});
+  WriteBytes(PrinterFile(dir_), "earlier\r\n");
+  auto station = std::make_unique<Station>(dir_.path(), Day(1994, 3, 8), At(11, 0, 5),
+                                           std::map<std::string, std::string>{{"DORVEN_PRINTER", PrinterFile(dir_)}});
   station->Open();
   station->Key(kKeyEnd);
   station->Type("oo");
@@ -384,7 +384,7 @@ TEST_F(Report, PrinterFileIsAppendedTo) {
 // what it says itself does not reach the screen.
 TEST_F(Report, PrinterCommandReceivesEachReport) {
   StoreRecord7(true);
-  const std::string out = dir.path() + "piped.txt";
+  const std::string out = dir_.path() + "piped.txt";
   auto station = MakeStation({{"DORVEN_PRINTER", "|cat >> '" + out + "'; echo noise; echo more >&2"}});
   station->Key(kKeyEnd);
   station->Type("o");
@@ -414,7 +414,7 @@ TEST_F(Report, PrinterCommandThatReadsNothingIsHarmless) {
 TEST_F(Report, TextFileThatCannotBeCreatedShowsTheBoxAndKeepsNoStatus) {
   StoreRecord7(true);
   auto station = MakeStation();
-  station->environment["NETDRIVE"] = dir.path() + "missing/";  // read again for the export
+  station->environment["NETDRIVE"] = dir_.path() + "missing/";  // read again for the export
   station->Key(kKeyEnd);
   station->Type("fy");
   station->Key(kKeyEsc);

@@ -26,9 +26,9 @@ TEST_P(OptionTable, SetsTheModes) {
   const OptionCase& c = GetParam();
   Station station("", Day(1994, 3, 7), At(9, 0), {}, c.parameters);
   const ProgramSettings& settings = station.program.Settings();
-  EXPECT_EQ(settings.options.NetworkMode, c.network);
-  EXPECT_EQ(settings.options.PrintEnabled, c.print);
-  EXPECT_EQ(settings.options.TextFileEnabled, c.text_file);
+  EXPECT_EQ(settings.options.network_mode, c.network);
+  EXPECT_EQ(settings.options.print_enabled, c.print);
+  EXPECT_EQ(settings.options.text_file_enabled, c.text_file);
   EXPECT_EQ(settings.files.network, c.network);  // the record store locks and refreshes
 }
 

@@ -50,9 +50,9 @@ class TmuxSession : public test_support::TmuxSession {
  private:
   static test_support::TmuxOptions DorvenPane(const std::string& socket_prefix, Capture capture) {
     test_support::TmuxOptions options;
-    options.SocketPrefix = socket_prefix;
-    options.History = capture == Capture::kWithHistory;
-    options.RemainOnExit = true;
+    options.socket_prefix = socket_prefix;
+    options.history = capture == Capture::kWithHistory;
+    options.remain_on_exit = true;
     return options;
   }
 

@@ -13,7 +13,7 @@ Station* NetworkStation(std::unique_ptr<Station>& slot, const DataDir& dir, cons
   slot = std::make_unique<Station>(dir.path(), Day(1994, 3, 8), At(11, 0, 5), std::move(environment),
                                    std::vector<std::string>{"/N"});
   slot->Open();
-  EXPECT_TRUE(slot->program.Settings().options.NetworkMode);
+  EXPECT_TRUE(slot->program.Settings().options.network_mode);
   return slot.get();
 }
 

@@ -11,15 +11,15 @@ TEST(CallFilesTest, OpeningShowsTheNoteAndSetsTheMemoSize) {
   TempDir dir;
   MakeCallFiles(dir);
   Station station(dir);
-  Settings.MaxMemoSize = 512;
+  Settings.max_memo_size = 512;
   ASSERT_EQ(OpenCallFilesShown(station.store, station.screen), kOk);
-  EXPECT_EQ(Settings.MaxMemoSize, kMemoBufferSize);
+  EXPECT_EQ(Settings.max_memo_size, kMemoBufferSize);
   EXPECT_EQ(station.Text(5, 25, 29), " Please Wait - Opening Files ");
   EXPECT_EQ(station.tk.screen.Memory().At(5, 25).attr, 0x6F);
   EXPECT_EQ(station.tk.screen.Memory().At(5, 53).attr, 0x6F);  // the closing blank too
   ASSERT_TRUE(station.store.Table() && station.store.MemoFile());
-  EXPECT_EQ(station.store.Table()->ShareMode, 32);  // open mode 1
-  EXPECT_EQ(station.store.MemoFile()->ShareMode, 32);
+  EXPECT_EQ(station.store.Table()->share_mode, 32);  // open mode 1
+  EXPECT_EQ(station.store.MemoFile()->share_mode, 32);
   EXPECT_EQ(station.console.beeps, 0);
 
   EXPECT_EQ(CloseCallFilesShown(station.store, station.screen), kOk);

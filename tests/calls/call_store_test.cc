@@ -11,44 +11,44 @@ namespace {
 class CallStoreTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    MakeCallFiles(dir);
-    station = Open();
+    MakeCallFiles(dir_);
+    station_ = Open();
   }
   std::unique_ptr<Station> Open() {
-    auto opened = std::make_unique<Station>(dir, GetParam());
+    auto opened = std::make_unique<Station>(dir_, GetParam());
     EXPECT_EQ(opened->store.Open(), kOk);
     opened->ClearScreen();
     return opened;
   }
   void Append(const std::string& caller, std::string_view memo) {
-    ASSERT_EQ(station->AppendNewCall(caller, memo).kind, StoreOutcome::kStored);
+    ASSERT_EQ(station_->AppendNewCall(caller, memo).kind, StoreOutcome::kStored);
   }
   // The outcome's box, as the screens show it once the store returned.
   static void Show(Station& shown, const StoreOutcome& outcome) {
     shown.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
   }
-  TempDir dir;
-  std::unique_ptr<Station> station;
+  TempDir dir_;
+  std::unique_ptr<Station> station_;
 };
 
 TEST_P(CallStoreTest, AppendOnFortyOneRecordsGivesRecordFortyTwoWithItsMemo) {
-  AddPlainRecords(dir, 41);
-  station = Open();
-  const StoreOutcome outcome = station->AppendNewCall("SMITH", "Printer jams");
+  AddPlainRecords(dir_, 41);
+  station_ = Open();
+  const StoreOutcome outcome = station_->AppendNewCall("SMITH", "Printer jams");
   EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
   EXPECT_EQ(outcome.rec_no, 42);
   EXPECT_FALSE(outcome.written.has_value());
-  EXPECT_EQ(station->console.beeps, 0);
-  ExpectNoLocksHeld(dir, *station);
+  EXPECT_EQ(station_->console.beeps, 0);
+  ExpectNoLocksHeld(dir_, *station_);
 
-  const std::vector<StoredCall> calls = ReadAllCalls(dir);
+  const std::vector<StoredCall> calls = ReadAllCalls(dir_);
   ASSERT_EQ(calls.size(), 42u);
   EXPECT_EQ(calls[41].caller, "SMITH");
   EXPECT_EQ(calls[41].problem, "Problem of SMITH");
   EXPECT_EQ(calls[41].memo_field, "         1");
   EXPECT_EQ(calls[41].memo_block, 1);
   EXPECT_EQ(calls[41].memo, "Printer jams");
-  EXPECT_EQ(NextBlockOnDisk(dir), 2);
+  EXPECT_EQ(NextBlockOnDisk(dir_), 2);
 }
 
 // A changed memo is appended anew, whether it fits the stored one's blocks or not: the
@@ -178,12 +178,12 @@ TEST_P(CallStoreTest, ChangedRecordIsRefused) {
 // revision of the record as it was is refused, and the other station's memo stays.
 TEST_P(CallStoreTest, MemoRevisedElsewhereIsDetected) {
   Append("SMITH", "Printer jams");
-  const CallEntry mine = station->LoadForRevision(1);
+  const CallEntry mine = station_->LoadForRevision(1);
   auto other = Open();
   ASSERT_EQ(other->Revise(other->LoadForRevision(1), "Problem of SMITH", "Other memo").kind, StoreOutcome::kStored);
 
-  EXPECT_EQ(station->Revise(mine, "Problem of SMITH", "Mine").kind, StoreOutcome::kRefused);
-  EXPECT_EQ(ReadAllCalls(dir)[0].memo, "Other memo");
+  EXPECT_EQ(station_->Revise(mine, "Problem of SMITH", "Mine").kind, StoreOutcome::kRefused);
+  EXPECT_EQ(ReadAllCalls(dir_)[0].memo, "Other memo");
 }
 
 TEST_P(CallStoreTest, FailedFlushIsAFailedStore) {
@@ -191,10 +191,10 @@ TEST_P(CallStoreTest, FailedFlushIsAFailedStore) {
   for (bool rewrite : {false, true}) {
     for (int n = 1;; ++n) {
       SCOPED_TRACE(std::string(rewrite ? "rewrite" : "append") + ", flush " + std::to_string(n));
-      station->ClearScreen();
+      station_->ClearScreen();
       CallEntry entry;
       if (rewrite) {
-        entry = station->LoadForRevision(1);
+        entry = station_->LoadForRevision(1);
         entry.values[kProblemField] = "revision " + std::to_string(n);
         PutMemoText(entry.memo, "memo of revision " + std::to_string(n));  // both files to flush
       } else {
@@ -209,11 +209,11 @@ TEST_P(CallStoreTest, FailedFlushIsAFailedStore) {
           failed_path = path;
           return kDosAccessDenied;
         });
-        outcome = rewrite ? station->store.Rewrite(entry) : station->store.Append(entry);
+        outcome = rewrite ? station_->store.Rewrite(entry) : station_->store.Append(entry);
       }
       if (failed_path.empty()) {  // every flush passed: the store succeeded
         EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
-        EXPECT_EQ(station->console.beeps, 0);
+        EXPECT_EQ(station_->console.beeps, 0);
         EXPECT_GE(n, 3) << "both files are flushed";
         break;
       }
@@ -226,10 +226,10 @@ TEST_P(CallStoreTest, FailedFlushIsAFailedStore) {
           rewrite ? (memo_file ? " Values Not Re-Saved to DBT! " : " Values Not Re-Saved to DBF! ")
                   : (memo_file ? " Values Not Appended to DBT! " : " Values Not Appended to DBF! ");
       EXPECT_EQ(outcome.failure.text, expected);
-      ExpectNoLocksHeld(dir, *station);
-      Show(*station, outcome);
-      EXPECT_EQ(station->console.beeps, 1);
-      EXPECT_EQ(station->BoxMessage(), expected);
+      ExpectNoLocksHeld(dir_, *station_);
+      Show(*station_, outcome);
+      EXPECT_EQ(station_->console.beeps, 1);
+      EXPECT_EQ(station_->BoxMessage(), expected);
     }
   }
 }
@@ -391,16 +391,16 @@ TEST(NetworkStoreTest, RefreshFailureStopsTheStore) {
     SCOPED_TRACE(rewrite ? "rewrite" : "append");
     station.ClearScreen();
     // Holding the table-header lock already, the refresh's own LockWait answers 541.
-    ASSERT_EQ(LockTableHeader(*station.store.Table(), LockTry), kOk);
+    ASSERT_EQ(LockTableHeader(*station.store.Table(), kLockTry), kOk);
     const StoreOutcome outcome = rewrite ? station.Revise(revision, "Toner", "Toner")
                                          : station.AppendNewCall("JONES", "Toner");
     EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
     EXPECT_EQ(outcome.failure.status, kLockAlreadyHeld);
     EXPECT_EQ(outcome.failure.text, " - Can`t Refresh the Database! ");
     EXPECT_FALSE(outcome.written.has_value());
-    EXPECT_EQ(station.store.MemoFile()->LockState, 0);  // the memo lock it took is released
+    EXPECT_EQ(station.store.MemoFile()->lock_state, 0);  // the memo lock it took is released
     EXPECT_EQ(NextBlockOnDisk(dir), 2);
-    ASSERT_EQ(LockTableHeader(*station.store.Table(), LockRelease), kOk);
+    ASSERT_EQ(LockTableHeader(*station.store.Table(), kLockRelease), kOk);
     ExpectNoLocksHeld(dir, station);
     station.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
     EXPECT_EQ(station.console.beeps, 1);

@@ -9,14 +9,14 @@ namespace {
 class CallValuesTest : public ::testing::Test {
  protected:
   void Open(std::string_view missing_field = "") {
-    MakeCallFiles(dir, missing_field);
-    station = std::make_unique<Station>(dir);
-    station->Open();
-    station->ClearScreen();
+    MakeCallFiles(dir_, missing_field);
+    station_ = std::make_unique<Station>(dir_);
+    station_->Open();
+    station_->ClearScreen();
   }
-  CallCodec Codec() { return CallCodec(*station->store.Table()); }
-  TempDir dir;
-  std::unique_ptr<Station> station;
+  CallCodec Codec() { return CallCodec(*station_->store.Table()); }
+  TempDir dir_;
+  std::unique_ptr<Station> station_;
 };
 
 TEST_F(CallValuesTest, ValuesAreCutToTheirWidthAndComeBackAtFullWidth) {
@@ -24,7 +24,7 @@ TEST_F(CallValuesTest, ValuesAreCutToTheirWidthAndComeBackAtFullWidth) {
   const CallCodec codec = Codec();
   CallRecord values;
   for (int field = 0; field < kCallFieldCount; ++field) {
-    values.values[field] = std::string(kCallFields[field].Width + 6, static_cast<char>('A' + field));
+    values.values[field] = std::string(kCallFields[field].width + 6, static_cast<char>('A' + field));
   }
   values[kCallerField] = "SMITH";
   RecordBuffer buffer;
@@ -35,10 +35,10 @@ TEST_F(CallValuesTest, ValuesAreCutToTheirWidthAndComeBackAtFullWidth) {
   const std::string record(buffer.begin(), buffer.end());
   EXPECT_EQ(record.substr(1, 24), "SMITH" + std::string(19, ' '));
   for (int field = 1; field < kCallFieldCount; ++field) {
-    SCOPED_TRACE(kCallFields[field].Name);
+    SCOPED_TRACE(kCallFields[field].name);
     const auto index = static_cast<CallFieldIndex>(field);
-    EXPECT_EQ(record.substr(CallFieldOffset(index), kCallFields[field].Width),
-              std::string(kCallFields[field].Width, static_cast<char>('A' + field)));
+    EXPECT_EQ(record.substr(CallFieldOffset(index), kCallFields[field].width),
+              std::string(kCallFields[field].width, static_cast<char>('A' + field)));
   }
 
   CallRecord decoded;
@@ -75,7 +75,7 @@ TEST_F(CallValuesTest, PutIntoATableLackingAFieldStillPutsTheOthers) {
 
 TEST_F(CallValuesTest, GetFromATableLackingAFieldStillGetsTheOthers) {
   Open("PROBLEM");
-  const RecordBuffer buffer(station->store.Table()->RecordLength(), 'q');
+  const RecordBuffer buffer(station_->store.Table()->RecordLength(), 'q');
   CallRecord values;
   values[kProblemField] = "old";
   EXPECT_EQ(Codec().Decode(buffer, values), kFieldNotFound);
@@ -87,12 +87,12 @@ TEST_F(CallValuesTest, GetFromATableLackingAFieldStillGetsTheOthers) {
 // Loading a record of such a table answers the values it could get and the failure
 // its caller shows.
 TEST_F(CallValuesTest, LoadFromATableLackingAFieldFailsWithTheGetBox) {
-  MakeCallFiles(dir, "PROBLEM");
-  AddPlainRecords(dir, 1);
-  station = std::make_unique<Station>(dir);
-  station->Open();
-  station->ClearScreen();
-  const LoadedCall loaded = station->store.Load(1);
+  MakeCallFiles(dir_, "PROBLEM");
+  AddPlainRecords(dir_, 1);
+  station_ = std::make_unique<Station>(dir_);
+  station_->Open();
+  station_->ClearScreen();
+  const LoadedCall loaded = station_->store.Load(1);
   EXPECT_TRUE(loaded.read);
   ASSERT_TRUE(loaded.failure.has_value());
   EXPECT_FALSE(loaded.Live());
@@ -100,19 +100,19 @@ TEST_F(CallValuesTest, LoadFromATableLackingAFieldFailsWithTheGetBox) {
   EXPECT_EQ(loaded.values[kCallerField], "CALL 1" + std::string(18, ' '));
   EXPECT_EQ(loaded.values[kProblemField], "");
 
-  EXPECT_EQ(station->console.beeps, 0);  // the store draws nothing
-  station->screen.ErrorBox(loaded.failure->status, loaded.failure->text);
-  EXPECT_EQ(station->console.beeps, 1);
-  EXPECT_EQ(station->BoxMessage(), " Values Not Got from Buffer!");
-  EXPECT_EQ(station->Text(15, 27, 12), " Error #515.");
+  EXPECT_EQ(station_->console.beeps, 0);  // the store draws nothing
+  station_->screen.ErrorBox(loaded.failure->status, loaded.failure->text);
+  EXPECT_EQ(station_->console.beeps, 1);
+  EXPECT_EQ(station_->BoxMessage(), " Values Not Got from Buffer!");
+  EXPECT_EQ(station_->Text(15, 27, 12), " Error #515.");
 }
 
 // The put failure keeps the store from running, outside network mode and in it.
 TEST_F(CallValuesTest, FailedPutKeepsTheStoreFromRunning) {
-  MakeCallFiles(dir, "PROBLEM");
+  MakeCallFiles(dir_, "PROBLEM");
   for (bool network_mode : {false, true}) {
     SCOPED_TRACE(network_mode);
-    Station writer(dir, network_mode);
+    Station writer(dir_, network_mode);
     writer.Open();
     writer.ClearScreen();
     CallEntry entry = Station::NewCall("SMITH", "Printer jams");
@@ -131,9 +131,9 @@ TEST_F(CallValuesTest, FailedPutKeepsTheStoreFromRunning) {
       EXPECT_EQ(outcome.failure.status, kFieldNotFound);
       EXPECT_EQ(outcome.failure.text, " Values Not Put into Buffer!");
       EXPECT_FALSE(outcome.written.has_value());
-      EXPECT_EQ(writer.store.Table()->RecordCount, 0);
-      EXPECT_EQ(NextBlockOnDisk(dir), 1);
-      ExpectNoLocksHeld(dir, writer);
+      EXPECT_EQ(writer.store.Table()->record_count, 0);
+      EXPECT_EQ(NextBlockOnDisk(dir_), 1);
+      ExpectNoLocksHeld(dir_, writer);
 
       writer.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
       EXPECT_EQ(writer.console.beeps, 1);  // only the put's box

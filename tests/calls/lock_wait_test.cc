@@ -59,78 +59,78 @@ const OperationCase kOperations[] = {
 class LockWaitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeCallFiles(dir);
-    station.Open();
-    ASSERT_EQ(station.AppendNewCall("JONES", "First memo").kind, StoreOutcome::kStored);
-    revision = station.LoadForRevision(1);
+    MakeCallFiles(dir_);
+    station_.Open();
+    ASSERT_EQ(station_.AppendNewCall("JONES", "First memo").kind, StoreOutcome::kStored);
+    revision_ = station_.LoadForRevision(1);
   }
   // Each time the store is told of the wait: the time waited noted, 100 ms passed.
   void Watch(std::function<bool(milliseconds)> answer) {
     LockPatience patience;
-    patience.clock = &station.clock;
+    patience.clock = &station_.clock;
     patience.keep_waiting = [this, answer](milliseconds waited) {
-      waits.push_back(waited);
-      station.clock.AdvanceMillis(100);
+      waits_.push_back(waited);
+      station_.clock.AdvanceMillis(100);
       return answer(waited);
     };
-    patience.ended = [this] { ++ends; };
-    station.store.WatchLockWaits(patience);
+    patience.ended = [this] { ++ends_; };
+    station_.store.WatchLockWaits(patience);
   }
 
-  TempDir dir;
-  Station station{dir, true};
-  CallEntry revision;
-  std::vector<milliseconds> waits;
-  int ends = 0;
+  TempDir dir_;
+  Station station_{dir_, true};
+  CallEntry revision_;
+  std::vector<milliseconds> waits_;
+  int ends_ = 0;
 };
 
 TEST_F(LockWaitTest, AnOperatorWhoGivesUpEndsTheWaitWithAFailure) {
   for (const OperationCase& operation : kOperations) {
-    waits.clear();
-    ends = 0;
+    waits_.clear();
+    ends_ = 0;
     Watch([](milliseconds waited) { return waited < milliseconds(500); });
-    OtherStationLock other(StoreRegions(dir)[operation.region]);
-    const Attempt attempt = operation.run(station, revision);
+    OtherStationLock other(StoreRegions(dir_)[operation.region]);
+    const Attempt attempt = operation.run(station_, revision_);
     EXPECT_FALSE(attempt.done) << operation.name;
     EXPECT_EQ(attempt.status, kLockHeld) << operation.name;
     EXPECT_FALSE(attempt.box.empty()) << operation.name << ": a given-up step shows its box";
     const std::vector<milliseconds> expected = {milliseconds(0),   milliseconds(100), milliseconds(200),
                                                 milliseconds(300), milliseconds(400), milliseconds(500)};
-    EXPECT_EQ(waits, expected) << operation.name;
-    EXPECT_EQ(ends, 1) << operation.name;
+    EXPECT_EQ(waits_, expected) << operation.name;
+    EXPECT_EQ(ends_, 1) << operation.name;
     other.Release();
-    ExpectNoLocksHeld(dir, station);
+    ExpectNoLocksHeld(dir_, station_);
   }
 }
 
 TEST_F(LockWaitTest, TheWaitEndsWhenTheOtherStationLetsGo) {
   for (const OperationCase& operation : kOperations) {
-    waits.clear();
-    ends = 0;
-    std::unique_ptr<OtherStationLock> other = std::make_unique<OtherStationLock>(StoreRegions(dir)[operation.region]);
+    waits_.clear();
+    ends_ = 0;
+    std::unique_ptr<OtherStationLock> other = std::make_unique<OtherStationLock>(StoreRegions(dir_)[operation.region]);
     Watch([&other](milliseconds waited) {
       if (waited >= milliseconds(300)) other.reset();
       return true;
     });
-    const Attempt attempt = operation.run(station, revision);
+    const Attempt attempt = operation.run(station_, revision_);
     EXPECT_TRUE(attempt.done) << operation.name << ": " << attempt.status << attempt.box;
-    EXPECT_EQ(waits.size(), 4u) << operation.name;
-    EXPECT_EQ(ends, 1) << operation.name;
-    ExpectNoLocksHeld(dir, station);
-    revision = station.LoadForRevision(1);  // a rewrite changed the record
+    EXPECT_EQ(waits_.size(), 4u) << operation.name;
+    EXPECT_EQ(ends_, 1) << operation.name;
+    ExpectNoLocksHeld(dir_, station_);
+    revision_ = station_.LoadForRevision(1);  // a rewrite changed the record
   }
 }
 
 // Every open of the table reads its header under the header lock: at the start and
 // after each store. Given up, the open goes on without it.
 TEST_F(LockWaitTest, AnOpenOfTheTableWaitsAsTheStoreSays) {
-  ASSERT_EQ(station.store.Close(), kOk);
+  ASSERT_EQ(station_.store.Close(), kOk);
   Watch([](milliseconds waited) { return waited < milliseconds(200); });
-  OtherStationLock other(StoreRegions(dir)[1]);
-  EXPECT_EQ(station.store.Open(), kOk);
-  EXPECT_EQ(waits, (std::vector<milliseconds>{milliseconds(0), milliseconds(100), milliseconds(200)}));
-  EXPECT_EQ(ends, 1);
-  EXPECT_EQ(station.store.RecordCount(), 1);
+  OtherStationLock other(StoreRegions(dir_)[1]);
+  EXPECT_EQ(station_.store.Open(), kOk);
+  EXPECT_EQ(waits_, (std::vector<milliseconds>{milliseconds(0), milliseconds(100), milliseconds(200)}));
+  EXPECT_EQ(ends_, 1);
+  EXPECT_EQ(station_.store.RecordCount(), 1);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ Reading ReadCalls(const TempDir& dir) {
     return reading;
   }
   std::vector<std::pair<int32_t, int32_t>> owned;  // [first, end) blocks of each memo
-  for (int32_t rec_no = 1; rec_no <= table->RecordCount && reading.failure.empty(); ++rec_no) {
+  for (int32_t rec_no = 1; rec_no <= table->record_count && reading.failure.empty(); ++rec_no) {
     RecordBuffer record;
     int16_t deleted = -1;
     std::string caller, problem, reference;
@@ -96,9 +96,9 @@ Reading ReadCalls(const TempDir& dir) {
       if (ReadMemo(*memo, text, reference) != kOk) reading.failure = "the memo of record " + std::to_string(rec_no);
       call.memo = MemoTextOf(text);
       const int32_t end = block + static_cast<int32_t>(call.memo.size() + 1) / kMemoBlockSize + 1;
-      if (end > memo->NextBlock) {
+      if (end > memo->next_block) {
         reading.failure = "record " + std::to_string(rec_no) + " names blocks " + std::to_string(block) + ".." +
-                          std::to_string(end - 1) + ", past the next free block " + std::to_string(memo->NextBlock);
+                          std::to_string(end - 1) + ", past the next free block " + std::to_string(memo->next_block);
       }
       for (const auto& [first, last] : owned) {
         if (block < last && first < end) reading.failure = "record " + std::to_string(rec_no) + " shares memo blocks";
@@ -158,41 +158,41 @@ constexpr std::pair<const char*, const char*> kFirstCalls[] = {{"FIRST", "Printe
 class PowerCutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeCallFiles(dir);
-    Station setup(dir);
+    MakeCallFiles(dir_);
+    Station setup(dir_);
     setup.Open();
     for (const auto& [caller, memo] : kFirstCalls) {
       ASSERT_EQ(setup.AppendNewCall(caller, memo).kind, StoreOutcome::kStored);
-      expected.push_back({{Version{CallState{false, caller, std::string("Problem of ") + caller, memo}, 0}}});
+      expected_.push_back({{Version{CallState{false, caller, std::string("Problem of ") + caller, memo}, 0}}});
     }
     ASSERT_EQ(setup.store.Close(), kOk);
   }
 
   // A new call stored by `station`, expected at the next record number.
   void ExpectAppended(const std::string& caller, const std::string& memo) {
-    expected.push_back({{Version{std::nullopt, 0}, Version{CallState{false, caller, "Problem of " + caller, memo}}}});
+    expected_.push_back({{Version{std::nullopt, 0}, Version{CallState{false, caller, "Problem of " + caller, memo}}}});
   }
   // Call `index` after a store: its next version.
   CallState& ExpectStored(size_t index) {
-    expected[index].versions.push_back(Version{expected[index].versions.back().call});
-    return *expected[index].versions.back().call;
+    expected_[index].versions.push_back(Version{expected_[index].versions.back().call});
+    return *expected_[index].versions.back().call;
   }
   // The latest version of call `index` confirmed now.
   void Confirm(const StoreOutcome& outcome, size_t index) {
     ASSERT_EQ(outcome.kind, StoreOutcome::kStored) << outcome.failure.status << outcome.failure.text;
-    expected[index].versions.back().confirmed_at = disk->Operations();
+    expected_[index].versions.back().confirmed_at = disk_->Operations();
   }
   // One more call stored before the disk watches, so that the next record's place
   // crosses a sector boundary (header 673 bytes, records 445: record 4 covers 2008..2452).
   void StoreAThirdCall(Station& station) {
     ASSERT_EQ(station.AppendNewCall("THIRD", "third memo").kind, StoreOutcome::kStored);
-    expected.push_back({{Version{CallState{false, "THIRD", "Problem of THIRD", "third memo"}, 0}}});
+    expected_.push_back({{Version{CallState{false, "THIRD", "Problem of THIRD", "third memo"}, 0}}});
     const int64_t place = station.store.Table()->HeaderLength() + 3 * int64_t{station.store.Table()->RecordLength()};
     ASSERT_NE(place / PowerCutDisk::kSectorSize, (place + station.store.Table()->RecordLength() - 1) / PowerCutDisk::kSectorSize)
         << "the new record lies in one sector";
   }
   void WatchTheDisk() {
-    disk = std::make_unique<PowerCutDisk>(dir.path().string(), PowerCutDisk::Writes::kSectorPieces);
+    disk_ = std::make_unique<PowerCutDisk>(dir_.path().string(), PowerCutDisk::Writes::kSectorPieces);
   }
 
   // A fault hook that runs `between` once, at the first file operation a station takes
@@ -210,7 +210,7 @@ class PowerCutTest : public ::testing::Test {
       if (*header_released) {
         *ran = true;
         outcome = between();
-        if (outcome->kind == StoreOutcome::kStored) expected[index].versions.back().confirmed_at = disk->Operations();
+        if (outcome->kind == StoreOutcome::kStored) expected_[index].versions.back().confirmed_at = disk_->Operations();
         return 0;
       }
       *wrote = *wrote || op == platform::FileOp::kWrite;
@@ -221,37 +221,37 @@ class PowerCutTest : public ::testing::Test {
 
   // Every cut, every chosen subset of its unflushed writes: the first fault found.
   void ExpectEveryCutKeepsTheRules(const char* scenario) {
-    disk->Stop();
+    disk_->Stop();
     size_t tried = 0;
     TempDir cut_dir;
-    for (size_t cut = 0; cut <= disk->Operations(); ++cut) {
-      for (const std::vector<bool>& kept : test_support::UnflushedSubsets(disk->UnflushedAt(cut))) {
+    for (size_t cut = 0; cut <= disk_->Operations(); ++cut) {
+      for (const std::vector<bool>& kept : test_support::UnflushedSubsets(disk_->UnflushedAt(cut))) {
         ++tried;
-        disk->WriteFilesAt(cut, kept, cut_dir.path().string());
+        disk_->WriteFilesAt(cut, kept, cut_dir.path().string());
         const Reading reading = ReadCalls(cut_dir);
-        std::string fault = Fault(reading, expected, cut);
+        std::string fault = Fault(reading, expected_, cut);
         if (fault.empty()) fault = NextStoreFault(cut_dir, reading.calls);
         if (fault.empty()) continue;
         std::ostringstream subset;
         for (bool k : kept) subset << (k ? '1' : '0');
-        ADD_FAILURE() << scenario << ": power cut after operation " << cut << " of " << disk->Operations()
+        ADD_FAILURE() << scenario << ": power cut after operation " << cut << " of " << disk_->Operations()
                       << ", unflushed writes kept " << subset.str() << ": " << fault;
         return;
       }
     }
-    std::cout << "[ power cut ] " << scenario << ", torn writes: " << disk->Operations() + 1 << " cut points, "
+    std::cout << "[ power cut ] " << scenario << ", torn writes: " << disk_->Operations() + 1 << " cut points, "
               << tried << " disks tried, 0 failing\n";
-    RecordProperty("cut_points", static_cast<int>(disk->Operations() + 1));
+    RecordProperty("cut_points", static_cast<int>(disk_->Operations() + 1));
     RecordProperty("disks_tried", static_cast<int>(tried));
   }
 
-  TempDir dir;
-  std::vector<Expected> expected;
-  std::unique_ptr<PowerCutDisk> disk;
+  TempDir dir_;
+  std::vector<Expected> expected_;
+  std::unique_ptr<PowerCutDisk> disk_;
 };
 
 TEST_F(PowerCutTest, Append) {
-  Station station(dir);
+  Station station(dir_);
   station.Open();
   StoreAThirdCall(station);
   WatchTheDisk();
@@ -262,7 +262,7 @@ TEST_F(PowerCutTest, Append) {
 }
 
 TEST_F(PowerCutTest, NetworkAppend) {
-  Station station(dir, true);
+  Station station(dir_, true);
   station.Open();
   StoreAThirdCall(station);
   WatchTheDisk();
@@ -280,7 +280,7 @@ void PrintTo(const RewriteCase& c, std::ostream* out) { *out << c.name; }
 class PowerCutRewriteTest : public PowerCutTest, public ::testing::WithParamInterface<RewriteCase> {};
 
 TEST_P(PowerCutRewriteTest, Rewrite) {
-  Station station(dir);
+  Station station(dir_);
   station.Open();
   const CallEntry loaded = station.LoadForRevision(1);
   WatchTheDisk();
@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PowerCutTest, Delete) {
-  Station station(dir);
+  Station station(dir_);
   station.Open();
   const LoadedCall shown = station.store.Load(2);
   WatchTheDisk();
@@ -310,8 +310,8 @@ TEST_F(PowerCutTest, Delete) {
 // append runs at the first file operation the first one takes after it let go of the
 // header lock, before that store is done.
 TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
-  Station first(dir, true);
-  Station second(dir, true);
+  Station first(dir_, true);
+  Station second(dir_, true);
   first.Open();
   second.Open();
   WatchTheDisk();
@@ -332,8 +332,8 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
 // call the first one is appending as soon as the first one let go of the header lock,
 // and revises it (record and memo) before the first one's store is done.
 TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsRevisionOfItBetween) {
-  Station first(dir, true);
-  Station second(dir, true);
+  Station first(dir_, true);
+  Station second(dir_, true);
   first.Open();
   second.Open();
   StoreAThirdCall(first);
@@ -347,7 +347,7 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsRevisionOfItBetween) {
         second_outcome));
     const StoreOutcome first_outcome = first.AppendNewCall("ALPHA", "memo of ALPHA");
     ASSERT_EQ(first_outcome.kind, StoreOutcome::kStored);
-    expected[3].versions[1].confirmed_at = disk->Operations();
+    expected_[3].versions[1].confirmed_at = disk_->Operations();
   }
   ASSERT_TRUE(second_outcome);
   ASSERT_EQ(second_outcome->kind, StoreOutcome::kStored) << second_outcome->failure.status << second_outcome->failure.text;

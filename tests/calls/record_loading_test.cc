@@ -9,18 +9,18 @@ namespace {
 class LoadCallTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    MakeCallFiles(dir);
-    AddPlainRecords(dir, 5, {3});
-    station = std::make_unique<Station>(dir, GetParam());
-    station->Open();
-    station->ClearScreen();
+    MakeCallFiles(dir_);
+    AddPlainRecords(dir_, 5, {3});
+    station_ = std::make_unique<Station>(dir_, GetParam());
+    station_->Open();
+    station_->ClearScreen();
   }
-  TempDir dir;
-  std::unique_ptr<Station> station;
+  TempDir dir_;
+  std::unique_ptr<Station> station_;
 };
 
 TEST_P(LoadCallTest, ALiveRecordIsReadWithItsCounters) {
-  const LoadedCall loaded = station->store.Load(4);
+  const LoadedCall loaded = station_->store.Load(4);
   EXPECT_TRUE(loaded.Live());
   EXPECT_FALSE(loaded.failure.has_value());
   EXPECT_EQ(loaded.state, 0);
@@ -29,13 +29,13 @@ TEST_P(LoadCallTest, ALiveRecordIsReadWithItsCounters) {
   EXPECT_EQ(loaded.values[kCallerField], "CALL 4" + std::string(18, ' '));
   ASSERT_EQ(loaded.bytes.size(), static_cast<size_t>(kCallRecordLength));
   EXPECT_EQ(std::string(loaded.bytes.begin() + 1, loaded.bytes.begin() + 25), "CALL 4" + std::string(18, ' '));
-  ExpectNoLocksHeld(dir, *station);
+  ExpectNoLocksHeld(dir_, *station_);
 
   // What find shows of it.
-  station->screen.ShowRecordCounters(loaded.record_count, loaded.rec_no);
-  EXPECT_EQ(station->Text(1, 3, 13), "TotalRec#   5");
-  EXPECT_EQ(station->Text(1, 67, 12), "ReadRec#   4");
-  EXPECT_EQ(station->console.beeps, 0);
+  station_->screen.ShowRecordCounters(loaded.record_count, loaded.rec_no);
+  EXPECT_EQ(station_->Text(1, 3, 13), "TotalRec#   5");
+  EXPECT_EQ(station_->Text(1, 67, 12), "ReadRec#   4");
+  EXPECT_EQ(station_->console.beeps, 0);
 }
 
 TEST_P(LoadCallTest, NoCallToLoadGivesNoValuesAndNoCounters) {
@@ -50,8 +50,8 @@ TEST_P(LoadCallTest, NoCallToLoadGivesNoValuesAndNoCounters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rec_no);
-    station->ClearScreen();
-    const LoadedCall loaded = station->store.Load(c.rec_no);
+    station_->ClearScreen();
+    const LoadedCall loaded = station_->store.Load(c.rec_no);
     EXPECT_EQ(loaded.state, c.record_state);
     EXPECT_FALSE(loaded.read);  // its counters are not shown
     EXPECT_FALSE(loaded.Live());
@@ -60,14 +60,14 @@ TEST_P(LoadCallTest, NoCallToLoadGivesNoValuesAndNoCounters) {
       ASSERT_TRUE(loaded.failure.has_value());
       EXPECT_EQ(loaded.failure->status, kRecordOutOfRange);
       EXPECT_TRUE(loaded.failure->ShowsBox());
-      station->screen.ErrorBox(loaded.failure->status, loaded.failure->text);
-      EXPECT_EQ(station->console.beeps, 1);
-      EXPECT_EQ(station->BoxMessage(), " - Can`t Get the Record!");
-      EXPECT_EQ(station->Text(15, 27, 12), " Error #502.");
+      station_->screen.ErrorBox(loaded.failure->status, loaded.failure->text);
+      EXPECT_EQ(station_->console.beeps, 1);
+      EXPECT_EQ(station_->BoxMessage(), " - Can`t Get the Record!");
+      EXPECT_EQ(station_->Text(15, 27, 12), " Error #502.");
     } else {
       EXPECT_FALSE(loaded.failure.has_value());
     }
-    ExpectNoLocksHeld(dir, *station);
+    ExpectNoLocksHeld(dir_, *station_);
   }
 }
 
@@ -81,14 +81,14 @@ TEST(LoadCallLockTest, LockFailureStopsWithoutAMessage) {
   Station station(dir, true);
   station.Open();
   // A lock already held through this handle answers 541.
-  ASSERT_EQ(LockTableHeader(*station.store.Table(), LockTry), kOk);
+  ASSERT_EQ(LockTableHeader(*station.store.Table(), kLockTry), kOk);
   const LoadedCall loaded = station.store.Load(4);
   ASSERT_TRUE(loaded.failure.has_value());
   EXPECT_EQ(loaded.failure->status, kLockAlreadyHeld);
   EXPECT_FALSE(loaded.failure->ShowsBox());
   EXPECT_FALSE(loaded.read);  // no counters
   EXPECT_EQ(loaded.values, CallRecord{});
-  EXPECT_EQ(LockTableHeader(*station.store.Table(), LockRelease), kOk);
+  EXPECT_EQ(LockTableHeader(*station.store.Table(), kLockRelease), kOk);
 }
 
 TEST(LoadCallCountersTest, RowOneShowsTotalAndReadNumbersAtTheCursorAttribute) {
@@ -137,25 +137,25 @@ void AddRecordWithMemoField(const TempDir& dir, const std::string& caller, std::
   if (!memo_field.empty()) {
     ASSERT_EQ(PutFieldText(*table, "MEMOFLD", type, record, std::string(memo_field)), kOk);
   }
-  ASSERT_EQ(InsertRecord(*table, AppendAtEnd, record), kOk);
+  ASSERT_EQ(InsertRecord(*table, kAppendAtEnd, record), kOk);
   ASSERT_EQ(CloseTable(table), kOk);
 }
 
 class LoadMemoTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    MakeCallFiles(dir);
-    station = std::make_unique<Station>(dir, GetParam());
-    station->Open();
+    MakeCallFiles(dir_);
+    station_ = std::make_unique<Station>(dir_, GetParam());
+    station_->Open();
   }
-  TempDir dir;
-  std::unique_ptr<Station> station;
+  TempDir dir_;
+  std::unique_ptr<Station> station_;
 };
 
 // The memo a reference names; a blank one names none; one that is no number is damage,
 // and the buffer is left empty rather than holding the memo read before.
 TEST_P(LoadMemoTest, ReadsTheMemoTheReferenceNames) {
-  ASSERT_EQ(station->AppendNewCall("SMITH", "Printer jams\r\nafter the first page").kind, StoreOutcome::kStored);
+  ASSERT_EQ(station_->AppendNewCall("SMITH", "Printer jams\r\nafter the first page").kind, StoreOutcome::kStored);
   const struct {
     std::string_view name;
     std::string reference;
@@ -170,10 +170,10 @@ TEST_P(LoadMemoTest, ReadsTheMemoTheReferenceNames) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    station->ClearScreen();
+    station_->ClearScreen();
     MemoBuffer memo{};
     PutMemoText(memo, "Another call's memo");
-    const std::optional<StepFailure> failure = station->store.LoadMemo(c.reference, memo);
+    const std::optional<StepFailure> failure = station_->store.LoadMemo(c.reference, memo);
     EXPECT_EQ(failure.has_value(), c.fails);
     EXPECT_EQ(MemoTextOf(memo), c.memo);
     if (c.memo.empty()) {
@@ -181,11 +181,11 @@ TEST_P(LoadMemoTest, ReadsTheMemoTheReferenceNames) {
     }
     if (failure) {
       EXPECT_EQ(failure->status, kFieldNotFound);
-      station->screen.ErrorBox(failure->status, failure->text);
-      EXPECT_EQ(station->BoxMessage(), " - Can`t Get the Memo Field! ");
-      EXPECT_EQ(station->console.beeps, 1);
+      station_->screen.ErrorBox(failure->status, failure->text);
+      EXPECT_EQ(station_->BoxMessage(), " - Can`t Get the Memo Field! ");
+      EXPECT_EQ(station_->console.beeps, 1);
     }
-    ExpectNoLocksHeld(dir, *station);
+    ExpectNoLocksHeld(dir_, *station_);
   }
 }
 
@@ -193,7 +193,7 @@ TEST_P(LoadMemoTest, ReadsTheMemoTheReferenceNames) {
 // memo, a damaged one with the memo-read failure; either revision, with a typed memo,
 // stores that memo as a memo of its own.
 TEST_P(LoadMemoTest, RecordWithoutAMemoNumberGetsAMemoOfItsOwnWhenRevised) {
-  ASSERT_EQ(station->AppendNewCall("FIRST", "First memo").kind, StoreOutcome::kStored);
+  ASSERT_EQ(station_->AppendNewCall("FIRST", "First memo").kind, StoreOutcome::kStored);
   const struct {
     std::string_view name;
     std::string memo_field;
@@ -206,35 +206,35 @@ TEST_P(LoadMemoTest, RecordWithoutAMemoNumberGetsAMemoOfItsOwnWhenRevised) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ++rec_no;
-    AddRecordWithMemoField(dir, "CALL " + std::to_string(rec_no), c.memo_field);
-    ASSERT_EQ(station->store.Close(), kOk);  // to see the record outside network mode too
-    station->Open();
+    AddRecordWithMemoField(dir_, "CALL " + std::to_string(rec_no), c.memo_field);
+    ASSERT_EQ(station_->store.Close(), kOk);  // to see the record outside network mode too
+    station_->Open();
 
-    const LoadedCall loaded = station->store.Load(rec_no);
+    const LoadedCall loaded = station_->store.Load(rec_no);
     ASSERT_TRUE(loaded.Live());
     EXPECT_EQ(loaded.values[kMemoField], c.memo_field + std::string(10 - c.memo_field.size(), ' '));
     CallEntry entry;
     entry.values = loaded.values;
     PutMemoText(entry.memo, "First memo");  // what the buffer held before
-    const std::optional<StepFailure> failure = station->store.LoadMemo(entry.values[kMemoField], entry.memo);
+    const std::optional<StepFailure> failure = station_->store.LoadMemo(entry.values[kMemoField], entry.memo);
     EXPECT_EQ(failure.has_value(), c.load_fails);
     if (failure) {
       EXPECT_EQ(failure->status, kFieldNotFound);
       EXPECT_EQ(failure->text, " - Can`t Get the Memo Field! ");
     }
     EXPECT_EQ(entry.memo[0], kMemoEnd);  // the empty memo
-    ExpectNoLocksHeld(dir, *station);
+    ExpectNoLocksHeld(dir_, *station_);
 
     entry.revision = StoredIdentity{rec_no, loaded.bytes, MemoBlockCount(entry.memo), 0};
-    const int32_t next_block = NextBlockOnDisk(dir);
+    const int32_t next_block = NextBlockOnDisk(dir_);
     const std::string typed = "Typed for " + std::string(c.name);
-    const StoreOutcome outcome = station->Revise(entry, "Revised", typed);
+    const StoreOutcome outcome = station_->Revise(entry, "Revised", typed);
     EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
     EXPECT_EQ(outcome.rec_no, rec_no);
-    EXPECT_EQ(station->console.beeps, 0);
-    ExpectNoLocksHeld(dir, *station);
+    EXPECT_EQ(station_->console.beeps, 0);
+    ExpectNoLocksHeld(dir_, *station_);
 
-    const std::vector<StoredCall> calls = ReadAllCalls(dir);
+    const std::vector<StoredCall> calls = ReadAllCalls(dir_);
     ASSERT_EQ(calls.size(), static_cast<size_t>(rec_no));
     EXPECT_EQ(calls[rec_no - 1].problem, "Revised");
     EXPECT_EQ(calls[rec_no - 1].memo_block, next_block);  // appended
@@ -242,7 +242,7 @@ TEST_P(LoadMemoTest, RecordWithoutAMemoNumberGetsAMemoOfItsOwnWhenRevised) {
     EXPECT_EQ(calls[0].memo, "First memo");
 
     // And it loads back as a call with that memo.
-    const CallEntry again = station->LoadForRevision(rec_no);
+    const CallEntry again = station_->LoadForRevision(rec_no);
     EXPECT_EQ(MemoTextOf(again.memo), typed);
   }
 }
@@ -258,13 +258,13 @@ TEST(LoadMemoLockTest, LockFailureStopsWithoutAMessageAndAnEmptyMemo) {
   ASSERT_EQ(station.AppendNewCall("SMITH", "Printer jams").kind, StoreOutcome::kStored);
   MemoBuffer memo{};
   memo.fill('z');
-  ASSERT_EQ(LockMemoFile(*station.store.MemoFile(), LockTry), kOk);
+  ASSERT_EQ(LockMemoFile(*station.store.MemoFile(), kLockTry), kOk);
   const std::optional<StepFailure> failure = station.store.LoadMemo("         1", memo);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->status, kLockAlreadyHeld);
   EXPECT_FALSE(failure->ShowsBox());
   EXPECT_EQ(memo[0], kMemoEnd);  // never what the buffer held before
-  EXPECT_EQ(LockMemoFile(*station.store.MemoFile(), LockRelease), kOk);
+  EXPECT_EQ(LockMemoFile(*station.store.MemoFile(), kLockRelease), kOk);
 }
 
 // Every failure is answered once the store has let go of its locks: while its box is

@@ -9,18 +9,18 @@ namespace {
 
 class ScreenRoutinesTest : public ::testing::Test {
  protected:
-  TestConsole console;
-  platform::FakeClock clock{platform::DosDate{1995, 3, 14}, platform::DosTime{9, 30, 0, 0}};
-  Toolkit tk{console, clock};
-  ColourScheme scheme = ColourSchemeFor(3);
-  ScreenRoutines screen{tk, scheme};
+  TestConsole console_;
+  platform::FakeClock clock_{platform::DosDate{1995, 3, 14}, platform::DosTime{9, 30, 0, 0}};
+  Toolkit tk_{console_, clock_};
+  ColourScheme scheme_ = ColourSchemeFor(3);
+  ScreenRoutines screen_{tk_, scheme_};
 
   std::string Text(int row, int column, size_t length) const {
-    return tk.screen.Memory().RowText(row).substr(column - 1, length);
+    return tk_.screen.Memory().RowText(row).substr(column - 1, length);
   }
-  uint8_t AttrAt(int row, int column) const { return tk.screen.Memory().At(row, column).attr; }
+  uint8_t AttrAt(int row, int column) const { return tk_.screen.Memory().At(row, column).attr; }
   void FillScreen(char ch) {
-    for (int row = 1; row <= 25; ++row) tk.screen.WriteAt(std::string(80, ch), row, 1, 0x1E);
+    for (int row = 1; row <= 25; ++row) tk_.screen.WriteAt(std::string(80, ch), row, 1, 0x1E);
   }
 };
 
@@ -38,8 +38,8 @@ TEST_F(ScreenRoutinesTest, ErrorBoxShowsTheStatusRightAlignedInThree) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     FillScreen('x');
-    console.events.clear();
-    screen.ErrorBox(c.status, " Values Not Saved! Someone Changed Your Record! ");
+    console_.events.clear();
+    screen_.ErrorBox(c.status, " Values Not Saved! Someone Changed Your Record! ");
     EXPECT_EQ(Text(13, 21, 23), " ERROR WITH DBF FILES x");
     EXPECT_EQ(Text(15, 27, c.code_text.size() + 1), std::string(c.code_text) + "x");
     EXPECT_EQ(Text(17, 21, 49), " Values Not Saved! Someone Changed Your Record! x");
@@ -47,14 +47,14 @@ TEST_F(ScreenRoutinesTest, ErrorBoxShowsTheStatusRightAlignedInThree) {
     EXPECT_EQ(AttrAt(15, 27), 0x6F);
     EXPECT_EQ(AttrAt(17, 21), 0x6F);
     // The bell, then three seconds; nothing is cleared afterwards.
-    EXPECT_EQ(console.events, (std::vector<std::string>{"beep", "pause 3000"}));
+    EXPECT_EQ(console_.events, (std::vector<std::string>{"beep", "pause 3000"}));
     EXPECT_EQ(Text(14, 1, 80), std::string(80, 'x'));
   }
 }
 
 TEST_F(ScreenRoutinesTest, ClearBodyBlanksTheFormAndMemoRowsAndRedrawsTheSeparator) {
   FillScreen('x');
-  screen.ClearBody();
+  screen_.ClearBody();
   const std::string frame_kept = "x" + std::string(78, ' ') + "x";
   for (int row : {3, 9, 11, 21}) {
     SCOPED_TRACE(row);
@@ -84,15 +84,15 @@ TEST_F(ScreenRoutinesTest, MessagesGoToRowSixWithTheirTailsAndPauses) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FillScreen('x');
-    console.events.clear();
-    tk.screen.CursorLine();
-    (screen.*c.show)("Searching...");
+    console_.events.clear();
+    tk_.screen.CursorLine();
+    (screen_.*c.show)("Searching...");
     EXPECT_EQ(Text(6, 1, 80), "x" + std::string(11, ' ') + std::string(c.shown) +
                                   std::string(67 - c.shown.size(), ' ') + "x");
     EXPECT_EQ(AttrAt(6, 13), 0x74);
     EXPECT_EQ(Text(4, 2, 78), std::string(78, ' '));  // the body was cleared first
-    EXPECT_EQ(tk.screen.CursorState().shape, platform::CursorShape::kOff);
-    EXPECT_EQ(console.events, c.events);
+    EXPECT_EQ(tk_.screen.CursorState().shape, platform::CursorShape::kOff);
+    EXPECT_EQ(console_.events, c.events);
   }
 }
 
@@ -111,9 +111,9 @@ TEST_F(ScreenRoutinesTest, LongMessagesAreCutToEightyCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    tk.screen.SetWindow(1, 1, 80, 25);
-    tk.screen.ClearWindow();
-    (screen.*c.show)(long_text);
+    tk_.screen.SetWindow(1, 1, 80, 25);
+    tk_.screen.ClearWindow();
+    (screen_.*c.show)(long_text);
     EXPECT_EQ(Text(6, 13, 68), std::string(68, 'm'));
     EXPECT_EQ(Text(7, 1, 12), std::string(12, 'm'));
     EXPECT_EQ(Text(7, 13, c.row_7_from_13.size()), c.row_7_from_13);
@@ -121,18 +121,18 @@ TEST_F(ScreenRoutinesTest, LongMessagesAreCutToEightyCharacters) {
 }
 
 TEST_F(ScreenRoutinesTest, BumpToneIsOneShortTone) {
-  screen.BumpTone();
-  EXPECT_EQ(console.events, (std::vector<std::string>{"tone 45", "pause 45", "stop"}));
+  screen_.BumpTone();
+  EXPECT_EQ(console_.events, (std::vector<std::string>{"tone 45", "pause 45", "stop"}));
 }
 
 TEST_F(ScreenRoutinesTest, SweepToneRisesFromFiftyToSixHundredNinetyHertz) {
-  screen.SweepTone();
+  screen_.SweepTone();
   std::vector<std::string> expected;
   for (int hertz = 50; hertz <= 690; hertz += 40) {
     expected.insert(expected.end(), {"tone " + std::to_string(hertz), "pause 50", "stop"});
   }
   EXPECT_EQ(expected.size(), 17u * 3);
-  EXPECT_EQ(console.events, expected);
+  EXPECT_EQ(console_.events, expected);
 }
 
 TEST(ColourSchemeTest, OnlyColourTextModeThreeGetsColours) {
@@ -148,9 +148,9 @@ TEST(ColourSchemeTest, OnlyColourTextModeThreeGetsColours) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.video_mode);
     const ColourScheme scheme = ColourSchemeFor(c.video_mode);
-    EXPECT_EQ(scheme.NormalAttr, c.normal);
-    EXPECT_EQ(scheme.HighAttr, c.high);
-    EXPECT_EQ(scheme.BoxAttr, c.box);
+    EXPECT_EQ(scheme.normal_attr, c.normal);
+    EXPECT_EQ(scheme.high_attr, c.high);
+    EXPECT_EQ(scheme.box_attr, c.box);
   }
 }
 

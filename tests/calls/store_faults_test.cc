@@ -73,24 +73,24 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
   // Fresh files holding one call, a station on them, and the entry to store: a new
   // call, or a revision of the stored one with a memo that fits its block or not.
   void Begin() {
-    dir = std::make_unique<TempDir>();
-    MakeCallFiles(*dir);
-    station = std::make_unique<Station>(*dir, Network());
-    station->Open();
-    ASSERT_EQ(station->AppendNewCall("FIRST", kFirstMemo).kind, StoreOutcome::kStored);
-    station->ClearScreen();
+    dir_ = std::make_unique<TempDir>();
+    MakeCallFiles(*dir_);
+    station_ = std::make_unique<Station>(*dir_, Network());
+    station_->Open();
+    ASSERT_EQ(station_->AppendNewCall("FIRST", kFirstMemo).kind, StoreOutcome::kStored);
+    station_->ClearScreen();
     if (Rewriting()) {
-      entry = station->LoadForRevision(1);
-      entry.values[kProblemField] = "Revised";
-      memo_text = Kind() == StoreKind::kRewriteGrown ? std::string(1500, 'g') : "Toner replaced";
+      entry_ = station_->LoadForRevision(1);
+      entry_.values[kProblemField] = "Revised";
+      memo_text_ = Kind() == StoreKind::kRewriteGrown ? std::string(1500, 'g') : "Toner replaced";
     } else {
-      entry = Station::NewCall("SMITH", "");
-      memo_text = kMemo;
+      entry_ = Station::NewCall("SMITH", "");
+      memo_text_ = kMemo;
     }
-    PutMemoText(entry.memo, memo_text);
+    PutMemoText(entry_.memo, memo_text_);
   }
   StoreOutcome Store(const CallEntry& stored) {
-    return stored.revision ? station->store.Rewrite(stored) : station->store.Append(stored);
+    return stored.revision ? station_->store.Rewrite(stored) : station_->store.Append(stored);
   }
   // The one store, with every file step it takes noted and the `fail_at`-th (from 1)
   // failed; 0 fails none.
@@ -99,12 +99,12 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
       steps.push_back({op, EndsWith(path, "D3.DBT") ? "D3.DBT" : EndsWith(path, "D3.DBF") ? "D3.DBF" : path});
       return static_cast<int>(steps.size()) == fail_at ? FaultFor(op) : 0;
     });
-    return Store(entry);
+    return Store(entry_);
   }
   // The entry stored again as record entry stores a parked one: a failure after the
   // record was written makes it a revision of the written record.
   CallEntry EntryToStoreAgain(const StoreOutcome& outcome) const {
-    CallEntry again = entry;
+    CallEntry again = entry_;
     if (outcome.written) {
       again.revision = StoredIdentity{outcome.written->rec_no, outcome.written->bytes, MemoBlockCount(again.memo), 0};
       again.values[kMemoField] = outcome.written->memo_reference;
@@ -114,13 +114,13 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
   // The call is in the table once, with its values and its memo; the other call is
   // untouched.
   void ExpectTheCallOnce() {
-    const std::vector<StoredCall> calls = ReadAllCalls(*dir);
+    const std::vector<StoredCall> calls = ReadAllCalls(*dir_);
     ASSERT_EQ(calls.size(), Rewriting() ? 1u : 2u);
     const StoredCall& call = calls.back();
     EXPECT_FALSE(call.deleted);
     EXPECT_EQ(call.caller, Rewriting() ? "FIRST" : "SMITH");
     EXPECT_EQ(call.problem, Rewriting() ? "Revised" : "Problem of SMITH");
-    EXPECT_EQ(call.memo, memo_text);
+    EXPECT_EQ(call.memo, memo_text_);
     if (!Rewriting()) {
       EXPECT_EQ(calls[0].caller, "FIRST");
       EXPECT_EQ(calls[0].memo, kFirstMemo);
@@ -160,14 +160,14 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
                                    (failing.op == platform::FileOp::kUnlock && failing.file == "D3.DBT");
       if (after_the_store) {
         EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
-        ExpectNoLocksHeld(*dir, *station);
+        ExpectNoLocksHeld(*dir_, *station_);
         ExpectTheCallOnce();
         continue;
       }
       EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
       EXPECT_NE(outcome.failure.status, kOk);
       EXPECT_TRUE(outcome.failure.ShowsBox());
-      ExpectNoLocksHeld(*dir, *station);
+      ExpectNoLocksHeld(*dir_, *station_);
       if (outcome.written) {
         EXPECT_EQ(outcome.written->rec_no, Rewriting() ? 1 : 2);
       }
@@ -176,16 +176,16 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
       EXPECT_EQ(again.kind, StoreOutcome::kStored)
           << "storing again: status " << again.failure.status << ", \"" << again.failure.text << "\"";
       EXPECT_EQ(again.rec_no, Rewriting() ? 1 : 2);
-      ExpectNoLocksHeld(*dir, *station);
+      ExpectNoLocksHeld(*dir_, *station_);
       ExpectTheCallOnce();
     }
     EXPECT_GT(failed_steps, 0);
   }
 
-  std::unique_ptr<TempDir> dir;
-  std::unique_ptr<Station> station;
-  CallEntry entry;
-  std::string memo_text;
+  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<Station> station_;
+  CallEntry entry_;
+  std::string memo_text_;
 };
 
 bool IsLockStep(const FileStep& step) {

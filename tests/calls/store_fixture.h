@@ -84,14 +84,14 @@ class TempDir {
 
 inline TableLayout LayoutWithout(std::string_view missing_field) {
   TableLayout layout;
-  layout.Version = kCallTableVersion;
-  layout.Year = 95;
-  layout.Month = 3;
-  layout.Day = 14;
-  layout.LanguageDriver = kCodePage437Driver;
+  layout.version = kCallTableVersion;
+  layout.year = 95;
+  layout.month = 3;
+  layout.day = 14;
+  layout.language_driver = kCodePage437Driver;
   for (const CallField& field : kCallFields) {
-    if (field.Name == missing_field) continue;
-    layout.Fields.push_back(FieldDescriptor{std::string(field.Name), field.FieldType, field.Width, 0});
+    if (field.name == missing_field) continue;
+    layout.fields.push_back(FieldDescriptor{std::string(field.name), field.field_type, field.width, 0});
   }
   return layout;
 }
@@ -108,14 +108,14 @@ inline void AddPlainRecords(const TempDir& dir, int count, const std::vector<int
   std::unique_ptr<TableHandle> table;
   ASSERT_EQ(OpenTable(dir.Dbf(), 0, table), kOk);
   for (int i = 0; i < count; ++i) {
-    const int rec_no = table->RecordCount + 1;
+    const int rec_no = table->record_count + 1;
     RecordBuffer record(table->RecordLength(), ' ');
     char type = 0;
     ASSERT_EQ(PutFieldText(*table, "CALLER", type, record, "CALL " + std::to_string(rec_no)), kOk);
     for (int marked : deleted) {
       if (marked == rec_no) record[0] = '*';
     }
-    ASSERT_EQ(InsertRecord(*table, AppendAtEnd, record), kOk);
+    ASSERT_EQ(InsertRecord(*table, kAppendAtEnd, record), kOk);
   }
   ASSERT_EQ(CloseTable(table), kOk);
 }
@@ -142,7 +142,7 @@ inline void PutMemoText(MemoBuffer& buffer, std::string_view text) {
 struct Station {
   explicit Station(const TempDir& dir, bool network_mode = false)
       : store(CallFiles{dir.Dbf(), dir.Dbt(), network_mode}) {
-    tk.screen.SetTextAttr(scheme.NormalAttr);
+    tk.screen.SetTextAttr(scheme.normal_attr);
   }
   std::string Text(int row, int column, size_t length) const {
     return tk.screen.Memory().RowText(row).substr(column - 1, length);
@@ -158,7 +158,7 @@ struct Station {
     std::string message;
     for (int column = 21; column <= 80; ++column) {
       const platform::Cell cell = tk.screen.Memory().At(17, column);
-      if (cell.attr != scheme.BoxAttr) break;
+      if (cell.attr != scheme.box_attr) break;
       message.push_back(static_cast<char>(cell.ch));
     }
     return message;
@@ -226,7 +226,7 @@ inline std::vector<StoredCall> ReadAllCalls(const TempDir& dir) {
   EXPECT_EQ(OpenTable(dir.Dbf(), 0, table), kOk);
   EXPECT_EQ(OpenMemoFile(dir.Dbt(), 0, memo), kOk);
   if (!table || !memo) return calls;
-  for (int32_t rec_no = 1; rec_no <= table->RecordCount; ++rec_no) {
+  for (int32_t rec_no = 1; rec_no <= table->record_count; ++rec_no) {
     RecordBuffer record;
     int16_t deleted = -1;
     EXPECT_EQ(ReadRecord(*table, rec_no, record, deleted), kOk);
@@ -254,7 +254,7 @@ inline std::vector<StoredCall> ReadAllCalls(const TempDir& dir) {
 inline int32_t NextBlockOnDisk(const TempDir& dir) {
   std::unique_ptr<MemoHandle> memo;
   EXPECT_EQ(OpenMemoFile(dir.Dbt(), 0, memo), kOk);
-  const int32_t next_block = memo ? memo->NextBlock : -1;
+  const int32_t next_block = memo ? memo->next_block : -1;
   if (memo) {
     EXPECT_EQ(CloseMemoFile(memo), kOk);
   }
@@ -276,10 +276,10 @@ inline std::array<LockedRegion, 2> StoreRegions(const TempDir& dir) {
 // can take both regions at once (without waiting, so a leaked lock fails, not hangs).
 inline void ExpectNoLocksHeld(const TempDir& dir, Station& station) {
   if (TableHandle* table = station.store.Table()) {
-    EXPECT_EQ(table->LockState, 0);
+    EXPECT_EQ(table->lock_state, 0);
   }
   if (MemoHandle* memo = station.store.MemoFile()) {
-    EXPECT_EQ(memo->LockState, 0);
+    EXPECT_EQ(memo->lock_state, 0);
   }
   for (const auto& region : StoreRegions(dir)) {
     platform::File file;

@@ -35,22 +35,22 @@ void PutBack(std::string& now, const std::string& before, int64_t at, int64_t co
 class TornRecordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    MakeCallFiles(dir);
-    station.Open();
+    MakeCallFiles(dir_);
+    station_.Open();
     for (const char* caller : {"FIRST", "SECOND", "THIRD"}) {
-      ASSERT_EQ(station.AppendNewCall(caller, std::string("memo of ") + caller).kind, StoreOutcome::kStored);
+      ASSERT_EQ(station_.AppendNewCall(caller, std::string("memo of ") + caller).kind, StoreOutcome::kStored);
     }
-    header_length = station.store.Table()->HeaderLength();
-    record_length = station.store.Table()->RecordLength();
+    header_length_ = station_.store.Table()->HeaderLength();
+    record_length_ = station_.store.Table()->RecordLength();
   }
-  int64_t Place(int32_t rec_no) const { return header_length + (rec_no - 1) * record_length; }
+  int64_t Place(int32_t rec_no) const { return header_length_ + (rec_no - 1) * record_length_; }
   // The first sector boundary inside record `rec_no`'s place.
   int64_t Boundary(int32_t rec_no) const { return (Place(rec_no) / kSector + 1) * kSector; }
 
-  TempDir dir;
-  Station station{dir};
-  int64_t header_length = 0;
-  int64_t record_length = 0;
+  TempDir dir_;
+  Station station_{dir_};
+  int64_t header_length_ = 0;
+  int64_t record_length_ = 0;
 };
 
 // Which part of the record's place the cut kept as it was.
@@ -70,28 +70,28 @@ class TornRecordCaseTest : public TornRecordTest, public ::testing::WithParamInt
 TEST_P(TornRecordCaseTest, NextOpenLeavesTheRecordWhole) {
   const TornCase& c = GetParam();
   const int32_t rec_no = c.append ? 4 : 1;
-  const std::string before = FileBytes(dir.Dbf());
+  const std::string before = FileBytes(dir_.Dbf());
   if (c.append) {
-    ASSERT_EQ(station.AppendNewCall("FOURTH", "memo of FOURTH").kind, StoreOutcome::kStored);
+    ASSERT_EQ(station_.AppendNewCall("FOURTH", "memo of FOURTH").kind, StoreOutcome::kStored);
   } else {
-    ASSERT_EQ(station.Revise(station.LoadForRevision(1), "Toner", "memo of FIRST").kind, StoreOutcome::kStored);
+    ASSERT_EQ(station_.Revise(station_.LoadForRevision(1), "Toner", "memo of FIRST").kind, StoreOutcome::kStored);
   }
-  ASSERT_EQ(station.store.Close(), kOk);
+  ASSERT_EQ(station_.store.Close(), kOk);
   ASSERT_LT(Place(rec_no), Boundary(rec_no));
-  ASSERT_GT(Place(rec_no) + record_length, Boundary(rec_no)) << "the record crosses a sector boundary";
+  ASSERT_GT(Place(rec_no) + record_length_, Boundary(rec_no)) << "the record crosses a sector boundary";
 
-  std::string torn = FileBytes(dir.Dbf());
+  std::string torn = FileBytes(dir_.Dbf());
   switch (c.kept_old) {
     case Kept::kFirstSector: PutBack(torn, before, Place(rec_no), Boundary(rec_no) - Place(rec_no)); break;
-    case Kept::kSecondSector: PutBack(torn, before, Boundary(rec_no), Place(rec_no) + record_length - Boundary(rec_no)); break;
-    case Kept::kWholeRecord: PutBack(torn, before, Place(rec_no), record_length); break;
+    case Kept::kSecondSector: PutBack(torn, before, Boundary(rec_no), Place(rec_no) + record_length_ - Boundary(rec_no)); break;
+    case Kept::kWholeRecord: PutBack(torn, before, Place(rec_no), record_length_); break;
   }
-  PutFileBytes(dir.Dbf(), torn);
+  PutFileBytes(dir_.Dbf(), torn);
 
-  Station next(dir);
+  Station next(dir_);
   next.Open();
   ASSERT_EQ(next.store.Close(), kOk);
-  const std::vector<StoredCall> calls = ReadAllCalls(dir);
+  const std::vector<StoredCall> calls = ReadAllCalls(dir_);
   ASSERT_EQ(calls.size(), c.append ? 4u : 3u);
   EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].caller, c.caller);
   EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].problem, c.problem);
@@ -110,16 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
 // The image of a revision stays in block 0 after it; a delete of the same call since
 // must not be undone by the next open.
 TEST_F(TornRecordTest, ImageOfARecordChangedSinceIsLeftAlone) {
-  ASSERT_EQ(station.Revise(station.LoadForRevision(1), "Toner", "memo of FIRST").kind, StoreOutcome::kStored);
-  const LoadedCall shown = station.store.Load(1);
-  ASSERT_EQ(station.store.Delete(1, shown.bytes).kind, StoreOutcome::kStored);
-  ASSERT_EQ(station.store.Close(), kOk);
-  const std::string stored = FileBytes(dir.Dbf());
-  Station next(dir);
+  ASSERT_EQ(station_.Revise(station_.LoadForRevision(1), "Toner", "memo of FIRST").kind, StoreOutcome::kStored);
+  const LoadedCall shown = station_.store.Load(1);
+  ASSERT_EQ(station_.store.Delete(1, shown.bytes).kind, StoreOutcome::kStored);
+  ASSERT_EQ(station_.store.Close(), kOk);
+  const std::string stored = FileBytes(dir_.Dbf());
+  Station next(dir_);
   next.Open();
   ASSERT_EQ(next.store.Close(), kOk);
-  EXPECT_EQ(FileBytes(dir.Dbf()), stored);
-  EXPECT_TRUE(ReadAllCalls(dir).at(0).deleted);
+  EXPECT_EQ(FileBytes(dir_.Dbf()), stored);
+  EXPECT_TRUE(ReadAllCalls(dir_).at(0).deleted);
 }
 
 // A revision that changes record 1 in one sector only (its stop time, back to what it
@@ -127,16 +127,16 @@ TEST_F(TornRecordTest, ImageOfARecordChangedSinceIsLeftAlone) {
 // revision before it (its caller and stop time) still names record 1, and would take
 // the record for a torn write of that one and undo this revision. It is replaced.
 TEST_F(TornRecordTest, RevisionInOneSectorReplacesAnEarlierImageOfItsRecord) {
-  CallEntry first = station.LoadForRevision(1);
+  CallEntry first = station_.LoadForRevision(1);
   const std::string stop_time = first.values[kStopTimeField];
   first.values[kCallerField] = "FIRST RENAMED";
   first.values[kStopTimeField] = "10:45";
-  ASSERT_EQ(station.store.Rewrite(first).kind, StoreOutcome::kStored);
-  CallEntry second = station.LoadForRevision(1);
+  ASSERT_EQ(station_.store.Rewrite(first).kind, StoreOutcome::kStored);
+  CallEntry second = station_.LoadForRevision(1);
   second.values[kStopTimeField] = stop_time;
-  ASSERT_EQ(station.store.Rewrite(second).kind, StoreOutcome::kStored);
-  ASSERT_EQ(station.store.Close(), kOk);
-  Station next(dir);
+  ASSERT_EQ(station_.store.Rewrite(second).kind, StoreOutcome::kStored);
+  ASSERT_EQ(station_.store.Close(), kOk);
+  Station next(dir_);
   next.Open();
   const LoadedCall call = next.store.Load(1);
   EXPECT_EQ(Trimmed(call.values[kCallerField]), "FIRST RENAMED");
@@ -147,7 +147,7 @@ TEST_F(TornRecordTest, RevisionInOneSectorReplacesAnEarlierImageOfItsRecord) {
 // before the write failed. The table afterwards holds its records as before, then its
 // end mark, and nothing a reader could take for a fourth call.
 TEST_F(TornRecordTest, FailedAppendLeavesTheTableAsBefore) {
-  const std::string before = FileBytes(dir.Dbf());
+  const std::string before = FileBytes(dir_.Dbf());
   const int64_t records_end = Place(4);
   ASSERT_EQ(before.size(), static_cast<size_t>(records_end + 5)) << "the table's own end, five bytes 26";
   bool failed = false;
@@ -161,20 +161,20 @@ TEST_F(TornRecordTest, FailedAppendLeavesTheTableAsBefore) {
       file << ' ' << std::string(104, 'x');  // a live record's start
       return kShortWrite;
     });
-    outcome = station.AppendNewCall("FOURTH", "memo of FOURTH");
+    outcome = station_.AppendNewCall("FOURTH", "memo of FOURTH");
   }
   ASSERT_TRUE(failed);
   EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
   EXPECT_FALSE(outcome.written);
-  const std::string after = FileBytes(dir.Dbf());
+  const std::string after = FileBytes(dir_.Dbf());
   EXPECT_EQ(after.substr(0, static_cast<size_t>(records_end)), before.substr(0, static_cast<size_t>(records_end)));
   EXPECT_EQ(after.substr(static_cast<size_t>(records_end)), std::string(1, '\x1a'));
   // Stored again, the call is the fourth.
-  const StoreOutcome again = station.AppendNewCall("FOURTH", "memo of FOURTH");
+  const StoreOutcome again = station_.AppendNewCall("FOURTH", "memo of FOURTH");
   ASSERT_EQ(again.kind, StoreOutcome::kStored);
   EXPECT_EQ(again.rec_no, 4);
-  ASSERT_EQ(station.store.Close(), kOk);
-  EXPECT_EQ(ReadAllCalls(dir).size(), 4u);
+  ASSERT_EQ(station_.store.Close(), kOk);
+  EXPECT_EQ(ReadAllCalls(dir_).size(), 4u);
 }
 
 }  // namespace

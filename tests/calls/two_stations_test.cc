@@ -64,14 +64,14 @@ TEST(TwoStationsTest, LocksOfOneStationExcludeTheOther) {
   Station first(dir, true), second(dir, true);
   first.Open();
   second.Open();
-  ASSERT_EQ(LockMemoFile(*first.store.MemoFile(), LockTry), kOk);
-  ASSERT_EQ(LockTableHeader(*first.store.Table(), LockTry), kOk);
-  EXPECT_EQ(LockMemoFile(*second.store.MemoFile(), LockTry), kLockHeld);
-  EXPECT_EQ(LockTableHeader(*second.store.Table(), LockTry), kLockHeld);
-  ASSERT_EQ(LockMemoFile(*first.store.MemoFile(), LockRelease), kOk);
-  ASSERT_EQ(LockTableHeader(*first.store.Table(), LockRelease), kOk);
-  EXPECT_EQ(LockMemoFile(*second.store.MemoFile(), LockTry), kOk);
-  EXPECT_EQ(LockMemoFile(*second.store.MemoFile(), LockRelease), kOk);
+  ASSERT_EQ(LockMemoFile(*first.store.MemoFile(), kLockTry), kOk);
+  ASSERT_EQ(LockTableHeader(*first.store.Table(), kLockTry), kOk);
+  EXPECT_EQ(LockMemoFile(*second.store.MemoFile(), kLockTry), kLockHeld);
+  EXPECT_EQ(LockTableHeader(*second.store.Table(), kLockTry), kLockHeld);
+  ASSERT_EQ(LockMemoFile(*first.store.MemoFile(), kLockRelease), kOk);
+  ASSERT_EQ(LockTableHeader(*first.store.Table(), kLockRelease), kOk);
+  EXPECT_EQ(LockMemoFile(*second.store.MemoFile(), kLockTry), kOk);
+  EXPECT_EQ(LockMemoFile(*second.store.MemoFile(), kLockRelease), kOk);
 }
 
 // The guard of one station's store operation excludes the other station while it
@@ -85,11 +85,11 @@ TEST(TwoStationsTest, RegionLocksGuardExcludesTheOtherStationUntilItEnds) {
   {
     RegionLocks locks(first.store.MemoFile(), first.store.Table());
     ASSERT_EQ(locks.TakeBoth(), kOk);
-    EXPECT_EQ(LockMemoFile(*second.store.MemoFile(), LockTry), kLockHeld);
-    EXPECT_EQ(LockTableHeader(*second.store.Table(), LockTry), kLockHeld);
+    EXPECT_EQ(LockMemoFile(*second.store.MemoFile(), kLockTry), kLockHeld);
+    EXPECT_EQ(LockTableHeader(*second.store.Table(), kLockTry), kLockHeld);
   }
-  EXPECT_EQ(first.store.MemoFile()->LockState, 0);
-  EXPECT_EQ(first.store.Table()->LockState, 0);
+  EXPECT_EQ(first.store.MemoFile()->lock_state, 0);
+  EXPECT_EQ(first.store.Table()->lock_state, 0);
   ExpectNoLocksHeld(dir, second);
 }
 

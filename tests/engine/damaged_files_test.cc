@@ -30,13 +30,13 @@ class DamagedFilesTest : public EngineTest {
   // The repair's open of the table as it stands, which takes the whole records
   // present: `present` records, `counted` by the header.
   void ExpectRepairTakes(int32_t present, int32_t counted, const std::string& rule) {
-    Settings.TakeRecordsPresent = true;
+    Settings.take_records_present = true;
     std::unique_ptr<TableHandle> table;
     EXPECT_EQ(OpenTable(table_path_, 0, table), kOk) << rule;
-    Settings.TakeRecordsPresent = false;
+    Settings.take_records_present = false;
     ASSERT_TRUE(table) << rule;
-    EXPECT_EQ(table->RecordCount, present) << rule;
-    EXPECT_EQ(table->CountedRecords, counted) << rule;
+    EXPECT_EQ(table->record_count, present) << rule;
+    EXPECT_EQ(table->counted_records, counted) << rule;
   }
 
   std::string table_path_;
@@ -125,14 +125,14 @@ TEST_F(DamagedFilesTest, ACountOneAheadOfTheRecordsIsAnAppendCutShort) {
       WriteBytes(table_path_, damaged);
       auto table = Open(table_path_, mode);
       ASSERT_TRUE(table) << c.rule;
-      EXPECT_EQ(table->RecordCount, c.present) << c.rule;
-      EXPECT_EQ(table->CountedRecords, c.count) << c.rule;
+      EXPECT_EQ(table->record_count, c.present) << c.rule;
+      EXPECT_EQ(table->counted_records, c.count) << c.rule;
       EXPECT_EQ(ReadBytes(table_path_), damaged) << "the open changed nothing: " << c.rule;
 
       // The next append writes over the torn tail and counts the records truly there.
       const RecordBuffer row = Row(SmallFields(), {"appended", "1.00", ""});
-      EXPECT_EQ(InsertRecord(*table, AppendAtEnd, row), kOk) << c.rule;
-      EXPECT_EQ(table->RecordCount, c.present + 1) << c.rule;
+      EXPECT_EQ(InsertRecord(*table, kAppendAtEnd, row), kOk) << c.rule;
+      EXPECT_EQ(table->record_count, c.present + 1) << c.rule;
       table.reset();
       const Bytes after = ReadBytes(table_path_);
       ASSERT_EQ(after.size(), static_cast<size_t>(kHeaderLength + (c.present + 1) * 27 + 5)) << c.rule;
@@ -282,9 +282,9 @@ TEST_F(DamagedFilesTest, RecordsPastTheCountThatAreNotWholeAreWrittenOver) {
     WriteBytes(table_path_, damaged);
     auto table = Open(table_path_, 1);
     ASSERT_TRUE(table) << c.rule;
-    EXPECT_EQ(table->RecordCount, 3) << c.rule;
+    EXPECT_EQ(table->record_count, 3) << c.rule;
     const RecordBuffer row = Row(SmallFields(), {"appended", "4.00", ""});
-    EXPECT_EQ(InsertRecord(*table, AppendAtEnd, row), kOk) << c.rule;
+    EXPECT_EQ(InsertRecord(*table, kAppendAtEnd, row), kOk) << c.rule;
     table.reset();
     const Bytes after = ReadBytes(table_path_);
     EXPECT_EQ(after[4], 4) << c.rule;
@@ -296,11 +296,11 @@ TEST_F(DamagedFilesTest, ARefreshedCountIsTakenAsAtOpen) {
   auto table = Open(table_path_, 1);
   PatchByte(table_path_, 4, 4);  // another station's append cut short
   EXPECT_EQ(RefreshTableHeader(*table), kOk);
-  EXPECT_EQ(table->RecordCount, 3);
+  EXPECT_EQ(table->record_count, 3);
   EXPECT_EQ(table->HeaderRecordCount(), 3);
   PatchByte(table_path_, 4, 9);
   EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable);
-  EXPECT_EQ(table->RecordCount, 3);
+  EXPECT_EQ(table->record_count, 3);
   EXPECT_EQ(LastDamageText, "the header counts 9 records, the file holds 3: d3pack repairs it");
   PatchByte(table_path_, 4, 3);
   PatchByte(table_path_, 7, 0x80);
@@ -309,13 +309,13 @@ TEST_F(DamagedFilesTest, ARefreshedCountIsTakenAsAtOpen) {
   PatchByte(table_path_, 7, 0);
   PatchByte(table_path_, 4, 1);
   EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable);
-  EXPECT_EQ(table->RecordCount, 3);
+  EXPECT_EQ(table->record_count, 3);
   EXPECT_EQ(LastDamageText, "the header counts 1 record, the file holds 3: d3pack repairs it");
 }
 
 TEST_F(DamagedFilesTest, ARefreshedHeaderThatChangedItsLengthsIsRefused) {
   auto table = Open(table_path_, 1);
-  const auto header = table->Header;
+  const auto header = table->header;
   const Bytes sound = ReadBytes(table_path_);
   const struct {
     int64_t offset;
@@ -325,8 +325,8 @@ TEST_F(DamagedFilesTest, ARefreshedHeaderThatChangedItsLengthsIsRefused) {
     WriteBytes(table_path_, sound);
     PatchByte(table_path_, c.offset, c.value);
     EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable) << c.offset;
-    EXPECT_EQ(table->Header, header);
-    EXPECT_EQ(table->RecordCount, 3);
+    EXPECT_EQ(table->header, header);
+    EXPECT_EQ(table->record_count, 3);
   }
 }
 
@@ -335,9 +335,9 @@ TEST_F(DamagedFilesTest, RecordBuffersShorterThanTheRecordAreRefused) {
   const Bytes before = ReadBytes(table_path_);
   const RecordBuffer short_record(26, ' ');
   EXPECT_EQ(WriteRecord(*table, 1, short_record), kBufferTooSmall);
-  EXPECT_EQ(InsertRecord(*table, AppendAtEnd, short_record), kBufferTooSmall);
+  EXPECT_EQ(InsertRecord(*table, kAppendAtEnd, short_record), kBufferTooSmall);
   EXPECT_EQ(InsertRecord(*table, 1, short_record), kBufferTooSmall);
-  EXPECT_EQ(table->RecordCount, 3);
+  EXPECT_EQ(table->record_count, 3);
   EXPECT_EQ(ReadBytes(table_path_), before);
 
   RecordBuffer fifteen(15, 'z');
@@ -402,7 +402,7 @@ TEST_F(DamagedFilesTest, NextBlockBelowTheBlocksInUseAppendsAfterTheFileEnd) {
   std::string block_text;
   EXPECT_EQ(AppendMemo(*memo, text, block_text), kOk);
   EXPECT_EQ(block_text, "         2");
-  EXPECT_EQ(memo->NextBlock, 3);
+  EXPECT_EQ(memo->next_block, 3);
   const Bytes after = ReadBytes(memo_path_);
   EXPECT_EQ(after[0], 3);
   EXPECT_EQ(Bytes(after.begin() + 512, after.begin() + 517), (Bytes{'a', 'b', 'c', 26, 26}));

@@ -31,10 +31,10 @@ Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 FieldDescriptor Field(std::string name, char type, uint8_t length, uint8_t decimals) {
   FieldDescriptor field;
-  field.Name = std::move(name);
-  field.FieldType = type;
-  field.Length = length;
-  field.Decimals = decimals;
+  field.name = std::move(name);
+  field.field_type = type;
+  field.length = length;
+  field.decimals = decimals;
   return field;
 }
 
@@ -42,7 +42,7 @@ RecordBuffer Row(const std::vector<FieldDescriptor>& fields, const std::vector<s
   RecordBuffer record(1, static_cast<uint8_t>(flag));
   for (size_t i = 0; i < fields.size(); ++i) {
     std::string value = i < values.size() ? values[i] : "";
-    value.resize(fields[i].Length, ' ');
+    value.resize(fields[i].length, ' ');
     record.insert(record.end(), value.begin(), value.end());
   }
   return record;
@@ -71,16 +71,16 @@ std::string EngineTest::MakeTable(const std::string& name, const std::vector<Fie
                                   const std::vector<RecordBuffer>& rows) {
   const std::string path = PathOf(name);
   TableLayout layout;
-  layout.Year = 124;
-  layout.Month = 3;
-  layout.Day = 9;
-  layout.Fields = fields;
+  layout.year = 124;
+  layout.month = 3;
+  layout.day = 9;
+  layout.fields = fields;
   EXPECT_EQ(CreateTable(path, layout), kOk);
   if (rows.empty()) return path;
   std::unique_ptr<TableHandle> table;
   EXPECT_EQ(OpenTable(path, 0, table), kOk);
   if (!table) return path;
-  for (const RecordBuffer& row : rows) EXPECT_EQ(InsertRecord(*table, AppendAtEnd, row), kOk);
+  for (const RecordBuffer& row : rows) EXPECT_EQ(InsertRecord(*table, kAppendAtEnd, row), kOk);
   EXPECT_EQ(CloseTable(table), kOk);
   return path;
 }

@@ -60,8 +60,8 @@ TEST_F(FieldHashTest, NamesCollidingUnderEveryMethodAreBothFoundThroughTheChain)
   for (int method = 1; method <= 8; ++method) ASSERT_EQ(SlotOf(method, first), SlotOf(method, second));
   auto table = OpenWithNames({"CALLER", first, "PHONE", second});
   ASSERT_TRUE(table);
-  EXPECT_EQ(table->HashMethod, 1);  // one collision everywhere: the lowest method
-  EXPECT_GE(table->HashTable[SlotOf(1, first)], 128);
+  EXPECT_EQ(table->hash_method, 1);  // one collision everywhere: the lowest method
+  EXPECT_GE(table->hash_table[SlotOf(1, first)], 128);
   EXPECT_EQ(NumberOf(*table, first), 2);
   EXPECT_EQ(NumberOf(*table, second), 4);
   EXPECT_EQ(NumberOf(*table, "CALLER"), 1);
@@ -79,7 +79,7 @@ TEST_F(FieldHashTest, FewestCollisionsWinAndATieKeepsTheLowerMethod) {
   for (const auto& c : cases) {
     auto table = OpenWithNames({c.first, c.second});
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->HashMethod, c.method) << c.first;
+    EXPECT_EQ(table->hash_method, c.method) << c.first;
     EXPECT_EQ(NumberOf(*table, c.first), 1);
     EXPECT_EQ(NumberOf(*table, c.second), 2);
   }
@@ -131,7 +131,7 @@ TEST_F(FieldHashTest, AllOf127FieldsAreFoundWhateverTheChains) {
   for (int i = 0; i < kMaxFields; ++i) names.push_back("F" + std::to_string(i * 7919 % 100000));
   auto table = OpenWithNames(names);
   ASSERT_TRUE(table);
-  EXPECT_EQ(table->FieldCount, kMaxFields);
+  EXPECT_EQ(table->field_count, kMaxFields);
   for (int i = 0; i < kMaxFields; ++i) EXPECT_EQ(NumberOf(*table, names[i]), i + 1) << names[i];
   EXPECT_EQ(NumberOf(*table, "F1"), 0);
 }
@@ -139,7 +139,7 @@ TEST_F(FieldHashTest, AllOf127FieldsAreFoundWhateverTheChains) {
 TEST_F(FieldHashTest, ATableWithoutFieldsOpensAndFindsNothing) {
   auto table = OpenWithNames({});
   ASSERT_TRUE(table);
-  EXPECT_EQ(table->FieldCount, 0);
+  EXPECT_EQ(table->field_count, 0);
   EXPECT_EQ(table->RecordLength(), 1);
   EXPECT_EQ(NumberOf(*table, "ANY"), 0);
   EXPECT_EQ(NumberOf(*table, ""), 0);

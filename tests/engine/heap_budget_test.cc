@@ -43,7 +43,7 @@ TEST_F(HeapBudgetTableTest, OpenTableAnswers514AtEachAllocation) {
       {"the record window", 60 * sizeof(FieldDescriptor), 100, 1},
   };
   for (const auto& c : cases) {
-    Settings.WindowRecords = c.window_records;
+    Settings.window_records = c.window_records;
     platform::SetHeapBudget(c.budget);
     std::unique_ptr<TableHandle> table;
     int opens = 0, closes = 0;
@@ -63,7 +63,7 @@ TEST_F(HeapBudgetTableTest, InsertAndRemoveAnswer514BeforeAnythingMoves) {
   platform::SetHeapBudget(26);  // one byte short of a record
   EXPECT_EQ(InsertRecord(*table, 1, Row(SmallFields(), {"new"})), kNoMemory);
   EXPECT_EQ(RemoveRecord(*table, 1), kNoMemory);
-  EXPECT_EQ(table->RecordCount, 2);
+  EXPECT_EQ(table->record_count, 2);
   EXPECT_EQ(ReadBytes(path), before);
   platform::SetHeapBudget(27);
   EXPECT_EQ(RemoveRecord(*table, 1), kOk);
@@ -71,7 +71,7 @@ TEST_F(HeapBudgetTableTest, InsertAndRemoveAnswer514BeforeAnythingMoves) {
 
 TEST_F(HeapBudgetTableTest, CreateTableAnswers514WithoutAFile) {
   TableLayout layout;
-  layout.Fields = SmallFields();
+  layout.fields = SmallFields();
   platform::SetHeapBudget(32 + 3 * 32 + 1);  // one byte short of the image
   EXPECT_EQ(CreateTable(PathOf("NEW.DBF"), layout), kNoMemory);
   EXPECT_FALSE(platform::FileExists(PathOf("NEW.DBF")));

@@ -62,30 +62,30 @@ struct LockStep {
 TEST_F(LocksTest, ModeZeroFilesAnswerMinusOneAndLockNothing) {
   auto table = Open(table_path_, 0);
   auto memo = OpenMemo(memo_path_, 0);
-  for (uint8_t mode : {LockWait, LockTry, LockRelease, LockTest, uint8_t{7}}) {
+  for (uint8_t mode : {kLockWait, kLockTry, kLockRelease, kLockTest, uint8_t{7}}) {
     EXPECT_EQ(LockTableHeader(*table, mode), kLockNotApplicable) << int(mode);
     EXPECT_EQ(LockMemoFile(*memo, mode), kLockNotApplicable) << int(mode);
   }
-  EXPECT_EQ(table->LockState, 0);
-  EXPECT_EQ(memo->LockState, 0);
+  EXPECT_EQ(table->lock_state, 0);
+  EXPECT_EQ(memo->lock_state, 0);
   auto shared_table = Open(table_path_, 1);
   auto shared_memo = OpenMemo(memo_path_, 1);
-  EXPECT_EQ(LockTableHeader(*shared_table, LockTry), kOk);
-  EXPECT_EQ(LockMemoFile(*shared_memo, LockTry), kOk);
+  EXPECT_EQ(LockTableHeader(*shared_table, kLockTry), kOk);
+  EXPECT_EQ(LockMemoFile(*shared_memo, kLockTry), kOk);
 }
 
 TEST_F(LocksTest, HeaderLockAnswersInTheirOrder) {
   auto table = Open(table_path_, 1);
   const LockStep steps[] = {
-      {LockRelease, kUnlockWithoutLock, 0}, {LockTest, kLockFree, 0},     {7, kBadLockMode, 0},
-      {LockTry, kOk, kHeaderLockBit},       {LockWait, kLockAlreadyHeld, 2}, {LockTry, kLockAlreadyHeld, 2},
-      {LockTest, kLockTestWhileHeld, 2},    {7, kLockTestWhileHeld, 2},   {LockRelease, kOk, 0},
-      {LockRelease, kUnlockWithoutLock, 0}, {LockWait, kOk, 2},           {LockRelease, kOk, 0},
+      {kLockRelease, kUnlockWithoutLock, 0}, {kLockTest, kLockFree, 0},     {7, kBadLockMode, 0},
+      {kLockTry, kOk, kHeaderLockBit},       {kLockWait, kLockAlreadyHeld, 2}, {kLockTry, kLockAlreadyHeld, 2},
+      {kLockTest, kLockTestWhileHeld, 2},    {7, kLockTestWhileHeld, 2},   {kLockRelease, kOk, 0},
+      {kLockRelease, kUnlockWithoutLock, 0}, {kLockWait, kOk, 2},           {kLockRelease, kOk, 0},
   };
   int step = 0;
   for (const LockStep& s : steps) {
     EXPECT_EQ(LockTableHeader(*table, s.mode), s.expected) << "step " << step;
-    EXPECT_EQ(table->LockState, s.state_after) << "step " << step;
+    EXPECT_EQ(table->lock_state, s.state_after) << "step " << step;
     ++step;
   }
 }
@@ -93,14 +93,14 @@ TEST_F(LocksTest, HeaderLockAnswersInTheirOrder) {
 TEST_F(LocksTest, MemoLockAnswersInTheirOrder) {
   auto memo = OpenMemo(memo_path_, 2);
   const LockStep steps[] = {
-      {LockRelease, kUnlockWithoutLock, 0}, {LockTest, kLockFree, 0},        {7, kBadLockMode, 0},
-      {LockWait, kOk, kMemoLockBit},        {LockTry, kLockAlreadyHeld, 1},  {LockTest, kLockAlreadyHeld, 1},
-      {7, kLockAlreadyHeld, 1},             {LockRelease, kOk, 0},           {LockRelease, kUnlockWithoutLock, 0},
+      {kLockRelease, kUnlockWithoutLock, 0}, {kLockTest, kLockFree, 0},        {7, kBadLockMode, 0},
+      {kLockWait, kOk, kMemoLockBit},        {kLockTry, kLockAlreadyHeld, 1},  {kLockTest, kLockAlreadyHeld, 1},
+      {7, kLockAlreadyHeld, 1},             {kLockRelease, kOk, 0},           {kLockRelease, kUnlockWithoutLock, 0},
   };
   int step = 0;
   for (const LockStep& s : steps) {
     EXPECT_EQ(LockMemoFile(*memo, s.mode), s.expected) << "step " << step;
-    EXPECT_EQ(memo->LockState, s.state_after) << "step " << step;
+    EXPECT_EQ(memo->lock_state, s.state_after) << "step " << step;
     ++step;
   }
 }
@@ -111,40 +111,40 @@ TEST_F(LocksTest, TwoHandlesInOneProcessExcludeEachOther) {
   auto first_memo = OpenMemo(memo_path_, 1);
   auto second_memo = OpenMemo(memo_path_, 1);
 
-  ASSERT_EQ(LockTableHeader(*first, LockTry), kOk);
-  ASSERT_EQ(LockMemoFile(*first_memo, LockTry), kOk);
-  EXPECT_EQ(LockTableHeader(*second, LockTry), kLockHeld);
-  EXPECT_EQ(LockTableHeader(*second, LockTest), kLockHeld);
-  EXPECT_EQ(LockMemoFile(*second_memo, LockTry), kLockHeld);
-  EXPECT_EQ(LockMemoFile(*second_memo, LockTest), kLockHeld);
-  EXPECT_EQ(second->LockState, 0);
-  EXPECT_EQ(second_memo->LockState, 0);
+  ASSERT_EQ(LockTableHeader(*first, kLockTry), kOk);
+  ASSERT_EQ(LockMemoFile(*first_memo, kLockTry), kOk);
+  EXPECT_EQ(LockTableHeader(*second, kLockTry), kLockHeld);
+  EXPECT_EQ(LockTableHeader(*second, kLockTest), kLockHeld);
+  EXPECT_EQ(LockMemoFile(*second_memo, kLockTry), kLockHeld);
+  EXPECT_EQ(LockMemoFile(*second_memo, kLockTest), kLockHeld);
+  EXPECT_EQ(second->lock_state, 0);
+  EXPECT_EQ(second_memo->lock_state, 0);
 
-  ASSERT_EQ(LockTableHeader(*first, LockRelease), kOk);
-  ASSERT_EQ(LockMemoFile(*first_memo, LockRelease), kOk);
-  EXPECT_EQ(LockTableHeader(*second, LockTest), kLockFree);
-  EXPECT_EQ(LockMemoFile(*second_memo, LockTest), kLockFree);
-  EXPECT_EQ(second->LockState, 0);
+  ASSERT_EQ(LockTableHeader(*first, kLockRelease), kOk);
+  ASSERT_EQ(LockMemoFile(*first_memo, kLockRelease), kOk);
+  EXPECT_EQ(LockTableHeader(*second, kLockTest), kLockFree);
+  EXPECT_EQ(LockMemoFile(*second_memo, kLockTest), kLockFree);
+  EXPECT_EQ(second->lock_state, 0);
   // The test left the regions unlocked.
-  EXPECT_EQ(LockTableHeader(*first, LockTry), kOk);
-  EXPECT_EQ(LockMemoFile(*first_memo, LockTry), kOk);
+  EXPECT_EQ(LockTableHeader(*first, kLockTry), kOk);
+  EXPECT_EQ(LockMemoFile(*first_memo, kLockTry), kOk);
 }
 
 TEST_F(LocksTest, LockWaitReturnsOnceTheOtherHandleReleases) {
   auto holder = Open(table_path_, 1);
   auto waiter = Open(table_path_, 1);
-  ASSERT_EQ(LockTableHeader(*holder, LockTry), kOk);
+  ASSERT_EQ(LockTableHeader(*holder, kLockTry), kOk);
   int released_before_try = 0;
   LockTries tries(table_path_, [&](int try_number) {
     if (try_number != 2) return;
-    EXPECT_EQ(LockTableHeader(*holder, LockRelease), kOk);
+    EXPECT_EQ(LockTableHeader(*holder, kLockRelease), kOk);
     released_before_try = try_number;
   });
-  EXPECT_EQ(LockTableHeader(*waiter, LockWait), kOk);
+  EXPECT_EQ(LockTableHeader(*waiter, kLockWait), kOk);
   EXPECT_EQ(released_before_try, 2) << "LockWait returned before it tried again";
   EXPECT_EQ(tries.count(), 2) << "the first try after the holder let go takes the lock";
-  EXPECT_EQ(waiter->LockState, kHeaderLockBit);
-  EXPECT_EQ(LockTableHeader(*holder, LockTry), kLockHeld) << "the waiter holds the region";
+  EXPECT_EQ(waiter->lock_state, kHeaderLockBit);
+  EXPECT_EQ(LockTableHeader(*holder, kLockTry), kLockHeld) << "the waiter holds the region";
 }
 
 // A wait polls on the clock of its patience: told the time waited after each try that
@@ -176,7 +176,7 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
       return c.memo ? LockMemoFile(waiting ? *waiter_memo : *holder_memo, mode)
                     : LockTableHeader(waiting ? *waiter : *holder, mode);
     };
-    ASSERT_EQ(lock(false, LockTry), kOk) << c.name;
+    ASSERT_EQ(lock(false, kLockTry), kOk) << c.name;
     platform::FakeClock clock(platform::DosDate{1995, 3, 14}, platform::DosTime{9, 0, 0, 0});
     std::vector<int> waited_millis;
     std::string events;
@@ -189,7 +189,7 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
       log("waited:" + std::to_string(waited.count()));
       clock.AdvanceMillis(100);
       if (c.holder_lets_go && waited >= 200ms) {
-        EXPECT_EQ(lock(false, LockRelease), kOk);
+        EXPECT_EQ(lock(false, kLockRelease), kOk);
         log("let-go");
       }
       return waited < 300ms;
@@ -198,27 +198,27 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
     {
       LockTries tries(c.memo ? memo_path_ : table_path_, [&](int) { log("try"); });
       LockPatienceScope scope(patience);
-      EXPECT_EQ(lock(true, LockWait), c.expected) << c.name;
+      EXPECT_EQ(lock(true, kLockWait), c.expected) << c.name;
     }
     EXPECT_EQ(waited_millis, c.waited_millis) << c.name;
     EXPECT_EQ(events, c.events) << c.name;
     EXPECT_EQ(ends, 1) << c.name;
-    const uint8_t state = c.memo ? waiter_memo->LockState : waiter->LockState;
+    const uint8_t state = c.memo ? waiter_memo->lock_state : waiter->lock_state;
     EXPECT_EQ(state != 0, c.expected == kOk) << c.name << ": the lock bit follows the answer";
     const bool waiter_holds = c.expected == kOk;
-    EXPECT_EQ(lock(waiter_holds, LockRelease), kOk) << c.name;
+    EXPECT_EQ(lock(waiter_holds, kLockRelease), kOk) << c.name;
   }
 }
 
 TEST_F(LocksTest, ASharedOpenWaitsWhileAnotherHoldsTheHeaderLock) {
   auto holder = Open(table_path_, 1);
-  ASSERT_EQ(LockTableHeader(*holder, LockTry), kOk);
+  ASSERT_EQ(LockTableHeader(*holder, kLockTry), kOk);
   bool released = false;
   std::unique_ptr<TableHandle> opened;
   {
     LockTries tries(table_path_, [&](int try_number) {
       if (try_number != 2) return;
-      EXPECT_EQ(LockTableHeader(*holder, LockRelease), kOk);
+      EXPECT_EQ(LockTableHeader(*holder, kLockRelease), kOk);
       released = true;
     });
     EXPECT_EQ(OpenTable(table_path_, 1, opened), kOk);
@@ -226,23 +226,23 @@ TEST_F(LocksTest, ASharedOpenWaitsWhileAnotherHoldsTheHeaderLock) {
     EXPECT_EQ(tries.count(), 2);
   }
   // A single-user open takes no lock and never waits.
-  ASSERT_EQ(LockTableHeader(*holder, LockTry), kOk);
+  ASSERT_EQ(LockTableHeader(*holder, kLockTry), kOk);
   EXPECT_NE(Open(table_path_, 0), nullptr);
 }
 
 TEST_F(LocksTest, AFailedUnlockAnswers540WithTheBitAlreadyClear) {
   auto table = Open(table_path_, 1);
   auto memo = OpenMemo(memo_path_, 1);
-  ASSERT_EQ(LockTableHeader(*table, LockTry), kOk);
-  ASSERT_EQ(LockMemoFile(*memo, LockTry), kOk);
-  ASSERT_EQ(platform::CloseFile(table->File), 0);  // the system call now fails
-  ASSERT_EQ(platform::CloseFile(memo->File), 0);
-  EXPECT_EQ(LockTableHeader(*table, LockRelease), kLockHeld);
-  EXPECT_EQ(table->LockState, 0);
-  EXPECT_EQ(LockMemoFile(*memo, LockRelease), kLockHeld);
-  EXPECT_EQ(memo->LockState, 0);
-  EXPECT_EQ(LockTableHeader(*table, LockTry), kLockHeld);
-  EXPECT_EQ(table->LockState, 0);
+  ASSERT_EQ(LockTableHeader(*table, kLockTry), kOk);
+  ASSERT_EQ(LockMemoFile(*memo, kLockTry), kOk);
+  ASSERT_EQ(platform::CloseFile(table->file), 0);  // the system call now fails
+  ASSERT_EQ(platform::CloseFile(memo->file), 0);
+  EXPECT_EQ(LockTableHeader(*table, kLockRelease), kLockHeld);
+  EXPECT_EQ(table->lock_state, 0);
+  EXPECT_EQ(LockMemoFile(*memo, kLockRelease), kLockHeld);
+  EXPECT_EQ(memo->lock_state, 0);
+  EXPECT_EQ(LockTableHeader(*table, kLockTry), kLockHeld);
+  EXPECT_EQ(table->lock_state, 0);
 }
 
 // A shared open reads the header under the header lock. When that lock cannot be let
@@ -258,24 +258,24 @@ TEST_F(LocksTest, AnOpenThatCannotLetGoOfTheHeaderLockFailsAndHoldsNothing) {
   EXPECT_EQ(status, kLockHeld);
   EXPECT_EQ(opened, nullptr);
   auto other = Open(table_path_, 1);
-  EXPECT_EQ(LockTableHeader(*other, LockTry), kOk);
+  EXPECT_EQ(LockTableHeader(*other, kLockTry), kOk);
 }
 
 TEST_F(LocksTest, RefreshingTheMemoFileLetsItsLockGo) {
   auto mine = OpenMemo(memo_path_, 1);
   auto other = OpenMemo(memo_path_, 1);
-  ASSERT_EQ(LockMemoFile(*mine, LockTry), kOk);
+  ASSERT_EQ(LockMemoFile(*mine, kLockTry), kOk);
   ASSERT_EQ(RefreshMemoFile(*mine), kOk);
-  EXPECT_EQ(mine->LockState, 0);
-  EXPECT_EQ(LockMemoFile(*other, LockTry), kOk);
-  EXPECT_EQ(LockMemoFile(*mine, LockTry), kLockHeld);
+  EXPECT_EQ(mine->lock_state, 0);
+  EXPECT_EQ(LockMemoFile(*other, kLockTry), kOk);
+  EXPECT_EQ(LockMemoFile(*mine, kLockTry), kLockHeld);
 }
 
 TEST_F(LocksTest, LockRegionRefusesUnknownModes) {
   auto table = Open(table_path_, 1);
-  EXPECT_EQ(LockRegion(table->File, 4, 0, 1), kBadLockMode);
-  EXPECT_EQ(LockRegion(table->File, 255, 0, 1), kBadLockMode);
-  EXPECT_EQ(LockRegion(table->File, LockTest, 0, 1), kLockFree);
+  EXPECT_EQ(LockRegion(table->file, 4, 0, 1), kBadLockMode);
+  EXPECT_EQ(LockRegion(table->file, 255, 0, 1), kBadLockMode);
+  EXPECT_EQ(LockRegion(table->file, kLockTest, 0, 1), kLockFree);
 }
 
 // Another station in a second process holds the header lock until asked to let go.
@@ -288,14 +288,14 @@ TEST_F(LocksTest, ASecondProcessHoldingTheHeaderLockIsWaitedFor) {
   ASSERT_TRUE(station.Start([&](platform::StationLink& parent) {
     std::unique_ptr<TableHandle> table;
     if (OpenTable(table_path_, 1, table) != kOk) return 10;
-    if (LockTableHeader(*table, LockWait) != kOk) return 11;
+    if (LockTableHeader(*table, kLockWait) != kOk) return 11;
     parent.Send('L');
     uint8_t request = 0;
     if (!parent.Receive(request) || request != 'R') return 12;
     platform::File marker;
     if (platform::CreateFile(released_marker, marker) != 0) return 13;
     (void)platform::CloseFile(marker);
-    if (LockTableHeader(*table, LockRelease) != kOk) return 14;
+    if (LockTableHeader(*table, kLockRelease) != kOk) return 14;
     parent.Send('U');
     parent.Receive(request);
     return 0;
@@ -304,9 +304,9 @@ TEST_F(LocksTest, ASecondProcessHoldingTheHeaderLockIsWaitedFor) {
   ASSERT_TRUE(station.Link().Receive(reply));
   ASSERT_EQ(reply, 'L');
 
-  EXPECT_EQ(LockTableHeader(*table, LockTry), kLockHeld);
-  EXPECT_EQ(LockTableHeader(*table, LockTest), kLockHeld);
-  EXPECT_EQ(table->LockState, 0);
+  EXPECT_EQ(LockTableHeader(*table, kLockTry), kLockHeld);
+  EXPECT_EQ(LockTableHeader(*table, kLockTest), kLockHeld);
+  EXPECT_EQ(table->lock_state, 0);
 
   bool let_go = false;
   {
@@ -318,12 +318,12 @@ TEST_F(LocksTest, ASecondProcessHoldingTheHeaderLockIsWaitedFor) {
       ASSERT_TRUE(station.Link().Receive(answer));
       let_go = answer == 'U';
     });
-    EXPECT_EQ(LockTableHeader(*table, LockWait), kOk);
+    EXPECT_EQ(LockTableHeader(*table, kLockWait), kOk);
     EXPECT_TRUE(let_go) << "LockWait returned before it tried again";
     EXPECT_EQ(tries.count(), 2) << "the first try after the other station let go takes the lock";
   }
   EXPECT_TRUE(platform::FileExists(released_marker)) << "LockWait returned before the other station released";
-  EXPECT_EQ(table->LockState, kHeaderLockBit);
+  EXPECT_EQ(table->lock_state, kHeaderLockBit);
   station.Link().Send('Q');
   EXPECT_EQ(station.Wait(), 0);
 }
@@ -331,27 +331,27 @@ TEST_F(LocksTest, ASecondProcessHoldingTheHeaderLockIsWaitedFor) {
 // The memo file lock seen from the second process: refused while held, free after.
 TEST_F(LocksTest, ASecondProcessSeesTheMemoLockAnswers) {
   auto memo = OpenMemo(memo_path_, 1);
-  ASSERT_EQ(LockMemoFile(*memo, LockWait), kOk);
+  ASSERT_EQ(LockMemoFile(*memo, kLockWait), kOk);
   platform::ChildProcess station;
   ASSERT_TRUE(station.Start([&](platform::StationLink& parent) {
     std::unique_ptr<MemoHandle> theirs;
     if (OpenMemoFile(memo_path_, 1, theirs) != kOk) return 10;
-    if (LockMemoFile(*theirs, LockTry) != kLockHeld) return 11;
-    if (LockMemoFile(*theirs, LockTest) != kLockHeld) return 12;
-    if (theirs->LockState != 0) return 13;
+    if (LockMemoFile(*theirs, kLockTry) != kLockHeld) return 11;
+    if (LockMemoFile(*theirs, kLockTest) != kLockHeld) return 12;
+    if (theirs->lock_state != 0) return 13;
     parent.Send('C');
     uint8_t go = 0;
     if (!parent.Receive(go)) return 14;
-    if (LockMemoFile(*theirs, LockTest) != kLockFree) return 15;
-    if (LockMemoFile(*theirs, LockTry) != kOk) return 16;
+    if (LockMemoFile(*theirs, kLockTest) != kLockFree) return 15;
+    if (LockMemoFile(*theirs, kLockTry) != kOk) return 16;
     return 0;
   }));
   uint8_t checked = 0;
   ASSERT_TRUE(station.Link().Receive(checked));
-  ASSERT_EQ(LockMemoFile(*memo, LockRelease), kOk);
+  ASSERT_EQ(LockMemoFile(*memo, kLockRelease), kOk);
   station.Link().Send('G');
   EXPECT_EQ(station.Wait(), 0);
-  EXPECT_EQ(LockMemoFile(*memo, LockTry), kOk);  // the child's lock ended with it
+  EXPECT_EQ(LockMemoFile(*memo, kLockTry), kOk);  // the child's lock ended with it
 }
 
 }  // namespace

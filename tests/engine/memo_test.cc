@@ -56,9 +56,9 @@ TEST_F(MemoTest, AFreshFileIsBlockZeroAndOneEndByte) {
   EXPECT_EQ(file, expected);
   auto memo = OpenMemo(path_, 1);
   ASSERT_TRUE(memo);
-  EXPECT_EQ(memo->Status, kHandleOpen);
-  EXPECT_EQ(memo->NextBlock, 1);
-  EXPECT_EQ(memo->ShareMode, 32);
+  EXPECT_EQ(memo->status, kHandleOpen);
+  EXPECT_EQ(memo->next_block, 1);
+  EXPECT_EQ(memo->share_mode, 32);
   EXPECT_EQ(CloseMemoFile(memo), kOk);
   EXPECT_EQ(memo, nullptr);
 }
@@ -70,7 +70,7 @@ TEST_F(MemoTest, TheFirstAppendWritesTheTextAndTwoEndBytesAtBlockOne) {
   ASSERT_EQ(file.size(), 517u);
   EXPECT_EQ(Bytes(file.begin() + 512, file.end()), (Bytes{'a', 'b', 'c', 26, 26}));
   EXPECT_EQ(NextBlockOnDisk(), 2);
-  EXPECT_EQ(memo->NextBlock, 2);
+  EXPECT_EQ(memo->next_block, 2);
   EXPECT_EQ(Append(*memo, "next"), "         2");
   EXPECT_EQ(NextBlockOnDisk(), 3);
 }
@@ -117,7 +117,7 @@ TEST_F(MemoTest, ATextFillingItsAreaStillEndsInTwo26WhereTheyFit) {
     SCOPED_TRACE(c.buffer_size);
     ASSERT_EQ(CreateMemoFile(path_), kOk);
     auto memo = OpenMemo(path_);
-    Settings.MaxMemoSize = c.max_memo_size;
+    Settings.max_memo_size = c.max_memo_size;
     std::vector<uint8_t> buffer(c.buffer_size, 'z');
     std::string block_text;
     ASSERT_EQ(AppendMemo(*memo, buffer, block_text), kOk);
@@ -143,7 +143,7 @@ TEST_F(MemoTest, AFailedWriteOfTheSecondEndByteIsReported) {
   platform::SetFileFaultHook({});
   EXPECT_EQ(writes, 2);
   EXPECT_EQ(block_text, "unchanged");
-  EXPECT_EQ(memo->NextBlock, 1);
+  EXPECT_EQ(memo->next_block, 1);
   EXPECT_EQ(NextBlockOnDisk(), 1);
 }
 
@@ -194,7 +194,7 @@ TEST_F(MemoTest, ReadMemoReturnsTheTextAndWhatFollows) {
 // of what the area held before is left.
 TEST_F(MemoTest, ReadMemoTakesALongMemoWholeUpToItsEnd) {
   constexpr size_t kArea = 128 * 1024;
-  Settings.MaxMemoSize = static_cast<int32_t>(kArea);
+  Settings.max_memo_size = static_cast<int32_t>(kArea);
   auto memo = OpenMemo(path_);
   for (const size_t length : {size_t{4095}, size_t{4096}, size_t{4097}, size_t{12287}, size_t{12288}, size_t{70000}}) {
     SCOPED_TRACE(length);
@@ -217,14 +217,14 @@ TEST_F(MemoTest, ReadMemoTakesALongMemoWholeUpToItsEnd) {
 TEST_F(MemoTest, ReadMemoBoundsItsReadByMaxMemoSize) {
   auto memo = OpenMemo(path_);
   const std::string block_text = Append(*memo, std::string(600, 'm'));
-  Settings.MaxMemoSize = 100;
+  Settings.max_memo_size = 100;
   MemoText buffer;
   buffer.fill('#');
   ASSERT_EQ(ReadMemo(*memo, buffer, block_text), kOk);
   EXPECT_EQ(buffer[98], 'm');
   EXPECT_EQ(buffer[99], 26);  // a full area without its end byte ends in one
   EXPECT_EQ(buffer[100], '#');
-  Settings.MaxMemoSize = 2;
+  Settings.max_memo_size = 2;
   EXPECT_EQ(ReadMemo(*memo, buffer, block_text), kNoMemory);
 }
 
@@ -249,7 +249,7 @@ TEST_F(MemoTest, RewriteInPlaceLeavesNextBlockAndLength) {
   MemoText buffer = TextOf("shorter");
   ASSERT_EQ(RewriteMemo(*memo, buffer, first), kOk);
   EXPECT_EQ(NextBlockOnDisk(), 3);
-  EXPECT_EQ(memo->NextBlock, 3);
+  EXPECT_EQ(memo->next_block, 3);
   EXPECT_EQ(ReadBytes(path_).size(), length);
   MemoText read{};
   ASSERT_EQ(ReadMemo(*memo, read, first), kOk);
@@ -274,7 +274,7 @@ TEST_F(MemoTest, ARewriteInPlaceEndsInTwo26WhereTheyFit) {
     const size_t old_characters = (c.characters + 1) / kMemoBlockSize * kMemoBlockSize + 510;
     const std::string block_text = Append(*memo, std::string(old_characters, 'o'));
     const std::string next = Append(*memo, "next");
-    const int32_t next_block = memo->NextBlock;
+    const int32_t next_block = memo->next_block;
     Bytes expected = ReadBytes(path_);
 
     const std::string text(c.characters, 'r');
@@ -284,7 +284,7 @@ TEST_F(MemoTest, ARewriteInPlaceEndsInTwo26WhereTheyFit) {
     std::copy(text.begin(), text.end(), expected.begin() + 512);
     std::fill_n(expected.begin() + 512 + static_cast<std::ptrdiff_t>(c.characters), c.end_bytes, 26);
     EXPECT_EQ(ReadBytes(path_), expected);
-    EXPECT_EQ(memo->NextBlock, next_block);
+    EXPECT_EQ(memo->next_block, next_block);
     MemoText read{};
     ASSERT_EQ(ReadMemo(*memo, read, block_text), kOk);
     EXPECT_EQ(UpToEnd(read), text);
@@ -302,7 +302,7 @@ TEST_F(MemoTest, AFailedAppendDoesNotAdvanceNextBlock) {
   std::string block_text = "unchanged";
   EXPECT_EQ(AppendMemo(*memo, buffer, block_text), kShortWrite);
   EXPECT_EQ(block_text, "unchanged");
-  EXPECT_EQ(memo->NextBlock, 1);
+  EXPECT_EQ(memo->next_block, 1);
   platform::SetFileFaultHook({});
   EXPECT_EQ(Append(*memo, "kept"), "         1");  // the same blocks again
 }
@@ -327,9 +327,9 @@ TEST_F(MemoTest, RefreshSeesAnotherHandlesAppend) {
   auto mine = OpenMemo(path_, 1);
   auto other = OpenMemo(path_, 1);
   Append(*other, "theirs");
-  EXPECT_EQ(mine->NextBlock, 1);
+  EXPECT_EQ(mine->next_block, 1);
   ASSERT_EQ(RefreshMemoFile(*mine), kOk);
-  EXPECT_EQ(mine->NextBlock, 2);
+  EXPECT_EQ(mine->next_block, 2);
   EXPECT_EQ(Append(*mine, "mine"), "         2");  // an append reads NextBlock from disk anyway
   EXPECT_EQ(FlushMemoFile(*mine), kOk);
 }
@@ -350,7 +350,7 @@ TEST_F(MemoTest, OpenFailuresLeaveNoHandle) {
 
 TEST_F(MemoTest, AHandleWhoseOpenDidNotCompleteAnswers519) {
   MemoHandle incomplete;
-  incomplete.Status = kMemoNotOpen;
+  incomplete.status = kMemoNotOpen;
   MemoText buffer = TextOf("x");
   std::string block_text;
   EXPECT_EQ(ReadMemo(incomplete, buffer, "         1"), kMemoNotOpen);

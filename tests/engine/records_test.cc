@@ -59,7 +59,7 @@ TEST_F(RecordsTest, ReadsOutsideTheTableAnswer502WithAZeroedBuffer) {
     EXPECT_EQ(deleted, -1);
   }
   EXPECT_EQ(ReadName(*table, 2), "name2");
-  EXPECT_EQ(table->CurrentRecord, 2);
+  EXPECT_EQ(table->current_record, 2);
 }
 
 TEST_F(RecordsTest, DeletedFlagReadsAsZeroOneOrMinusOne) {
@@ -79,11 +79,11 @@ TEST_F(RecordsTest, DeletedFlagReadsAsZeroOneOrMinusOne) {
 TEST_F(RecordsTest, AppendWritesFiveEndBytesAndTheHeader) {
   const std::string path = MakeSmallTable(0);
   auto table = Open(path, 1);
-  ASSERT_EQ(InsertRecord(*table, AppendAtEnd, Named("first")), kOk);
-  ASSERT_EQ(InsertRecord(*table, AppendAtEnd, Named("second")), kOk);
-  EXPECT_EQ(table->RecordCount, 2);
+  ASSERT_EQ(InsertRecord(*table, kAppendAtEnd, Named("first")), kOk);
+  ASSERT_EQ(InsertRecord(*table, kAppendAtEnd, Named("second")), kOk);
+  EXPECT_EQ(table->record_count, 2);
   EXPECT_EQ(table->HeaderRecordCount(), 2);
-  EXPECT_EQ(table->CurrentRecord, 2);
+  EXPECT_EQ(table->current_record, 2);
 
   const Bytes file = ReadBytes(path);
   EXPECT_EQ(file[4], 2);  // on disk at once
@@ -96,7 +96,7 @@ TEST_F(RecordsTest, WriteJustAfterTheLastRecordChangesNoCount) {
   const std::string path = MakeSmallTable(1);
   auto table = Open(path, 1);
   ASSERT_EQ(WriteRecord(*table, 2, Named("beyond")), kOk);
-  EXPECT_EQ(table->RecordCount, 1);
+  EXPECT_EQ(table->record_count, 1);
   EXPECT_EQ(table->HeaderRecordCount(), 1);
   const Bytes file = ReadBytes(path);
   EXPECT_EQ(file[4], 1);
@@ -111,7 +111,7 @@ TEST_F(RecordsTest, InsertBeforeMovesTheLaterRecordsUp) {
   const std::string path = MakeTable("T.DBF", SmallFields(), {Named("a"), Named("b"), Named("c")});
   auto table = Open(path, 1);
   ASSERT_EQ(InsertRecord(*table, 2, Named("new")), kOk);
-  EXPECT_EQ(table->RecordCount, 4);
+  EXPECT_EQ(table->record_count, 4);
   EXPECT_EQ(NamesOnDisk(path), (std::vector<std::string>{"a", "new", "b", "c"}));
   const Bytes file = ReadBytes(path);
   EXPECT_EQ(file.size(), kHeaderLength + 4u * kRecordLength + 5);
@@ -126,7 +126,7 @@ TEST_F(RecordsTest, RemoveMovesLaterRecordsDownAndCutsTheFile) {
   const std::string path = MakeTable("T.DBF", SmallFields(), {Named("a"), Named("b"), Named("c")});
   auto table = Open(path, 1);
   ASSERT_EQ(RemoveRecord(*table, 1), kOk);
-  EXPECT_EQ(table->RecordCount, 2);
+  EXPECT_EQ(table->record_count, 2);
   EXPECT_EQ(NamesOnDisk(path), (std::vector<std::string>{"b", "c"}));
   Bytes file = ReadBytes(path);
   ASSERT_EQ(file.size(), kHeaderLength + 2u * kRecordLength + 1);
@@ -194,7 +194,7 @@ TEST_F(RecordsTest, ClosingAfterAWriteKeepsTheCountAnotherStationRaised) {
   auto other = Open(path, 1);
   ASSERT_EQ(WriteRecord(*mine, 1, Named("revised")), kOk);
   ASSERT_EQ(RefreshTableHeader(*other), kOk);
-  ASSERT_EQ(InsertRecord(*other, AppendAtEnd, Named("appended")), kOk);
+  ASSERT_EQ(InsertRecord(*other, kAppendAtEnd, Named("appended")), kOk);
   ASSERT_EQ(CloseTable(other), kOk);
   ASSERT_EQ(CloseTable(mine), kOk);  // its header copy still counts one record
   EXPECT_EQ(NamesOnDisk(path), (std::vector<std::string>{"revised", "appended"}));
@@ -205,27 +205,27 @@ TEST_F(RecordsTest, LargerWindowsServeEveryRecordUnderBothStrategies) {
   for (int i = 1; i <= 10; ++i) rows.push_back(Named("r" + std::to_string(i)));
   const std::string path = MakeTable("T.DBF", SmallFields(), rows);
   for (uint8_t strategy : {0, 1}) {
-    Settings.WindowRecords = 4;
-    Settings.LoadStrategy = strategy;
+    Settings.window_records = 4;
+    Settings.load_strategy = strategy;
     auto table = Open(path);
-    ASSERT_EQ(table->WindowCapacity, 4);
+    ASSERT_EQ(table->window_capacity, 4);
     for (int32_t rec_no : {1, 7, 10, 3, 9, 2, 8, 5}) {
       EXPECT_EQ(ReadName(*table, rec_no), "r" + std::to_string(rec_no)) << int(strategy);
-      EXPECT_LE(table->WindowCount, 4);
-      EXPECT_TRUE(table->WindowFirst <= rec_no && rec_no <= table->WindowLast);
+      EXPECT_LE(table->window_count, 4);
+      EXPECT_TRUE(table->window_first <= rec_no && rec_no <= table->window_last);
     }
     ASSERT_EQ(ReadName(*table, 10), "r10");
     if (strategy == 1) {
-      EXPECT_EQ(table->WindowFirst, 7);  // centred, then pushed back from the end
-      EXPECT_EQ(table->WindowLast, 10);
+      EXPECT_EQ(table->window_first, 7);  // centred, then pushed back from the end
+      EXPECT_EQ(table->window_last, 10);
     }
   }
 }
 
 TEST_F(RecordsTest, WithoutWriteThroughWritesWaitInTheWindowUntilClose) {
   const std::string path = MakeSmallTable(2);
-  Settings.WriteThrough = false;
-  Settings.WindowRecords = 2;
+  Settings.write_through = false;
+  Settings.window_records = 2;
   auto table = Open(path);
   ASSERT_EQ(WriteRecord(*table, 2, Named("late")), kOk);
   ASSERT_EQ(WriteRecord(*table, 1, Named("early")), kOk);
@@ -237,11 +237,11 @@ TEST_F(RecordsTest, WithoutWriteThroughWritesWaitInTheWindowUntilClose) {
 
 TEST_F(RecordsTest, RepeatedWritesPastTheEndStayInsideTheWindow) {
   const std::string path = MakeSmallTable(1);
-  Settings.WriteThrough = false;
-  Settings.WindowRecords = 2;
+  Settings.write_through = false;
+  Settings.window_records = 2;
   auto table = Open(path);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(WriteRecord(*table, 2, Named("again" + std::to_string(i))), kOk);
-  EXPECT_EQ(table->WindowCount, 2);
+  EXPECT_EQ(table->window_count, 2);
   ASSERT_EQ(CloseTable(table), kOk);  // writes back two records, not more
   const Bytes file = ReadBytes(path);
   EXPECT_EQ(file.size(), kHeaderLength + 2u * kRecordLength);
@@ -250,17 +250,17 @@ TEST_F(RecordsTest, RepeatedWritesPastTheEndStayInsideTheWindow) {
 
 TEST_F(RecordsTest, WindowSettingsBeyondSixteenBitsAreClamped) {
   const std::string path = MakeSmallTable(3);
-  Settings.WindowRecords = 60000;
+  Settings.window_records = 60000;
   auto table = Open(path);
   ASSERT_TRUE(table);
-  EXPECT_EQ(table->WindowCapacity, 65535 / kRecordLength);
-  EXPECT_EQ(table->BufferBytes, table->WindowCapacity * kRecordLength);
-  EXPECT_EQ(table->Buffer.size(), table->BufferBytes);
+  EXPECT_EQ(table->window_capacity, 65535 / kRecordLength);
+  EXPECT_EQ(table->buffer_bytes, table->window_capacity * kRecordLength);
+  EXPECT_EQ(table->buffer.size(), table->buffer_bytes);
   EXPECT_EQ(ReadName(*table, 3), "name3");
-  Settings.WindowRecords = 0;
-  Settings.WindowBytes = 10;  // below one record counts as one
+  Settings.window_records = 0;
+  Settings.window_bytes = 10;  // below one record counts as one
   auto small = Open(path);
-  EXPECT_EQ(small->WindowCapacity, 1);
+  EXPECT_EQ(small->window_capacity, 1);
 }
 
 TEST_F(RecordsTest, AFailedWriteThroughIsNotWrittenAgainLater) {
@@ -271,8 +271,8 @@ TEST_F(RecordsTest, AFailedWriteThroughIsNotWrittenAgainLater) {
   });
   EXPECT_EQ(WriteRecord(*table, 1, Named("lost")), kShortWrite);
   EXPECT_EQ(LastDbStatus, kShortWrite);
-  EXPECT_FALSE(table->BufferDirty);
-  EXPECT_FALSE(table->HeaderDirty);
+  EXPECT_FALSE(table->buffer_dirty);
+  EXPECT_FALSE(table->header_dirty);
   platform::SetFileFaultHook({});
   ASSERT_EQ(CloseTable(table), kOk);
   EXPECT_EQ(NamesOnDisk(path), (std::vector<std::string>{"name1"}));
@@ -299,7 +299,7 @@ TEST_F(RecordsTest, AFailureInTheMiddleLeavesBothCountsUnchanged) {
       const DbStatus status = inserting ? InsertRecord(*table, 1, Named("new")) : RemoveRecord(*table, 1);
       platform::SetFileFaultHook({});
       ASSERT_EQ(status, kShortWrite) << inserting << " " << fail_at;
-      EXPECT_EQ(table->RecordCount, 3);
+      EXPECT_EQ(table->record_count, 3);
       EXPECT_EQ(table->HeaderRecordCount(), 3);
       EXPECT_EQ(ReadBytes(path)[4], 3);
     }
@@ -317,13 +317,13 @@ TEST_F(RecordsTest, AnAppendThatFailsAfterItsRecordTakesTheSamePlaceAgain) {
     platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
       return op == platform::FileOp::kWrite && ++writes == fail_at ? 101 : 0;
     });
-    const DbStatus failed = InsertRecord(*table, AppendAtEnd, Named("lost"));
+    const DbStatus failed = InsertRecord(*table, kAppendAtEnd, Named("lost"));
     platform::SetFileFaultHook({});
     ASSERT_EQ(failed, kShortWrite) << fail_at;
-    EXPECT_EQ(table->RecordCount, 1);
+    EXPECT_EQ(table->record_count, 1);
     EXPECT_EQ(table->HeaderRecordCount(), 1);
-    ASSERT_EQ(InsertRecord(*table, AppendAtEnd, Named("kept")), kOk);
-    EXPECT_EQ(table->RecordCount, 2);
+    ASSERT_EQ(InsertRecord(*table, kAppendAtEnd, Named("kept")), kOk);
+    EXPECT_EQ(table->record_count, 2);
     EXPECT_EQ(ReadBytes(path)[4], 2);
     EXPECT_EQ(ReadName(*table, 2), "kept");
   }
@@ -336,7 +336,7 @@ TEST_F(RecordsTest, RecordOperationsOnAClosedHandleAnswer506) {
   EXPECT_EQ(ReadRecord(closed, 1, record, deleted), kTableNotOpen);
   EXPECT_EQ(deleted, -1);
   EXPECT_EQ(WriteRecord(closed, 1, record), kTableNotOpen);
-  EXPECT_EQ(InsertRecord(closed, AppendAtEnd, record), kTableNotOpen);
+  EXPECT_EQ(InsertRecord(closed, kAppendAtEnd, record), kTableNotOpen);
   EXPECT_EQ(InsertRecord(closed, 1, record), kTableNotOpen);
   EXPECT_EQ(RemoveRecord(closed, 1), kTableNotOpen);
 }

@@ -14,11 +14,11 @@ class TableOpenTest : public EngineTest {};
 
 TEST_F(TableOpenTest, CreateTableWritesHeaderDirectoryAndEndBytes) {
   TableLayout layout;
-  layout.Version = 0x83;
-  layout.Year = 124;
-  layout.Month = 12;
-  layout.Day = 31;
-  layout.Fields = {Field("CALLER", 'C', 25), Field("AMOUNT", 'N', 7, 2), Field("LONGERTHAN10", 'M', 10)};
+  layout.version = 0x83;
+  layout.year = 124;
+  layout.month = 12;
+  layout.day = 31;
+  layout.fields = {Field("CALLER", 'C', 25), Field("AMOUNT", 'N', 7, 2), Field("LONGERTHAN10", 'M', 10)};
   const std::string path = PathOf("NEW.DBF");
   ASSERT_EQ(CreateTable(path, layout), kOk);
 
@@ -44,7 +44,7 @@ TEST_F(TableOpenTest, CreateTableWritesHeaderDirectoryAndEndBytes) {
   EXPECT_EQ(file[header_length], 26);
 
   std::vector<FieldDescriptor> too_many(kMaxFields + 1, Field("X", 'C', 1));
-  layout.Fields = too_many;
+  layout.fields = too_many;
   EXPECT_EQ(CreateTable(PathOf("BIG.DBF"), layout), kDamagedTable);
   EXPECT_FALSE(platform::FileExists(PathOf("BIG.DBF")));
 }
@@ -53,19 +53,19 @@ TEST_F(TableOpenTest, OpenReadsHeaderAndDirectory) {
   const std::string path = MakeSmallTable(2);
   auto table = Open(path);
   ASSERT_TRUE(table);
-  EXPECT_EQ(table->Status, kHandleOpen);
-  EXPECT_EQ(table->RecordCount, 2);
+  EXPECT_EQ(table->status, kHandleOpen);
+  EXPECT_EQ(table->record_count, 2);
   EXPECT_EQ(table->HeaderRecordCount(), 2);
   EXPECT_EQ(table->HeaderLength(), 32 + 3 * 32 + 1);
   EXPECT_EQ(table->RecordLength(), 27);
-  EXPECT_EQ(table->CurrentRecord, 0);
-  EXPECT_EQ(table->ShareMode, 1);
-  ASSERT_EQ(table->FieldCount, 3);
-  EXPECT_EQ(table->Fields[1].Name, "AMOUNT");
-  EXPECT_EQ(table->Fields[1].Decimals, 2);
-  EXPECT_EQ(table->FieldOffsets, (std::vector<uint16_t>{1, 11, 17}));
-  EXPECT_EQ(table->WindowCapacity, 1);
-  EXPECT_EQ(table->BufferBytes, 27);
+  EXPECT_EQ(table->current_record, 0);
+  EXPECT_EQ(table->share_mode, 1);
+  ASSERT_EQ(table->field_count, 3);
+  EXPECT_EQ(table->fields[1].name, "AMOUNT");
+  EXPECT_EQ(table->fields[1].decimals, 2);
+  EXPECT_EQ(table->field_offsets, (std::vector<uint16_t>{1, 11, 17}));
+  EXPECT_EQ(table->window_capacity, 1);
+  EXPECT_EQ(table->buffer_bytes, 27);
 
   uint16_t record_length = 0;
   uint8_t day = 0, month = 0, year = 0;
@@ -81,8 +81,8 @@ TEST_F(TableOpenTest, OpenReadsHeaderAndDirectory) {
   for (int mode : {1, 2}) {
     auto shared = Open(path, mode);
     ASSERT_TRUE(shared);
-    EXPECT_EQ(shared->ShareMode, mode == 1 ? 32 : 64);
-    EXPECT_EQ(shared->LockState, 0);  // the header lock of the open is given back
+    EXPECT_EQ(shared->share_mode, mode == 1 ? 32 : 64);
+    EXPECT_EQ(shared->lock_state, 0);  // the header lock of the open is given back
   }
 }
 
@@ -102,8 +102,8 @@ TEST_F(TableOpenTest, OpenReadsTheHeaderAndTheWholeDirectoryInOneRead) {
     auto table = Open(path, 1);
     platform::SetFileFaultHook({});
     ASSERT_TRUE(table) << field_count;
-    EXPECT_EQ(table->FieldCount, field_count);
-    EXPECT_EQ(table->Fields.back().Name, "F" + std::to_string(field_count - 1));
+    EXPECT_EQ(table->field_count, field_count);
+    EXPECT_EQ(table->fields.back().name, "F" + std::to_string(field_count - 1));
     EXPECT_LE(reads, 2) << field_count;
   }
 }
@@ -152,8 +152,8 @@ TEST_F(TableOpenTest, DirectoryWithoutEndByteEndsAtTheEndOfTheFile) {
   WriteBytes(path, file);
   auto table = Open(path);
   ASSERT_TRUE(table);
-  EXPECT_EQ(table->FieldCount, 2);
-  EXPECT_EQ(table->RecordCount, 0);
+  EXPECT_EQ(table->field_count, 2);
+  EXPECT_EQ(table->record_count, 0);
 }
 
 TEST_F(TableOpenTest, HeaderDateSurvivesWritesAndCloses) {
@@ -163,7 +163,7 @@ TEST_F(TableOpenTest, HeaderDateSurvivesWritesAndCloses) {
   for (int round = 0; round < 3; ++round) {
     auto table = Open(path, 1);
     ASSERT_TRUE(table);
-    ASSERT_EQ(InsertRecord(*table, AppendAtEnd, Row(SmallFields(), {"more"})), kOk);
+    ASSERT_EQ(InsertRecord(*table, kAppendAtEnd, Row(SmallFields(), {"more"})), kOk);
     ASSERT_EQ(WriteRecord(*table, 1, Row(SmallFields(), {"first"})), kOk);
     ASSERT_EQ(CloseTable(table), kOk);
   }
@@ -187,17 +187,17 @@ TEST_F(TableOpenTest, AFailedHeaderWriteAtCloseLeavesTheTableOpenAndUsable) {
   const std::string path = MakeSmallTable(1);
   auto table = Open(path);
   ASSERT_TRUE(table);
-  Settings.WriteThrough = false;
+  Settings.write_through = false;
   ASSERT_EQ(WriteRecord(*table, 1, Row(SmallFields(), {"changed"})), kOk);
-  EXPECT_TRUE(table->HeaderDirty);
-  EXPECT_TRUE(table->BufferDirty);
+  EXPECT_TRUE(table->header_dirty);
+  EXPECT_TRUE(table->buffer_dirty);
 
   platform::SetFileFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite ? 101 : 0;
   });
   EXPECT_EQ(CloseTable(table), kShortWrite);
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->Status, kHandleOpen);
+  EXPECT_EQ(table->status, kHandleOpen);
 
   platform::SetFileFaultHook({});
   EXPECT_EQ(CloseTable(table), kOk);
@@ -223,10 +223,10 @@ TEST_F(TableOpenTest, RefreshTakesTheRecordCountOnDisk) {
   auto mine = Open(path, 1);
   auto other = Open(path, 1);
   ASSERT_TRUE(mine && other);
-  ASSERT_EQ(InsertRecord(*other, AppendAtEnd, Row(SmallFields(), {"second"})), kOk);
-  EXPECT_EQ(mine->RecordCount, 1);
+  ASSERT_EQ(InsertRecord(*other, kAppendAtEnd, Row(SmallFields(), {"second"})), kOk);
+  EXPECT_EQ(mine->record_count, 1);
   ASSERT_EQ(RefreshTableHeader(*mine), kOk);
-  EXPECT_EQ(mine->RecordCount, 2);
+  EXPECT_EQ(mine->record_count, 2);
   EXPECT_EQ(mine->HeaderRecordCount(), 2);
   RecordBuffer record;
   int16_t deleted = 0;

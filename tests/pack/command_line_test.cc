@@ -36,8 +36,8 @@ TEST(PackCommandLine, TakesHelpAndVersionAndNothingElse) {
   for (const auto& c : cases) {
     const PackCommand command = ParsePackCommand(c.arguments);
     const std::string what = c.arguments.empty() ? "(none)" : std::string(c.arguments.front());
-    EXPECT_EQ(command.What, c.action) << what;
-    EXPECT_EQ(command.Error, c.error) << what;
+    EXPECT_EQ(command.what, c.action) << what;
+    EXPECT_EQ(command.error, c.error) << what;
   }
 }
 

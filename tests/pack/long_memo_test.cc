@@ -38,7 +38,7 @@ void WriteWithPythonDbf(const std::string& directory, const std::vector<std::pai
     command += " " + std::to_string(record) + "=" + tools_test::Quoted(file);
   }
   const auto run = tools_test::RunCommand(scratch, command);
-  ASSERT_EQ(run.ExitCode, 0) << "python3-dbf is needed: " << run.Err;
+  ASSERT_EQ(run.exit_code, 0) << "python3-dbf is needed: " << run.err;
 }
 
 std::vector<std::string> Memos(const std::string& directory) {

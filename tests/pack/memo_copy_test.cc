@@ -24,8 +24,8 @@ constexpr int32_t kWholeMemo = 64 * 1024;  // more than any memo of the test
 // The new memo file and references the engine gives for `directory`'s live records.
 std::vector<std::string> AppendAsTheEngineWould(const std::string& directory, const std::string& expected_file) {
   std::vector<std::string> references;
-  const int32_t max_memo_size = Settings.MaxMemoSize;
-  Settings.MaxMemoSize = kWholeMemo;
+  const int32_t max_memo_size = Settings.max_memo_size;
+  Settings.max_memo_size = kWholeMemo;
   EXPECT_EQ(CreateMemoFile(expected_file), kOk);
   std::unique_ptr<MemoHandle> source;
   std::unique_ptr<MemoHandle> target;
@@ -41,7 +41,7 @@ std::vector<std::string> AppendAsTheEngineWould(const std::string& directory, co
   }
   EXPECT_EQ(CloseMemoFile(source), kOk);
   EXPECT_EQ(CloseMemoFile(target), kOk);
-  Settings.MaxMemoSize = max_memo_size;
+  Settings.max_memo_size = max_memo_size;
   return references;
 }
 

@@ -41,11 +41,11 @@ int32_t LittleEndian(const std::string& bytes, size_t at, int size) {
 std::string AppendTestMemo(MemoHandle& memo, std::string_view text) {
   std::vector<uint8_t> buffer(std::max<size_t>(kSmallestMemoBuffer, text.size() + 2), 0);
   std::copy(text.begin(), text.end(), buffer.begin());
-  const int32_t max_memo_size = Settings.MaxMemoSize;
-  Settings.MaxMemoSize = std::max<int32_t>(max_memo_size, static_cast<int32_t>(buffer.size()));
+  const int32_t max_memo_size = Settings.max_memo_size;
+  Settings.max_memo_size = std::max<int32_t>(max_memo_size, static_cast<int32_t>(buffer.size()));
   std::string reference;
   EXPECT_EQ(AppendMemo(memo, buffer, reference), kOk);
-  Settings.MaxMemoSize = max_memo_size;
+  Settings.max_memo_size = max_memo_size;
   return reference;
 }
 
@@ -85,11 +85,11 @@ ScratchDirectory::~ScratchDirectory() {
 
 void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& calls) {
   TableLayout layout;
-  layout.Year = 94;
-  layout.Month = 3;
-  layout.Day = 15;
+  layout.year = 94;
+  layout.month = 3;
+  layout.day = 15;
   for (const CallField& field : kCallFields) {
-    layout.Fields.push_back({std::string(field.Name), field.FieldType, field.Width, 0});
+    layout.fields.push_back({std::string(field.name), field.field_type, field.width, 0});
   }
   const std::string table_path = directory + "/D3.DBF";
   const std::string memo_path = directory + "/D3.DBT";
@@ -133,7 +133,7 @@ void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& c
     PutField(*table, record, "STARTDATE", "03/15/94");
     PutField(*table, record, "MEMOFLD", reference);
     record[0] = static_cast<uint8_t>(call.deletion);
-    ASSERT_EQ(InsertRecord(*table, AppendAtEnd, record), kOk);
+    ASSERT_EQ(InsertRecord(*table, kAppendAtEnd, record), kOk);
     previous_reference = reference;
   }
   ASSERT_EQ(CloseMemoFile(memo), kOk);
@@ -141,7 +141,7 @@ void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& c
 }
 
 std::string StoredCall::Caller() const {
-  std::string caller = record.substr(CallFieldOffset(kCallerField), kCallFields[kCallerField].Width);
+  std::string caller = record.substr(CallFieldOffset(kCallerField), kCallFields[kCallerField].width);
   return caller.erase(caller.find_last_not_of(' ') + 1);
 }
 
@@ -155,7 +155,7 @@ std::vector<StoredCall> ReadStoredCalls(const std::string& directory) {
   for (int32_t i = 0; i < count; ++i) {
     StoredCall call;
     call.record = table.substr(header_length + static_cast<size_t>(i) * record_length, record_length);
-    call.memo_reference = call.record.substr(CallFieldOffset(kMemoField), kCallFields[kMemoField].Width);
+    call.memo_reference = call.record.substr(CallFieldOffset(kMemoField), kCallFields[kMemoField].width);
     call.memo = MemoAt(memo_file, call.memo_reference);
     calls.push_back(std::move(call));
   }
@@ -171,7 +171,7 @@ CallContent LiveContent(const std::string& directory) {
   for (const StoredCall& call : ReadStoredCalls(directory)) {
     if (call.record[0] == '*') continue;
     std::string record = call.record;
-    record.replace(CallFieldOffset(kMemoField), kCallFields[kMemoField].Width, kCallFields[kMemoField].Width, ' ');
+    record.replace(CallFieldOffset(kMemoField), kCallFields[kMemoField].width, kCallFields[kMemoField].width, ' ');
     content.emplace_back(std::move(record), call.memo);
   }
   return content;

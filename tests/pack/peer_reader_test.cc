@@ -65,8 +65,8 @@ std::string DbfMemos(const tools_test::ScratchDirectory& scratch, const std::str
   const auto run = tools_test::RunCommand(scratch, "/usr/bin/python3 " +
                                                        tools_test::Quoted(kInteropDir + "/dbf_memo_dump.py") + " " +
                                                        tools_test::Quoted(directory + "/D3.DBF"));
-  EXPECT_EQ(run.ExitCode, 0) << "python3-dbf is needed: " << run.Err;
-  return run.Out;
+  EXPECT_EQ(run.exit_code, 0) << "python3-dbf is needed: " << run.err;
+  return run.out;
 }
 
 // The call `rec_no` revised through the record store, as record entry stores it, with
@@ -197,7 +197,7 @@ TEST(PeerReaderTest, APeerAppendKeepsBothPackStamps) {
   WriteFileBytes(dir.File("append.py"), kPeerAppendScript);
   const auto run = tools_test::RunCommand(
       scratch, "/usr/bin/python3 " + tools_test::Quoted(dir.File("append.py")) + " " + tools_test::Quoted(dir.Path()));
-  ASSERT_EQ(run.ExitCode, 0) << "python3-dbf is needed: " << run.Err;
+  ASSERT_EQ(run.exit_code, 0) << "python3-dbf is needed: " << run.err;
   std::filesystem::remove(dir.File("append.py"));
   EXPECT_EQ(TableStampBytes(FileBytes(dir.File("D3.DBF"))), stamp);
   EXPECT_EQ(MemoStampBytes(FileBytes(dir.File("D3.DBT"))), stamp);

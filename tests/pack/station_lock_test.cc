@@ -68,8 +68,8 @@ TEST_F(StationLockTest, ClearOfTheHeaderLock) {
   ASSERT_TRUE(pack.TryExclusive(Table()));
   std::unique_ptr<TableHandle> table;
   ASSERT_EQ(OpenTable(Table(), 1, table), kOk);  // takes the header lock on the way
-  EXPECT_EQ(LockTableHeader(*table, LockTry), kOk);
-  EXPECT_EQ(LockTableHeader(*table, LockRelease), kOk);
+  EXPECT_EQ(LockTableHeader(*table, kLockTry), kOk);
+  EXPECT_EQ(LockTableHeader(*table, kLockRelease), kOk);
   ASSERT_EQ(CloseTable(table), kOk);
 }
 

@@ -22,10 +22,10 @@ struct PackPane {
 };
 PackPane PaneAfterPack(const ScratchDirectory& directory, const std::string& prefix = "") {
   test_support::TmuxOptions options;
-  options.SocketPrefix = "d3pack-test-";
-  options.History = true;
-  options.RemainOnExit = true;
-  options.Utf8 = true;
+  options.socket_prefix = "d3pack-test-";
+  options.history = true;
+  options.remain_on_exit = true;
+  options.utf8 = true;
   test_support::TmuxSession tmux(options);
   const std::string ended = directory.Path() + ".ended";
   const std::string program = std::string(DORVEN_BINARY_DIR) + "/d3pack";

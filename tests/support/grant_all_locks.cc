@@ -24,8 +24,8 @@ extern "C" int fcntl(int descriptor, int command, ...) {
   void* argument = va_arg(arguments, void*);
   va_end(arguments);
   if (IsLockRequest(command)) return 0;
-  static const auto real = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, "fcntl"));
-  return real(descriptor, command, argument);
+  static const auto kReal = reinterpret_cast<Fcntl>(dlsym(RTLD_NEXT, "fcntl"));
+  return kReal(descriptor, command, argument);
 }
 
 // The 64-bit name of the same call, for programs built with large-file offsets.

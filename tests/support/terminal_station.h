@@ -107,8 +107,8 @@ class TerminalStation {
  private:
   static TmuxOptions PaneOptions() {
     TmuxOptions options;
-    options.SocketPrefix = "dorven-stations-";
-    options.RemainOnExit = true;
+    options.socket_prefix = "dorven-stations-";
+    options.remain_on_exit = true;
     return options;
   }
   static std::string ReadAll(const std::string& path) {

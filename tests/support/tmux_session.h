@@ -38,12 +38,12 @@ inline std::string ShellQuote(std::string_view text) {
 }
 
 struct TmuxOptions {
-  std::string SocketPrefix = "dorven-test-";  // the socket's name: this and a random number
-  int Columns = 80;
-  int Rows = 25;
-  bool Utf8 = false;          // tmux, and so the pane's programs, in the C.UTF-8 locale
-  bool History = false;       // Screen() takes the lines scrolled above the pane too
-  bool RemainOnExit = false;  // the pane stays, with its last screen, after its command ends
+  std::string socket_prefix = "dorven-test-";  // the socket's name: this and a random number
+  int columns = 80;
+  int rows = 25;
+  bool utf8 = false;          // tmux, and so the pane's programs, in the C.UTF-8 locale
+  bool history = false;       // Screen() takes the lines scrolled above the pane too
+  bool remain_on_exit = false;  // the pane stays, with its last screen, after its command ends
 };
 
 class TmuxSession {
@@ -51,7 +51,7 @@ class TmuxSession {
   static constexpr std::chrono::milliseconds kDefaultWait{15'000};
 
   explicit TmuxSession(TmuxOptions options) : options_(std::move(options)) {
-    socket_ = options_.SocketPrefix + std::to_string(std::random_device{}());
+    socket_ = options_.socket_prefix + std::to_string(std::random_device{}());
     dir_ = std::filesystem::temp_directory_path() / socket_;
     std::filesystem::create_directories(dir_);
   }
@@ -66,9 +66,9 @@ class TmuxSession {
   // Starts the session with `command` run by sh in its pane. Returns tmux's exit
   // status: 0 when the session started.
   int Start(const std::string& command) const {
-    std::string arguments = "new-session -d -x " + std::to_string(options_.Columns) + " -y " +
-                            std::to_string(options_.Rows) + " -s t " + ShellQuote(command);
-    if (options_.RemainOnExit) arguments += " \\; set-option remain-on-exit on";
+    std::string arguments = "new-session -d -x " + std::to_string(options_.columns) + " -y " +
+                            std::to_string(options_.rows) + " -s t " + ShellQuote(command);
+    if (options_.remain_on_exit) arguments += " \\; set-option remain-on-exit on";
     return Tmux(arguments);
   }
 
@@ -87,7 +87,7 @@ class TmuxSession {
   std::string Screen(bool with_attributes = false) const {
     const std::filesystem::path out = dir_ / "screen.txt";
     const std::string command = TmuxCommand(std::string("capture-pane -p ") + (with_attributes ? "-e " : "") +
-                                            (options_.History ? "-S - " : "") + "-t t") +
+                                            (options_.history ? "-S - " : "") + "-t t") +
                                 " > " + ShellQuote(out.string()) + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) return {};
     std::ifstream in(out, std::ios::binary);
@@ -122,8 +122,8 @@ class TmuxSession {
  private:
   // Each tmux command is bounded in time, so that a stuck server cannot hang a test.
   std::string TmuxCommand(const std::string& arguments) const {
-    const std::string locale = options_.Utf8 ? "LANG=C.UTF-8 LC_ALL=C.UTF-8 " : "";
-    return locale + "timeout 10 tmux " + (options_.Utf8 ? "-u " : "") + "-f /dev/null -L " + socket_ + " " +
+    const std::string locale = options_.utf8 ? "LANG=C.UTF-8 LC_ALL=C.UTF-8 " : "";
+    return locale + "timeout 10 tmux " + (options_.utf8 ? "-u " : "") + "-f /dev/null -L " + socket_ + " " +
            arguments;
   }
 

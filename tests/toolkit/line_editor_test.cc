@@ -26,7 +26,7 @@ struct LineEditorTest : ToolkitFixture {
     bool escaped = true;
     const uint8_t command =
         toolkit.line_editor.EditLine("Caller: ", 3, 3, max_len, 0x74, 0x71, 0x6F, escaped, text);
-    EXPECT_EQ(command, toolkit.line_editor.EditCommand);
+    EXPECT_EQ(command, toolkit.line_editor.edit_command);
     return {text, command, escaped};
   }
   // The bindings dorven makes at start.

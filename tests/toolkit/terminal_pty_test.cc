@@ -36,10 +36,10 @@ using test_support::TmuxSession;
 // The echo program's pane: 100 x 30, in UTF-8 so that the frame's glyphs come back as such.
 test_support::TmuxOptions EchoPane() {
   test_support::TmuxOptions options;
-  options.SocketPrefix = "dorven-tk-";
-  options.Columns = 100;
-  options.Rows = 30;
-  options.Utf8 = true;
+  options.socket_prefix = "dorven-tk-";
+  options.columns = 100;
+  options.rows = 30;
+  options.utf8 = true;
   return options;
 }
 

@@ -40,16 +40,16 @@ int32_t I32At(const std::vector<uint8_t>& bytes, size_t at) {
 
 DataDirectoryOptions FixedDay(int64_t calls, int deleted_percent = 0, uint64_t seed = 1) {
   DataDirectoryOptions options;
-  options.Calls = calls;
-  options.DeletedPercent = deleted_percent;
-  options.Seed = seed;
-  options.Today = CalendarDay{1994, 3, 7};
+  options.calls = calls;
+  options.deleted_percent = deleted_percent;
+  options.seed = seed;
+  options.today = CalendarDay{1994, 3, 7};
   return options;
 }
 
 void MakeOrFail(const ScratchDirectory& dir, const DataDirectoryOptions& options) {
   const DataDirectoryResult result = MakeDataDirectory(dir.Path().string(), options);
-  ASSERT_TRUE(result.Ok()) << result.Message;
+  ASSERT_TRUE(result.Ok()) << result.message;
 }
 
 std::string Padded(const std::string& value, int width) { return value + std::string(width - value.size(), ' '); }
@@ -91,13 +91,13 @@ TEST(D3initDirectory, EmptyTableHeaderDirectoryAndFreshMemoFile) {
   for (size_t at = 12; at < 32; ++at) EXPECT_EQ(table[at], at == 29 ? 0x01 : 0) << "header byte " << at;
 
   for (int i = 0; i < kCallFieldCount; ++i) {
-    SCOPED_TRACE(std::string(kCallFields[i].Name));
+    SCOPED_TRACE(std::string(kCallFields[i].name));
     const size_t at = 32 + 32 * static_cast<size_t>(i);
     std::array<char, 11> name{};
-    std::memcpy(name.data(), kCallFields[i].Name.data(), kCallFields[i].Name.size());
+    std::memcpy(name.data(), kCallFields[i].name.data(), kCallFields[i].name.size());
     EXPECT_TRUE(std::equal(name.begin(), name.end(), table.begin() + at));
-    EXPECT_EQ(table[at + 11], kCallFields[i].FieldType);
-    EXPECT_EQ(table[at + 16], kCallFields[i].Width);
+    EXPECT_EQ(table[at + 11], kCallFields[i].field_type);
+    EXPECT_EQ(table[at + 16], kCallFields[i].width);
     EXPECT_EQ(table[at + 17], 0);
   }
   EXPECT_EQ(table[672], 13);
@@ -110,13 +110,13 @@ TEST(D3initDirectory, EmptyTableHeaderDirectoryAndFreshMemoFile) {
   // The engine finds every field at the position the call layout gives it.
   std::unique_ptr<TableHandle> handle;
   ASSERT_EQ(OpenTable(dir / "D3.DBF", 1, handle), kOk);
-  EXPECT_EQ(handle->FieldCount, kCallFieldCount);
+  EXPECT_EQ(handle->field_count, kCallFieldCount);
   for (int i = 0; i < kCallFieldCount; ++i) {
     char type = 0;
     uint8_t length = 0, decimals = 0;
     uint16_t offset = 0;
     int number = 0;
-    ASSERT_EQ(FindField(*handle, kCallFields[i].Name, type, length, decimals, offset, number), kOk);
+    ASSERT_EQ(FindField(*handle, kCallFields[i].name, type, length, decimals, offset, number), kOk);
     EXPECT_EQ(offset, CallFieldOffset(static_cast<CallFieldIndex>(i)));
     EXPECT_EQ(number, i + 1);
   }
@@ -130,8 +130,8 @@ TEST(D3initDirectory, HeaderDateDefaultsToTheLocalDay) {
   const CalendarDay after = LocalToday();
   const std::vector<uint8_t> table = ReadBytes(dir / "D3.DBF");
   ASSERT_GE(table.size(), 4u);
-  const bool is_before = table[1] == before.Year - 1900 && table[2] == before.Month && table[3] == before.Day;
-  const bool is_after = table[1] == after.Year - 1900 && table[2] == after.Month && table[3] == after.Day;
+  const bool is_before = table[1] == before.year - 1900 && table[2] == before.month && table[3] == before.day;
+  const bool is_after = table[1] == after.year - 1900 && table[2] == after.month && table[3] == after.day;
   EXPECT_TRUE(is_before || is_after) << int{table[1]} << "-" << int{table[2]} << "-" << int{table[3]};
 }
 
@@ -150,7 +150,7 @@ TEST(D3initDirectory, FilledTableHoldsTheGeneratedCallsAndMemos) {
   std::unique_ptr<MemoHandle> memo;
   ASSERT_EQ(OpenTable(dir / "D3.DBF", 1, table), kOk);
   ASSERT_EQ(OpenMemoFile(dir / "D3.DBT", 1, memo), kOk);
-  ASSERT_EQ(table->RecordCount, kCalls);
+  ASSERT_EQ(table->record_count, kCalls);
 
   int32_t expected_block = 1;  // memos follow each other with no gaps
   RecordBuffer record;
@@ -164,8 +164,8 @@ TEST(D3initDirectory, FilledTableHoldsTheGeneratedCallsAndMemos) {
     for (int f = 0; f < kMemoField; ++f) {
       std::string value;
       char type = 0;
-      ASSERT_EQ(GetFieldText(*table, kCallFields[f].Name, type, record, value), kOk);
-      EXPECT_EQ(value, Padded(call.Values[f], kCallFields[f].Width)) << kCallFields[f].Name;
+      ASSERT_EQ(GetFieldText(*table, kCallFields[f].name, type, record, value), kOk);
+      EXPECT_EQ(value, Padded(call.values[f], kCallFields[f].width)) << kCallFields[f].name;
     }
     std::string block_text;
     char type = 0;
@@ -173,10 +173,10 @@ TEST(D3initDirectory, FilledTableHoldsTheGeneratedCallsAndMemos) {
     EXPECT_EQ(block_text, BlockTextOf(expected_block));
     ASSERT_EQ(ReadMemo(*memo, memo_text, block_text), kOk);
     const auto end = std::find(memo_text.begin(), memo_text.end(), uint8_t{26});
-    EXPECT_EQ(std::string(memo_text.begin(), end), call.Memo);
-    expected_block += static_cast<int32_t>((call.Memo.size() + 1) / 512 + 1);
+    EXPECT_EQ(std::string(memo_text.begin(), end), call.memo);
+    expected_block += static_cast<int32_t>((call.memo.size() + 1) / 512 + 1);
   }
-  EXPECT_EQ(memo->NextBlock, expected_block);
+  EXPECT_EQ(memo->next_block, expected_block);
   EXPECT_EQ(CloseMemoFile(memo), kOk);
   EXPECT_EQ(CloseTable(table), kOk);
 }
@@ -227,12 +227,12 @@ TEST(D3initCalls, GeneratedCallsAreWellFormedAndVaried) {
   constexpr int kCalls = 3000;
   for (int i = 0; i < kCalls; ++i) {
     const GeneratedCall call = GenerateCall(11, i * 31);
-    const auto& v = call.Values;
+    const auto& v = call.values;
     SCOPED_TRACE("call " + std::to_string(i * 31) + " " + v[kCallerField]);
     for (int f = 0; f < kCallFieldCount; ++f) {
-      EXPECT_LE(v[f].size(), kCallFields[f].Width) << kCallFields[f].Name;
-      EXPECT_TRUE(v[f].empty() || v[f].back() != ' ') << kCallFields[f].Name;
-      for (unsigned char c : v[f]) EXPECT_TRUE((c >= 32 && c < 127) || c >= 0x80) << kCallFields[f].Name;
+      EXPECT_LE(v[f].size(), kCallFields[f].width) << kCallFields[f].name;
+      EXPECT_TRUE(v[f].empty() || v[f].back() != ' ') << kCallFields[f].name;
+      for (unsigned char c : v[f]) EXPECT_TRUE((c >= 32 && c < 127) || c >= 0x80) << kCallFields[f].name;
     }
     EXPECT_TRUE(v[kMemoField].empty());
     EXPECT_FALSE(v[kCallerField].empty());
@@ -257,13 +257,13 @@ TEST(D3initCalls, GeneratedCallsAreWellFormedAndVaried) {
     EXPECT_EQ(stop - start, Minutes(v[kElapseTimeField]));
     if (v[kStopDateField] != v[kStartDateField]) ++past_midnight;
 
-    EXPECT_LE(call.Memo.size(), size_t{kMaxGeneratedMemo});
-    if (call.Memo.empty()) ++empty_memos;
-    if (call.Memo.size() > 3000) ++long_memos;
-    for (size_t k = 0; k < call.Memo.size(); ++k) {
-      const unsigned char c = call.Memo[k];
-      if (c == '\r') EXPECT_TRUE(k + 1 < call.Memo.size() && call.Memo[k + 1] == '\n');
-      else if (c == '\n') EXPECT_TRUE(k > 0 && call.Memo[k - 1] == '\r');
+    EXPECT_LE(call.memo.size(), size_t{kMaxGeneratedMemo});
+    if (call.memo.empty()) ++empty_memos;
+    if (call.memo.size() > 3000) ++long_memos;
+    for (size_t k = 0; k < call.memo.size(); ++k) {
+      const unsigned char c = call.memo[k];
+      if (c == '\r') EXPECT_TRUE(k + 1 < call.memo.size() && call.memo[k + 1] == '\n');
+      else if (c == '\n') EXPECT_TRUE(k > 0 && call.memo[k - 1] == '\r');
       else EXPECT_TRUE(c >= 32 && c < 127) << int{c};
     }
   }
@@ -280,7 +280,7 @@ TEST(D3initCalls, GeneratedCallsAreWellFormedAndVaried) {
 TEST(D3initCalls, DatesRiseWithTheRecordNumber) {
   int previous = 0;
   for (int i = 0; i < 100000; i += 997) {
-    const int day = DayNumber(GenerateCall(3, i).Values[kStartDateField]);
+    const int day = DayNumber(GenerateCall(3, i).values[kStartDateField]);
     EXPECT_GE(day, previous) << "call " << i;
     previous = day;
   }
@@ -329,17 +329,17 @@ TEST(D3initOptions, ParsesTheCommandLine) {
     for (std::string_view a : c.arguments) line += " [" + std::string(a) + "]";
     SCOPED_TRACE(line);
     const InitCommand command = ParseInitCommand(c.arguments);
-    ASSERT_EQ(command.What, c.action) << command.Error;
+    ASSERT_EQ(command.what, c.action) << command.error;
     if (c.action == Action::kUsageError) {
-      EXPECT_FALSE(command.Error.empty());
+      EXPECT_FALSE(command.error.empty());
       continue;
     }
     if (c.action != Action::kMake) continue;
-    EXPECT_EQ(command.Options.Calls, c.calls);
-    EXPECT_EQ(command.Options.DeletedPercent, c.percent);
-    EXPECT_EQ(command.Options.Seed, c.seed);
-    EXPECT_EQ(command.Options.Force, c.force);
-    EXPECT_EQ(command.Directory, c.directory);
+    EXPECT_EQ(command.options.calls, c.calls);
+    EXPECT_EQ(command.options.deleted_percent, c.percent);
+    EXPECT_EQ(command.options.seed, c.seed);
+    EXPECT_EQ(command.options.force, c.force);
+    EXPECT_EQ(command.directory, c.directory);
   }
 }
 
@@ -349,9 +349,9 @@ TEST(D3initProgram, BadOptionsExitTwoWithUsageAndMakeNothing) {
     SCOPED_TRACE(arguments);
     const auto run =
         RunCommand(dir, "cd " + Quoted(dir.Path().string()) + " && " + Quoted(kD3init) + " " + std::string(arguments));
-    EXPECT_EQ(run.ExitCode, 2);
-    EXPECT_EQ(run.Err.rfind("d3init: ", 0), 0u) << run.Err;
-    EXPECT_NE(run.Err.find("usage: d3init"), std::string::npos) << run.Err;
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err.rfind("d3init: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("usage: d3init"), std::string::npos) << run.err;
     EXPECT_FALSE(platform::FileExists(dir / "D3.DBF"));
     EXPECT_FALSE(platform::FileExists(dir / "D3.DBT"));
   }
@@ -360,7 +360,7 @@ TEST(D3initProgram, BadOptionsExitTwoWithUsageAndMakeNothing) {
 TEST(D3initProgram, MakesTheCurrentDirectoryByDefault) {
   ScratchDirectory dir;
   const auto run = RunCommand(dir, "cd " + Quoted(dir.Path().string()) + " && " + Quoted(kD3init) + " --calls 2");
-  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(I32At(ReadBytes(dir / "D3.DBF"), 4), 2);
   EXPECT_GT(ReadBytes(dir / "D3.DBT").size(), 513u);
 }
@@ -368,26 +368,26 @@ TEST(D3initProgram, MakesTheCurrentDirectoryByDefault) {
 TEST(D3initProgram, RefusesToOverwriteUnlessForced) {
   ScratchDirectory scratch;
   const std::string data = scratch / "data";
-  ASSERT_EQ(RunCommand(scratch, Quoted(kD3init) + " --calls 3 " + Quoted(data)).ExitCode, 0);
+  ASSERT_EQ(RunCommand(scratch, Quoted(kD3init) + " --calls 3 " + Quoted(data)).exit_code, 0);
   const auto table_before = ReadBytes(data + "/D3.DBF");
   const auto memo_before = ReadBytes(data + "/D3.DBT");
 
   const auto refused = RunCommand(scratch, Quoted(kD3init) + " --calls 5 " + Quoted(data));
-  EXPECT_EQ(refused.ExitCode, 1);
-  EXPECT_NE(refused.Err.find("already exists"), std::string::npos) << refused.Err;
-  EXPECT_NE(refused.Err.find("--force"), std::string::npos) << refused.Err;
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("already exists"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
   EXPECT_EQ(ReadBytes(data + "/D3.DBF"), table_before);
   EXPECT_EQ(ReadBytes(data + "/D3.DBT"), memo_before);
 
   const auto forced = RunCommand(scratch, Quoted(kD3init) + " --force --calls 5 " + Quoted(data));
-  EXPECT_EQ(forced.ExitCode, 0) << forced.Err;
+  EXPECT_EQ(forced.exit_code, 0) << forced.err;
   EXPECT_EQ(I32At(ReadBytes(data + "/D3.DBF"), 4), 5);
 
   // Either file alone is enough to refuse; the other is not made then.
   const std::string memo_only = scratch / "memo_only";
   std::filesystem::create_directories(memo_only);
   std::filesystem::copy_file(data + "/D3.DBT", memo_only + "/D3.DBT");
-  EXPECT_EQ(RunCommand(scratch, Quoted(kD3init) + " " + Quoted(memo_only)).ExitCode, 1);
+  EXPECT_EQ(RunCommand(scratch, Quoted(kD3init) + " " + Quoted(memo_only)).exit_code, 1);
   EXPECT_FALSE(platform::FileExists(memo_only + "/D3.DBF"));
 }
 
@@ -395,9 +395,9 @@ TEST(D3initProgram, EngineFailureExitsOneWithTheStatusNumber) {
   ScratchDirectory scratch;
   std::filesystem::create_directories(scratch.Path() / "D3.DBF");  // a directory where the table goes
   const auto run = RunCommand(scratch, Quoted(kD3init) + " --force " + Quoted(scratch.Path().string()));
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_NE(run.Err.find("D3.DBF"), std::string::npos) << run.Err;
-  EXPECT_NE(run.Err.find("engine status "), std::string::npos) << run.Err;
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("D3.DBF"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("engine status "), std::string::npos) << run.err;
 }
 
 // A write or flush that fails on the way is reported with its status, and the
@@ -419,9 +419,9 @@ TEST(D3initDirectory, FailedStepReportsItsStatusAndLeavesNoFiles) {
     });
     const DataDirectoryResult result = MakeDataDirectory(dir.Path().string(), FixedDay(20));
     platform::SetFileFaultHook({});
-    EXPECT_EQ(result.Outcome, DataDirectoryOutcome::kFailed);
-    EXPECT_EQ(result.Status, kShortWrite);
-    EXPECT_NE(result.Message.find("engine status 101"), std::string::npos) << result.Message;
+    EXPECT_EQ(result.outcome, DataDirectoryOutcome::kFailed);
+    EXPECT_EQ(result.status, kShortWrite);
+    EXPECT_NE(result.message.find("engine status 101"), std::string::npos) << result.message;
     EXPECT_FALSE(platform::FileExists(dir / "D3.DBF"));
     EXPECT_FALSE(platform::FileExists(dir / "D3.DBT"));
   }

@@ -51,9 +51,9 @@ void ExpectSameLines(const std::vector<std::string>& engine, const std::vector<s
 // Missing peers fail the test: CI installs them, so their absence is a broken setup.
 ::testing::AssertionResult PeersInstalled(const ScratchDirectory& dir) {
   const auto run = RunCommand(dir, kPython + " -c 'import dbf, dbfread'");
-  if (run.ExitCode == 0) return ::testing::AssertionSuccess();
+  if (run.exit_code == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << kPython << " cannot import dbf and dbfread; install the Debian packages "
-                                       << "python3-dbf and python3-dbfread (" << run.Err << ")";
+                                       << "python3-dbf and python3-dbfread (" << run.err << ")";
 }
 
 std::string WithoutTrailingBlanks(std::string value) {
@@ -81,32 +81,32 @@ std::vector<std::string> EngineDump(const std::string& table_path, const std::st
   EXPECT_EQ(OpenMemoFile(memo_path, 1, memo), kOk);
   if (!table || !memo) return lines;
 
-  const auto& h = table->Header;
+  const auto& h = table->header;
   lines.push_back("encoding cp437");  // what the language-driver byte 0x01 must make a reader choose
   lines.push_back("header version " + std::to_string(h[0]) + " year " + std::to_string(h[1]) + " month " +
                   std::to_string(h[2]) + " day " + std::to_string(h[3]) + " records " +
                   std::to_string(table->HeaderRecordCount()) + " header_length " +
                   std::to_string(table->HeaderLength()) + " record_length " + std::to_string(table->RecordLength()) +
                   " language_driver " + std::to_string(h[29]));
-  for (const FieldDescriptor& field : table->Fields) {
-    lines.push_back("field " + field.Name + " " + field.FieldType + " " + std::to_string(field.Length) + " " +
-                    std::to_string(field.Decimals));
+  for (const FieldDescriptor& field : table->fields) {
+    lines.push_back("field " + field.name + " " + field.field_type + " " + std::to_string(field.length) + " " +
+                    std::to_string(field.decimals));
   }
   std::vector<std::string> live, deleted;
   int live_count = 0, deleted_count = 0;
   RecordBuffer record;
-  for (int32_t n = 1; n <= table->RecordCount; ++n) {
+  for (int32_t n = 1; n <= table->record_count; ++n) {
     int16_t flag = -1;
     EXPECT_EQ(ReadRecord(*table, n, record, flag), kOk) << "record " << n;
     const bool is_deleted = flag == 1;
     const std::string prefix = is_deleted ? "deleted " + std::to_string(++deleted_count) + " "
                                           : "live " + std::to_string(++live_count) + " ";
-    for (const FieldDescriptor& field : table->Fields) {
+    for (const FieldDescriptor& field : table->fields) {
       std::string value;
       char type = 0;
-      EXPECT_EQ(GetFieldText(*table, field.Name, type, record, value), kOk) << field.Name;
-      value = field.FieldType == 'M' ? MemoText(*memo, value) : WithoutTrailingBlanks(value);
-      (is_deleted ? deleted : live).push_back(prefix + field.Name + " " + EscapeBytes(value));
+      EXPECT_EQ(GetFieldText(*table, field.name, type, record, value), kOk) << field.name;
+      value = field.field_type == 'M' ? MemoText(*memo, value) : WithoutTrailingBlanks(value);
+      (is_deleted ? deleted : live).push_back(prefix + field.name + " " + EscapeBytes(value));
     }
   }
   lines.insert(lines.end(), live.begin(), live.end());
@@ -121,12 +121,12 @@ TEST(InteropDbfread, ReadsEveryFieldAndMemoOfAD3initTable) {
   ASSERT_TRUE(PeersInstalled(dir));
   const std::string data = dir / "data";
   const auto made = RunCommand(dir, Quoted(kD3init) + " --calls 200 --deleted 10 " + Quoted(data));
-  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+  ASSERT_EQ(made.exit_code, 0) << made.err;
 
   const auto peer = RunCommand(dir, kPython + " " + Quoted(kInteropDir + "/dbfread_dump.py") + " " +
                                         Quoted(data + "/D3.DBF"));
-  ASSERT_EQ(peer.ExitCode, 0) << peer.Err;
-  const std::vector<std::string> peer_lines = Lines(peer.Out);
+  ASSERT_EQ(peer.exit_code, 0) << peer.err;
+  const std::vector<std::string> peer_lines = Lines(peer.out);
   const std::vector<std::string> engine_lines = EngineDump(data + "/D3.DBF", data + "/D3.DBT");
 
   ASSERT_GT(engine_lines.size(), 200u * 20u);
@@ -143,15 +143,15 @@ TEST(InteropDbf, EngineReadsATableWithMemosWrittenByPythonDbf) {
   const std::string table_path = dir / "PEER.DBF";
   const auto peer = RunCommand(dir, kPython + " " + Quoted(kInteropDir + "/dbf_write_peer.py") + " " +
                                         Quoted(table_path));
-  ASSERT_EQ(peer.ExitCode, 0) << peer.Err;
+  ASSERT_EQ(peer.exit_code, 0) << peer.err;
 
   std::unique_ptr<TableHandle> table;
   std::unique_ptr<MemoHandle> memo;
   ASSERT_EQ(OpenTable(table_path, 1, table), kOk);
   ASSERT_EQ(OpenMemoFile(dir / "PEER.DBT", 1, memo), kOk);
-  std::vector<std::string> lines{"records " + std::to_string(table->RecordCount)};
+  std::vector<std::string> lines{"records " + std::to_string(table->record_count)};
   RecordBuffer record;
-  for (int32_t n = 1; n <= table->RecordCount; ++n) {
+  for (int32_t n = 1; n <= table->record_count; ++n) {
     int16_t deleted = -1;
     ASSERT_EQ(ReadRecord(*table, n, record, deleted), kOk);
     std::string name, block_text;
@@ -166,7 +166,7 @@ TEST(InteropDbf, EngineReadsATableWithMemosWrittenByPythonDbf) {
   }
   EXPECT_EQ(CloseMemoFile(memo), kOk);
   EXPECT_EQ(CloseTable(table), kOk);
-  ExpectSameLines(lines, Lines(peer.Out));
+  ExpectSameLines(lines, Lines(peer.out));
 }
 
 }  // namespace

@@ -61,9 +61,9 @@ inline std::string Quoted(const std::string& text) {
 }
 
 struct RunResult {
-  int ExitCode = -1;
-  std::string Out;
-  std::string Err;
+  int exit_code = -1;
+  std::string out;
+  std::string err;
 };
 
 // Runs `command` (a shell command line) with its output captured in `scratch`.
@@ -72,9 +72,9 @@ inline RunResult RunCommand(const ScratchDirectory& scratch, const std::string& 
   const std::string line = command + " >" + Quoted(out) + " 2>" + Quoted(err) + " </dev/null; echo $? >" + Quoted(code);
   RunResult result;
   if (std::system(line.c_str()) != 0) return result;
-  result.ExitCode = std::stoi("0" + ReadText(code));
-  result.Out = ReadText(out);
-  result.Err = ReadText(err);
+  result.exit_code = std::stoi("0" + ReadText(code));
+  result.out = ReadText(out);
+  result.err = ReadText(err);
   return result;
 }
 

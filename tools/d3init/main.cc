@@ -15,21 +15,21 @@ constexpr int kExitUsage = 2;
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const InitCommand command = ParseInitCommand(arguments);
-  switch (command.What) {
+  switch (command.what) {
     case InitCommand::Action::kHelp:
       std::cout << UsageText();
       return kExitMade;
     case InitCommand::Action::kUsageError:
-      std::cerr << "d3init: " << command.Error << "\n" << UsageText();
+      std::cerr << "d3init: " << command.error << "\n" << UsageText();
       return kExitUsage;
     case InitCommand::Action::kMake:
       break;
   }
-  const DataDirectoryResult result = MakeDataDirectory(command.Directory, command.Options);
+  const DataDirectoryResult result = MakeDataDirectory(command.directory, command.options);
   if (!result.Ok()) {
-    std::cerr << "d3init: " << result.Message << "\n";
+    std::cerr << "d3init: " << result.message << "\n";
     return kExitFailed;
   }
-  std::cout << "d3init: " << result.Message << "\n";
+  std::cout << "d3init: " << result.message << "\n";
   return kExitMade;
 }

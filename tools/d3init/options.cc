@@ -16,8 +16,8 @@ std::optional<uint64_t> ParseNumber(std::string_view text) {
 
 InitCommand UsageError(std::string error) {
   InitCommand command;
-  command.What = InitCommand::Action::kUsageError;
-  command.Error = std::move(error);
+  command.what = InitCommand::Action::kUsageError;
+  command.error = std::move(error);
   return command;
 }
 
@@ -29,11 +29,11 @@ InitCommand ParseInitCommand(std::span<const std::string_view> arguments) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     std::string_view argument = arguments[i];
     if (argument == "--force") {
-      command.Options.Force = true;
+      command.options.force = true;
       continue;
     }
     if (argument == "-h" || argument == "--help") {
-      command.What = InitCommand::Action::kHelp;
+      command.what = InitCommand::Action::kHelp;
       return command;
     }
     if (argument.size() > 1 && argument.front() == '-') {
@@ -56,17 +56,17 @@ InitCommand ParseInitCommand(std::span<const std::string_view> arguments) {
         if (*number > static_cast<uint64_t>(kMaxCalls)) {
           return UsageError("--calls is at most " + std::to_string(kMaxCalls));
         }
-        command.Options.Calls = static_cast<int64_t>(*number);
+        command.options.calls = static_cast<int64_t>(*number);
       } else if (name == "--deleted") {
         if (*number > 100) return UsageError("--deleted is a percentage from 0 to 100");
-        command.Options.DeletedPercent = static_cast<int>(*number);
+        command.options.deleted_percent = static_cast<int>(*number);
       } else {
-        command.Options.Seed = *number;
+        command.options.seed = *number;
       }
       continue;
     }
     if (have_directory) return UsageError("only one directory, not also \"" + std::string(argument) + "\"");
-    command.Directory = std::string(argument);
+    command.directory = std::string(argument);
     have_directory = true;
   }
   return command;

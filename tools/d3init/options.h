@@ -11,10 +11,10 @@ constexpr int64_t kMaxCalls = 10'000'000;  // keeps record counts and memo block
 
 struct InitCommand {
   enum class Action { kMake, kHelp, kUsageError };
-  Action What = Action::kMake;
-  std::string Directory = ".";
-  DataDirectoryOptions Options;
-  std::string Error;  // for kUsageError: what was wrong
+  Action what = Action::kMake;
+  std::string directory = ".";
+  DataDirectoryOptions options;
+  std::string error;  // for kUsageError: what was wrong
 };
 
 // `arguments` excludes the program name. Both "--calls N" and "--calls=N" are taken.
