@@ -6,8 +6,7 @@
 
 std::filesystem::path BenchBaseDirectory() {
   const char* chosen = std::getenv("DORVEN_BENCH_DIR");
-  return chosen != nullptr && *chosen != '\0' ? std::filesystem::path(chosen)
-                                              : std::filesystem::temp_directory_path();
+  return chosen != nullptr && *chosen != '\0' ? std::filesystem::path(chosen) : std::filesystem::temp_directory_path();
 }
 
 std::filesystem::path ScratchDirectory(const std::string& prefix) {

@@ -129,7 +129,8 @@ void AppendCall(benchmark::State& state, const std::filesystem::path& root, bool
   const GeneratedCall call = GenerateCall(1, 0);
   RecordBuffer record(table->RecordLength(), ' ');
   char field_type = 0;
-  for (int f = 0; f < kMemoField; ++f) (void)PutFieldText(*table, kCallFields[f].name, field_type, record, call.values[f]);
+  for (int f = 0; f < kMemoField; ++f)
+    (void)PutFieldText(*table, kCallFields[f].name, field_type, record, call.values[f]);
   std::string memo_body;
   while (memo_body.size() < 600) memo_body += "Checked the printer setup with the caller, line by line.\r\n";
   std::array<uint8_t, 4096> memo_text{};
@@ -193,7 +194,8 @@ StoreFlushes CountStoreFlushes(const std::filesystem::path& root) {
   const std::string memo_path = store.Files().memo_path;
   const std::string table_path = store.Files().table_path;
   platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
-    if (op == platform::FileOp::kFlush) ++(path == memo_path ? flushes.memo : path == table_path ? flushes.table : flushes.other);
+    if (op == platform::FileOp::kFlush)
+      ++(path == memo_path ? flushes.memo : path == table_path ? flushes.table : flushes.other);
     return 0;
   });
   flushes.counted = store.Append(NewCallEntry()).kind == StoreOutcome::kStored;
@@ -291,24 +293,38 @@ int main(int argc, char** argv) {
   const std::string table_path = (scan_dir / kTableFileName).string();
 
   benchmark::RegisterBenchmark("BM_EngineSharedScan", EngineSharedScan, table_path)
-      ->Unit(benchmark::kMillisecond)->Iterations(kScanIterations)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(kScanIterations)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("BM_PreadBaseline", PreadBaseline, table_path)
-      ->Unit(benchmark::kMillisecond)->Iterations(kScanIterations)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(kScanIterations)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("BM_AppendCall/no_flush", AppendCall, root, false)
-      ->Unit(benchmark::kMicrosecond)->Iterations(kAppendIterations)->UseRealTime();
+      ->Unit(benchmark::kMicrosecond)
+      ->Iterations(kAppendIterations)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("BM_AppendCall/flush", AppendCall, root, true)
-      ->Unit(benchmark::kMicrosecond)->Iterations(kFlushedAppendIterations)->UseRealTime();
+      ->Unit(benchmark::kMicrosecond)
+      ->Iterations(kFlushedAppendIterations)
+      ->UseRealTime();
   const StoreFlushes flushes = CountStoreFlushes(root);
   if (!flushes.counted) {
     std::fprintf(stderr, "dorven_bench: the counted store failed\n");
     return 1;
   }
   benchmark::RegisterBenchmark("BM_NetworkStore", NetworkStore, root)
-      ->Unit(benchmark::kMicrosecond)->Iterations(kStoreIterations)->UseRealTime();
+      ->Unit(benchmark::kMicrosecond)
+      ->Iterations(kStoreIterations)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("BM_NetworkRevision", NetworkRevision, root)
-      ->Unit(benchmark::kMicrosecond)->Iterations(kStoreIterations)->UseRealTime();
+      ->Unit(benchmark::kMicrosecond)
+      ->Iterations(kStoreIterations)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("BM_PlainAppend", PlainAppend, root, flushes)
-      ->Unit(benchmark::kMicrosecond)->Iterations(kStoreIterations)->UseRealTime();
+      ->Unit(benchmark::kMicrosecond)
+      ->Iterations(kStoreIterations)
+      ->UseRealTime();
 
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -318,8 +334,8 @@ int main(int argc, char** argv) {
   if (engine > 0 && baseline > 0) {
     std::printf("engine shared scan / pread baseline: %.2fx (target %.1fx)\n", engine / baseline, kTargetScanRatio);
   }
-  for (const auto& [label, name] : {std::pair{"without flush", "BM_AppendCall/no_flush"},
-                                    std::pair{"with flush", "BM_AppendCall/flush"}}) {
+  for (const auto& [label, name] :
+       {std::pair{"without flush", "BM_AppendCall/no_flush"}, std::pair{"with flush", "BM_AppendCall/flush"}}) {
     if (const double seconds = reporter.SecondsPerIteration(name); seconds > 0) {
       std::printf("appends of a call with its memo %s: %.0f per second\n", label, 1.0 / seconds);
     }
@@ -328,10 +344,11 @@ int main(int argc, char** argv) {
   const double plain = reporter.SecondsPerIteration("BM_PlainAppend");
   if (stored > 0 && plain > 0) {
     const double ratio = stored / plain;
-    std::printf("network-mode store: %.3f ms, %.2fx the plain append %.3f ms with the same flushes "
-                "(%d of D3.DBT, %d of D3.DBF, %d other) (target %.1fx: %s)\n",
-                stored * 1e3, ratio, plain * 1e3, flushes.memo, flushes.table, flushes.other, kTargetStoreRatio,
-                ratio <= kTargetStoreRatio ? "met" : "MISSED");
+    std::printf(
+        "network-mode store: %.3f ms, %.2fx the plain append %.3f ms with the same flushes "
+        "(%d of D3.DBT, %d of D3.DBF, %d other) (target %.1fx: %s)\n",
+        stored * 1e3, ratio, plain * 1e3, flushes.memo, flushes.table, flushes.other, kTargetStoreRatio,
+        ratio <= kTargetStoreRatio ? "met" : "MISSED");
   }
 
   std::error_code ignored;

@@ -219,16 +219,24 @@ int main(int argc, char** argv) {
   for (const FindCase& c : cases) {
     const int iterations = c.calls == kLargeCalls ? kLargeIterations : kScanIterations;
     benchmark::RegisterBenchmark(c.Find().c_str(), FindNoHits, tables[c.calls], c.letter, c.calls, c.Find())
-        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(c.Limit().c_str(), WholeRead, tables[c.calls], c.field)
-        ->Unit(benchmark::kMillisecond)->Iterations(iterations)->UseRealTime();
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(iterations)
+        ->UseRealTime();
   }
   const std::filesystem::path& small = tables[kScanCalls];
   benchmark::RegisterBenchmark("BM_PreadOneField", PreadBaseline, small, std::vector<CallFieldIndex>{kCallerField})
-      ->Unit(benchmark::kMillisecond)->Iterations(kScanIterations)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(kScanIterations)
+      ->UseRealTime();
   benchmark::RegisterBenchmark("BM_PreadFiveFields", PreadBaseline, small,
                                std::vector<CallFieldIndex>(kFindFields.begin(), kFindFields.end()))
-      ->Unit(benchmark::kMillisecond)->Iterations(kScanIterations)->UseRealTime();
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(kScanIterations)
+      ->UseRealTime();
 
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -240,8 +248,8 @@ int main(int argc, char** argv) {
     const double limit = reporter.SecondsPerIteration(c.Limit());
     if (find <= 0 || limit <= 0) continue;
     const double ratio = find / limit;
-    std::printf("%s: %.3f s, %.2fx the whole read %.3f s (target %.1fx: %s); %.0f presents a scan\n",
-                c.Find().c_str(), find, ratio, limit, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED",
+    std::printf("%s: %.3f s, %.2fx the whole read %.3f s (target %.1fx: %s); %.0f presents a scan\n", c.Find().c_str(),
+                find, ratio, limit, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED",
                 g_presents_per_scan[c.Find()]);
     if (c.calls == kScanCalls && five > 0 && one > 0) {
       std::printf("%s: %.2fx the five-field preads, %.2fx the one-field preads\n", c.Find().c_str(), find / five,

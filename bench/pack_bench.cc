@@ -1,7 +1,7 @@
 // The memo packer against the physical work a safe pack cannot avoid, in the same run:
-//   BM_Pack/N         d3pack's pass (in-process, no terminal) on a d3init table of N
+//   BmPack/N          d3pack's pass (in-process, no terminal) on a d3init table of N
 //                     calls with 10% marked deleted, grown from a fresh copy each time
-//   BM_CopyAndSync/N  `cp` of D3.DBF and D3.DBT, then `sync FILE` of both copies
+//   BmCopyAndSync/N  `cp` of D3.DBF and D3.DBT, then `sync FILE` of both copies
 // After the runs the ratio pack / (cp + sync) is printed (target: within 1.25x), with the
 // pack's peak resident memory for each table size (it should not grow with the table).
 // Set DORVEN_BENCH_DIR to choose where the tables go (default: the system temporary
@@ -119,9 +119,9 @@ void BmCopyAndSync(benchmark::State& state) {
   const int64_t calls = state.range(0);
   const fs::path source = SourceDirectory(calls);
   const fs::path copy = BenchRoot() / "copy_work";
-  const std::string command = "cp '" + (source / "D3.DBF").string() + "' '" + (copy / "D3.DBF").string() +
-                              "' && cp '" + (source / "D3.DBT").string() + "' '" + (copy / "D3.DBT").string() +
-                              "' && sync '" + (copy / "D3.DBF").string() + "' '" + (copy / "D3.DBT").string() + "'";
+  const std::string command = "cp '" + (source / "D3.DBF").string() + "' '" + (copy / "D3.DBF").string() + "' && cp '" +
+                              (source / "D3.DBT").string() + "' '" + (copy / "D3.DBT").string() + "' && sync '" +
+                              (copy / "D3.DBF").string() + "' '" + (copy / "D3.DBT").string() + "'";
   for (auto _ : state) {
     fs::remove_all(copy);
     fs::create_directories(copy);
@@ -133,8 +133,20 @@ void BmCopyAndSync(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BmPack)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BmCopyAndSync)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BmPack)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(kIterations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BmCopyAndSync)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Iterations(kIterations)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -147,11 +159,11 @@ int main(int argc, char** argv) {
   for (const auto& [calls, figure] : figures) {
     if (figure.pack_seconds <= 0 || figure.copy_seconds <= 0) continue;
     const double ratio = figure.pack_seconds / figure.copy_seconds;
-    std::printf("%lld calls (%d%% deleted): pack %.3f s, cp + sync %.3f s, ratio %.2f (target %.2f: %s); "
-                "peak resident %.1f MiB (%.1f MiB before the pack)\n",
-                static_cast<long long>(calls), kDeletedPercent, figure.pack_seconds, figure.copy_seconds, ratio,
-                kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED", figure.peak_kib / 1024.0,
-                figure.base_kib / 1024.0);
+    std::printf(
+        "%lld calls (%d%% deleted): pack %.3f s, cp + sync %.3f s, ratio %.2f (target %.2f: %s); "
+        "peak resident %.1f MiB (%.1f MiB before the pack)\n",
+        static_cast<long long>(calls), kDeletedPercent, figure.pack_seconds, figure.copy_seconds, ratio, kTargetRatio,
+        ratio <= kTargetRatio ? "met" : "MISSED", figure.peak_kib / 1024.0, figure.base_kib / 1024.0);
   }
   std::error_code ignored;
   fs::remove_all(BenchRoot() / "pack_work", ignored);

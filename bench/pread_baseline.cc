@@ -63,7 +63,8 @@ bool ReadPlainTableHeader(const PreadFile& file, PlainTableHeader& header) {
 }
 
 PlainCallAppender::PlainCallAppender(const std::string& table_path, const std::string& memo_path)
-    : table_fd_(::open(table_path.c_str(), O_RDWR | O_CLOEXEC)), memo_fd_(::open(memo_path.c_str(), O_RDWR | O_CLOEXEC)) {
+    : table_fd_(::open(table_path.c_str(), O_RDWR | O_CLOEXEC)),
+      memo_fd_(::open(memo_path.c_str(), O_RDWR | O_CLOEXEC)) {
   std::array<uint8_t, kHeaderSize> table_header{};
   std::array<uint8_t, 4> memo_header{};
   ready_ = table_fd_ >= 0 && memo_fd_ >= 0 &&
@@ -73,7 +74,8 @@ PlainCallAppender::PlainCallAppender(const std::string& table_path, const std::s
   header_.header_length = LittleEndian(table_header, kHeaderLengthOffset, 2);
   header_.record_length = LittleEndian(table_header, kRecordLengthOffset, 2);
   header_.record_count = static_cast<int32_t>(LittleEndian(table_header, kRecordCountOffset, 4));
-  next_block_ = memo_header[0] | memo_header[1] << 8 | memo_header[2] << 16 | static_cast<uint32_t>(memo_header[3]) << 24;
+  next_block_ =
+      memo_header[0] | memo_header[1] << 8 | memo_header[2] << 16 | static_cast<uint32_t>(memo_header[3]) << 24;
 }
 
 PlainCallAppender::~PlainCallAppender() {
@@ -81,8 +83,8 @@ PlainCallAppender::~PlainCallAppender() {
   if (memo_fd_ >= 0) ::close(memo_fd_);
 }
 
-bool PlainCallAppender::Append(std::span<const uint8_t> record, std::span<const uint8_t> memo_text,
-                               int memo_flushes, int table_flushes) {
+bool PlainCallAppender::Append(std::span<const uint8_t> record, std::span<const uint8_t> memo_text, int memo_flushes,
+                               int table_flushes) {
   std::vector<uint8_t> memo(memo_text.begin(), memo_text.end());
   memo.insert(memo.end(), 2, kEndByte);
   const uint32_t next_block = next_block_ + static_cast<uint32_t>(memo.size() / kMemoBlock) + 1;

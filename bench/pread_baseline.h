@@ -47,8 +47,7 @@ class PlainCallAppender {
 
   // False when either file is not open or its header cannot be read.
   bool Ready() const { return ready_; }
-  bool Append(std::span<const uint8_t> record, std::span<const uint8_t> memo_text, int memo_flushes,
-              int table_flushes);
+  bool Append(std::span<const uint8_t> record, std::span<const uint8_t> memo_text, int memo_flushes, int table_flushes);
 
  private:
   int table_fd_ = -1;

@@ -19,7 +19,7 @@ struct ClockFace {
     kTimedCall,    // an entry: its start, now, and the time since it began
   };
   TimeLine time_line = kClockOnly;
-  int32_t start_day = -1;   // kTimedCall
+  int32_t start_day = -1;  // kTimedCall
   int32_t start_time = -1;
   bool menu_markers = false;  // the main menu bar is on row 24: its markers follow
   bool timer_on = false;      // the menu's timer marker: an entry is parked

@@ -38,9 +38,8 @@ constexpr struct {
   uint8_t command;
   uint16_t key;
 } kEditorKeys[] = {
-    {kCommandUp, kKeyUp},          {kCommandDown, kKeyDown},   {kCommandHome, kKeyHome},
-    {kCommandEnd, kKeyEnd},        {kCommandSave, kKeyCtrlEnter}, {kCommandAbort, kKeyCtrlT},
-    {kCommandMemo, kKeyCtrlP},     {kCommandPrint, kKeyCtrlO},
+    {kCommandUp, kKeyUp},          {kCommandDown, kKeyDown},   {kCommandHome, kKeyHome},  {kCommandEnd, kKeyEnd},
+    {kCommandSave, kKeyCtrlEnter}, {kCommandAbort, kKeyCtrlT}, {kCommandMemo, kKeyCtrlP}, {kCommandPrint, kKeyCtrlO},
 };
 
 }  // namespace
@@ -142,8 +141,10 @@ bool Program::JoinStations() {
   const platform::IoStatus status = heartbeat_.Join(path, settings_.files.table_path);
   if (status == 0) return true;
   routines_.ErrorBox(status, kStationsFileProblem);
-  start_failure_ = path + ": " + (status == platform::kLockViolation ? std::string("every station slot is taken")
-                                                                     : platform::SystemReason(platform::LastFileFailure().error_number));
+  start_failure_ =
+      path + ": " +
+      (status == platform::kLockViolation ? std::string("every station slot is taken")
+                                          : platform::SystemReason(platform::LastFileFailure().error_number));
   return false;
 }
 
@@ -228,12 +229,22 @@ void Program::MainLoop() {
         menu_.Choose(parked_.has_value(), redraw, RescueNotice{rescues_.Announced(), rescues_.Waiting()});
     redraw = true;
     switch (command) {
-      case MenuCommand::kFind: RunFind(); break;
-      case MenuCommand::kTimer: RunEntry(); break;
-      case MenuCommand::kBrowse: RunBrowse(); break;
-      case MenuCommand::kNone: redraw = false; break;
-      case MenuCommand::kStay: break;
-      case MenuCommand::kQuit: return;
+      case MenuCommand::kFind:
+        RunFind();
+        break;
+      case MenuCommand::kTimer:
+        RunEntry();
+        break;
+      case MenuCommand::kBrowse:
+        RunBrowse();
+        break;
+      case MenuCommand::kNone:
+        redraw = false;
+        break;
+      case MenuCommand::kStay:
+        break;
+      case MenuCommand::kQuit:
+        return;
     }
   }
 }

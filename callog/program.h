@@ -90,10 +90,10 @@ class Program {
   ColourScheme scheme_;
   ScreenRoutines routines_;
   CallStore store_;
-  StationLock presence_;  // the table's presence byte, held for the whole run (shared with /N)
-  StationHeartbeat heartbeat_;  // this station's slot of the stations file
+  StationLock presence_;               // the table's presence byte, held for the whole run (shared with /N)
+  StationHeartbeat heartbeat_;         // this station's slot of the stations file
   bool stores_stopped_shown_ = false;  // the box of the stopped stores has been shown
-  platform::PrinterPort printer_;  // LPT1's stand-in, opened at start-up
+  platform::PrinterPort printer_;      // LPT1's stand-in, opened at start-up
   CallClock clock_;
   LockWaitNotice lock_notice_;  // the store's waits for the other stations' locks
   CallFormView form_;
@@ -104,8 +104,8 @@ class Program {
   BrowseScreen browse_;
   MenuScreen menu_;
 
-  std::optional<CallEntry> parked_;  // an entry left with ESC, until T resumes it
-  RescueQueue rescues_{settings_};   // the calls earlier runs wrote out, parked in turn
+  std::optional<CallEntry> parked_;    // an entry left with ESC, until T resumes it
+  RescueQueue rescues_{settings_};     // the calls earlier runs wrote out, parked in turn
   std::vector<uint8_t> saved_screen_;  // the 80 x 25 cells found at the start, 2 bytes a cell
   std::string start_failure_;
 };

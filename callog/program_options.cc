@@ -11,9 +11,8 @@ struct OptionSpelling {
 };
 
 constexpr OptionSpelling kOptionSpellings[] = {
-    {"/N", "/n", {true, true, true}},     {"/P", "/p", {false, false, true}},
-    {"/T", "/t", {false, true, false}},   {"/NP", "/np", {true, false, true}},
-    {"/NT", "/nt", {true, true, false}},  {"/PT", "/pt", {false, false, false}},
+    {"/N", "/n", {true, true, true}},       {"/P", "/p", {false, false, true}},  {"/T", "/t", {false, true, false}},
+    {"/NP", "/np", {true, false, true}},    {"/NT", "/nt", {true, true, false}}, {"/PT", "/pt", {false, false, false}},
     {"/NPT", "/npt", {true, false, false}},
 };
 

@@ -18,8 +18,8 @@ std::string DirectoryPrefix(std::string netdrive) {
 
 std::optional<std::string> PathTooLong(std::string_view path) {
   if (path.size() <= kMaxPathLength) return std::nullopt;
-  return "the path is " + std::to_string(path.size()) + " characters long, at most " +
-         std::to_string(kMaxPathLength) + " are allowed: " + std::string(path);
+  return "the path is " + std::to_string(path.size()) + " characters long, at most " + std::to_string(kMaxPathLength) +
+         " are allowed: " + std::string(path);
 }
 
 ProgramSettings ReadProgramSettings(const std::vector<std::string>& parameters, EnvironmentLookup environment) {

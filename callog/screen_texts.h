@@ -14,8 +14,7 @@ constexpr int kBrowseMarkerColumn = 61;
 
 inline constexpr std::string_view kFormHint =
     "Press <CTRL><P> for memo, <CTRL><ENTER> for save, <CTRL><T> to abort         ";
-inline constexpr std::string_view kMemoHint =
-    "Press <ESCAPE> to transfer back, or <CTRL><ENTER> to save           ";
+inline constexpr std::string_view kMemoHint = "Press <ESCAPE> to transfer back, or <CTRL><ENTER> to save           ";
 constexpr int kHintRow = 23;
 constexpr int kHintColumn = 3;
 

@@ -12,8 +12,8 @@
 // The stored record a revision rewrites, as it was when the revision began.
 struct StoredIdentity {
   int32_t rec_no = 0;
-  RecordBuffer loaded;      // its bytes as loaded: a rewrite needs them unchanged on disk
-  int memo_blocks = 0;      // the stored memo's block count: a memo that needs more moves
+  RecordBuffer loaded;        // its bytes as loaded: a rewrite needs them unchanged on disk
+  int memo_blocks = 0;        // the stored memo's block count: a memo that needs more moves
   int32_t prior_elapsed = 0;  // the stored ELAPSETIME in seconds, added to this entry's time
 };
 
@@ -32,7 +32,7 @@ struct CallEntry {
   int32_t start_time = -1;
   std::optional<StoredIdentity> revision;  // none for a new call
   EntryMemo memo_state;
-  int form_field = 1;      // the form field to edit next, 1 to 15 (the memo)
+  int form_field = 1;  // the form field to edit next, 1 to 15 (the memo)
   // The record number its report shows: a revision's own; 0 (none) for a new call.
   int32_t report_rec_no = 0;
 };

@@ -109,8 +109,7 @@ class CallStore {
   // does: the failure of the lock, the read or the header lock's release, or none;
   // `message` is the box of a failed read.
   enum class LoadLock { kHeader, kMemo };
-  std::optional<StepFailure> ReadLocked(LoadLock lock, std::string_view message,
-                                        const std::function<DbStatus()>& read);
+  std::optional<StepFailure> ReadLocked(LoadLock lock, std::string_view message, const std::function<DbStatus()>& read);
   // The same on the table, opened again first when a failure left it closed.
   std::optional<StepFailure> ReadUnderHeaderLock(const std::function<DbStatus()>& read);
   // A call whose bytes and state were just read, with the header's count then: a live

@@ -41,16 +41,15 @@ enum CallFieldIndex : int {
 };
 
 inline constexpr std::array<CallField, kCallFieldCount> kCallFields = {{
-    {"CALLER", 'C', 24},    {"COMPANY", 'C', 20},   {"ADDRESS", 'C', 67},  {"CITY", 'C', 18},
-    {"STATE", 'C', 9},      {"COUNTRY", 'C', 6},    {"ZIP", 'C', 10},      {"PHONE", 'C', 33},
-    {"HARDWARE", 'C', 65},  {"SOFTWARE", 'C', 66},  {"SERIALNO", 'C', 19}, {"PROBLEM", 'C', 58},
-    {"CLOSED", 'L', 1},     {"ORIGIN", 'C', 7},     {"STARTDATE", 'C', 8}, {"STARTTIME", 'C', 5},
-    {"STOPDATE", 'C', 8},   {"STOPTIME", 'C', 5},   {"ELAPSETIME", 'C', 5}, {"MEMOFLD", 'M', 10},
+    {"CALLER", 'C', 24},   {"COMPANY", 'C', 20}, {"ADDRESS", 'C', 67}, {"CITY", 'C', 18},      {"STATE", 'C', 9},
+    {"COUNTRY", 'C', 6},   {"ZIP", 'C', 10},     {"PHONE", 'C', 33},   {"HARDWARE", 'C', 65},  {"SOFTWARE", 'C', 66},
+    {"SERIALNO", 'C', 19}, {"PROBLEM", 'C', 58}, {"CLOSED", 'L', 1},   {"ORIGIN", 'C', 7},     {"STARTDATE", 'C', 8},
+    {"STARTTIME", 'C', 5}, {"STOPDATE", 'C', 8}, {"STOPTIME", 'C', 5}, {"ELAPSETIME", 'C', 5}, {"MEMOFLD", 'M', 10},
 }};
 
-constexpr uint8_t kCallTableVersion = 0x83;     // dBase III with a memo file
-constexpr uint8_t kCodePage437Driver = 0x01;    // language-driver byte readers map to code page 437
-constexpr int kCallRecordLength = 445;          // deletion byte + the twenty fields
+constexpr uint8_t kCallTableVersion = 0x83;   // dBase III with a memo file
+constexpr uint8_t kCodePage437Driver = 0x01;  // language-driver byte readers map to code page 437
+constexpr int kCallRecordLength = 445;        // deletion byte + the twenty fields
 constexpr int kCallHeaderLength = kHeaderSize + kCallFieldCount * kDescriptorSize + 1;  // + the 13 ending the directory
 
 constexpr int CallFieldsWidth() {

@@ -25,10 +25,10 @@ class StationLock {
 
   // Who holds the byte when a try was refused.
   enum class Holder {
-    kNone,           // the try was not refused by a holder
-    kPacker,         // the presence byte exclusively, without the lone byte
-    kStations,       // the presence byte shared: stations in network mode
-    kLoneStation,    // a station without /N
+    kNone,         // the try was not refused by a holder
+    kPacker,       // the presence byte exclusively, without the lone byte
+    kStations,     // the presence byte shared: stations in network mode
+    kLoneStation,  // a station without /N
   };
 
   StationLock() = default;

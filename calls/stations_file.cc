@@ -32,7 +32,8 @@ std::optional<uint64_t> Digits(std::span<const uint8_t> slot, int column, int wi
 
 std::string StationsFilePath(const std::string& table_path) {
   const size_t slash = table_path.find_last_of('/');
-  return (slash == std::string::npos ? std::string() : table_path.substr(0, slash + 1)) + std::string(kStationsFileName);
+  return (slash == std::string::npos ? std::string() : table_path.substr(0, slash + 1)) +
+         std::string(kStationsFileName);
 }
 
 std::vector<uint8_t> FreeSlot() {

@@ -21,12 +21,12 @@ struct StepFailure {
 };
 
 struct LoadedCall {
-  int16_t state = -1;          // 0 live, 1 deleted, -1 neither (also when the read failed)
-  bool read = false;           // the record was read and is live: its counters are shown
+  int16_t state = -1;  // 0 live, 1 deleted, -1 neither (also when the read failed)
+  bool read = false;   // the record was read and is live: its counters are shown
   int32_t rec_no = 0;
-  int32_t record_count = 0;    // the table's count in its header when it was read
-  RecordBuffer bytes;          // the record as read
-  CallRecord values;           // at full field width, trailing blanks kept
+  int32_t record_count = 0;  // the table's count in its header when it was read
+  RecordBuffer bytes;        // the record as read
+  CallRecord values;         // at full field width, trailing blanks kept
   std::optional<StepFailure> failure;
   bool Live() const { return read && !failure; }
 };
@@ -56,8 +56,8 @@ struct WrittenRecord {
 struct StoreOutcome {
   enum Kind { kStored, kRefused, kFailed };
   Kind kind = kFailed;
-  int32_t rec_no = 0;          // the record stored (kStored)
-  StepFailure failure;         // kRefused and kFailed: the status and the box's text
+  int32_t rec_no = 0;                    // the record stored (kStored)
+  StepFailure failure;                   // kRefused and kFailed: the status and the box's text
   std::optional<WrittenRecord> written;  // kFailed after the record was written
 
   static StoreOutcome Stored(int32_t rec_no) { return {kStored, rec_no, {}, std::nullopt}; }

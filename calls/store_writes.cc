@@ -89,8 +89,7 @@ void CallStore::RepairTornRecordAtOpen() {
   if (repaired && CloseTable(table_) == kOk) (void)OpenTableFile();  // the count as repaired
 }
 
-StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock,
-                                        const std::function<LockedWrite()>& locked) {
+StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock, const std::function<LockedWrite()>& locked) {
   LockedWrite result;
   bool release_failed = false;
   std::optional<platform::HoldSignals> hold;  // set once the locks are held: a long wait stays killable

@@ -36,8 +36,7 @@ FieldDescriptor DecodeDescriptor(std::span<const uint8_t, kDescriptorSize> bytes
 }
 
 // Fills `slots` for one method and answers its collision count.
-int FillHashTable(int method, const std::vector<FieldDescriptor>& fields,
-                  std::array<int16_t, kHashSlots>& slots) {
+int FillHashTable(int method, const std::vector<FieldDescriptor>& fields, std::array<int16_t, kHashSlots>& slots) {
   slots.fill(0);
   int16_t next_free = kFirstOverflowSlot;
   int collisions = 0;
@@ -92,8 +91,8 @@ DbStatus DecodeFieldDirectory(std::span<const uint8_t> after_header, std::vector
   return kOk;
 }
 
-DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t& day, uint8_t& month,
-                            uint8_t& year, int& field_count, std::vector<FieldDescriptor>& fields) {
+DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t& day, uint8_t& month, uint8_t& year,
+                            int& field_count, std::vector<FieldDescriptor>& fields) {
   record_length = table.RecordLength();
   year = table.header[1];
   month = table.header[2];

@@ -21,11 +21,10 @@ constexpr size_t kDirectoryReadBytes = (kMaxFields + 1) * kDescriptorSize;
 [[nodiscard]] DbStatus DecodeFieldDirectory(std::span<const uint8_t> after_header,
                                             std::vector<FieldDescriptor>& fields);
 // The directory read from the open table's file in one read.
-[[nodiscard]] DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t& day,
-                                          uint8_t& month, uint8_t& year, int& field_count,
-                                          std::vector<FieldDescriptor>& fields);
+[[nodiscard]] DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t& day, uint8_t& month,
+                                          uint8_t& year, int& field_count, std::vector<FieldDescriptor>& fields);
 // The field directory of `table` from the bytes after its header, as read at open.
 [[nodiscard]] DbStatus BuildFieldDirectory(TableHandle& table, std::span<const uint8_t> after_header);
 
-[[nodiscard]] DbStatus FindField(const TableHandle& table, std::string_view name, char& field_type,
-                                 uint8_t& length, uint8_t& decimals, uint16_t& offset, int& field_number);
+[[nodiscard]] DbStatus FindField(const TableHandle& table, std::string_view name, char& field_type, uint8_t& length,
+                                 uint8_t& decimals, uint16_t& offset, int& field_number);

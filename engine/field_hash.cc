@@ -30,9 +30,7 @@ uint32_t Word32(const PaddedName& b, int first) {
 }
 
 // A signed 16-bit value widened to 32 bits, as the sums of methods 3 and 4 take it.
-uint32_t SignExtended(uint16_t word) {
-  return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(word)));
-}
+uint32_t SignExtended(uint16_t word) { return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(word))); }
 
 int32_t WordSum(const PaddedName& b) {  // method 1
   uint32_t sum = 0;

@@ -19,8 +19,7 @@ struct FieldPlace {
 DbStatus Locate(const TableHandle& table, std::string_view field_name, size_t record_size, FieldPlace& place) {
   uint8_t decimals = 0;
   int field_number = 0;
-  const DbStatus status =
-      FindField(table, field_name, place.type, place.length, decimals, place.offset, field_number);
+  const DbStatus status = FindField(table, field_name, place.type, place.length, decimals, place.offset, field_number);
   if (status != kOk) return status;
   if (static_cast<size_t>(place.offset) + place.length > record_size) return kBufferTooSmall;
   return kOk;
@@ -39,8 +38,8 @@ DbStatus GetFieldText(const TableHandle& table, std::string_view field_name, cha
   return kOk;
 }
 
-DbStatus PutFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
-                      RecordBuffer& record, std::string_view value) {
+DbStatus PutFieldText(const TableHandle& table, std::string_view field_name, char& field_type, RecordBuffer& record,
+                      std::string_view value) {
   FieldPlace place;
   const DbStatus status = Locate(table, field_name, record.size(), place);
   if (status != kOk) return status;

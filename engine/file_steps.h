@@ -12,9 +12,7 @@ inline DbStatus Noted(DbStatus status) {
   return status;
 }
 
-inline DbStatus SeekTo(platform::File& file, int64_t position) {
-  return Noted(platform::SeekFile(file, position));
-}
+inline DbStatus SeekTo(platform::File& file, int64_t position) { return Noted(platform::SeekFile(file, position)); }
 
 inline DbStatus ReadInto(platform::File& file, std::span<uint8_t> out) {
   return Noted(platform::ReadExactly(file, out));

@@ -33,8 +33,8 @@ int WaitPatiently(const std::function<int()>& try_lock, int held) {
   int answer = try_lock();
   if (answer != held) return answer;
   while (answer == held) {
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::microseconds(clock.MonotonicMicros() - start));
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::microseconds(clock.MonotonicMicros() - start));
     const bool go_on = patience.keep_waiting ? patience.keep_waiting(waited) : SleepAndGoOn(waited);
     if (!go_on) break;
     answer = try_lock();

@@ -11,8 +11,8 @@ DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int
     case kLockWait:
       // Polled, never a sleep in the kernel: a station that hangs holding the region
       // must not freeze this one beyond its operator's patience.
-      answer = static_cast<platform::IoStatus>(WaitPatiently([&] { return platform::LockBytes(file, offset, length, false); },
-                                                             platform::kLockViolation));
+      answer = static_cast<platform::IoStatus>(
+          WaitPatiently([&] { return platform::LockBytes(file, offset, length, false); }, platform::kLockViolation));
       break;
     case kLockTry:
       answer = platform::LockBytes(file, offset, length, false);

@@ -20,7 +20,7 @@ struct MemoHandle {
   int32_t next_block = 0;
   uint8_t lock_state = 0;  // 1 = the memo file lock is held through this handle
   uint8_t share_mode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2
-  std::string name;       // for RefreshMemoFile's reopen
+  std::string name;        // for RefreshMemoFile's reopen
 };
 
 // A fresh 513-byte file: block 0 with NextBlock = 1, then one byte 26. Closed again.

@@ -80,10 +80,10 @@ int64_t LongestMemoBlocks() { return (std::max<int64_t>(Settings.max_memo_size, 
 // The block a new memo starts at. NextBlock may point one block past the file's last
 // one (a memo of a whole number of blocks leaves its last block unwritten), and further
 // by one memo at most: a power cut may keep block 0 and lose the text it counts, whose
-// blocks then stay a hole that no record names. Further still is damage. It may lie below the blocks in use when a memo was written and its header
-// was not: the memo then goes after the file's end, so it overwrites no other memo.
-// A file's last byte alone in its block is no memo's text (a fresh file's end byte,
-// or the second end byte of a memo whose text and first end byte fill its blocks).
+// blocks then stay a hole that no record names. Further still is damage. It may lie below the blocks in use when a memo
+// was written and its header was not: the memo then goes after the file's end, so it overwrites no other memo. A file's
+// last byte alone in its block is no memo's text (a fresh file's end byte, or the second end byte of a memo whose text
+// and first end byte fill its blocks).
 DbStatus FreeBlock(MemoHandle& memo, size_t n, int32_t& block) {
   if (memo.next_block < 1 || memo.next_block > kMaxMemoBlock) return kDamagedMemo;
   int64_t size = 0;

@@ -32,9 +32,7 @@ bool LooksWhole(std::span<const uint8_t> record) {
 }
 
 // The most records a table may count: those that end within the file limit.
-int64_t MostRecords(const TableHandle& table) {
-  return (kMaxTableBytes - table.HeaderLength()) / table.RecordLength();
-}
+int64_t MostRecords(const TableHandle& table) { return (kMaxTableBytes - table.HeaderLength()) / table.RecordLength(); }
 
 // The record lengths from `from` on, up to `most`, through the last whole one: 0 when
 // none is whole. A slot that is not whole before a whole one counts too, so that a

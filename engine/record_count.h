@@ -20,4 +20,3 @@
 // Settings.TakeRecordsPresent (the packer's repair) the count becomes the records
 // present instead, and the whole records past it are counted.
 [[nodiscard]] DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& header);
-

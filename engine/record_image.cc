@@ -17,10 +17,10 @@ namespace {
 constexpr int kMarkOffset = 44;
 constexpr std::array<uint8_t, 4> kImageMark = {'I', 'M', 'G', '1'};
 constexpr int kRecNoOffset = kMarkOffset + 4;
-constexpr int kLengthOffset = kRecNoOffset + 4;    // the record length, 16 bits
+constexpr int kLengthOffset = kRecNoOffset + 4;  // the record length, 16 bits
 constexpr int kImageHashOffset = kLengthOffset + 2;
 constexpr int kBeforeHashOffset = kImageHashOffset + 4;  // one hash for each sector the record covers
-constexpr int kSectors = 2;            // a record shorter than a sector covers at most two
+constexpr int kSectors = 2;                              // a record shorter than a sector covers at most two
 constexpr int kImageOffset = kBeforeHashOffset + 4 * kSectors;
 constexpr int kImageCapacity = kMemoBlockSize - kImageOffset;
 static_assert(kImageCapacity < kMemoBlockSize);
@@ -100,8 +100,8 @@ DbStatus ReadRecordPlace(TableHandle& table, int32_t rec_no, std::vector<uint8_t
   return status;
 }
 
-DbStatus WriteRecordImage(MemoHandle& memo, const TableHandle& table, int32_t rec_no,
-                          std::span<const uint8_t> before, std::span<const uint8_t> record) {
+DbStatus WriteRecordImage(MemoHandle& memo, const TableHandle& table, int32_t rec_no, std::span<const uint8_t> before,
+                          std::span<const uint8_t> record) {
   const size_t length = table.RecordLength();
   if (length > kImageCapacity || record.size() < length) return kBufferTooSmall;
   std::array<uint8_t, kMemoBlockSize> block{};

@@ -54,8 +54,7 @@ DbStatus SetupWindow(TableHandle& table) {
 }
 
 DbStatus FlushWindow(TableHandle& table, int32_t first) {
-  const DbStatus status =
-      WriteAt(table.file, RecordPosition(table, first), WindowRecords(table, table.window_count));
+  const DbStatus status = WriteAt(table.file, RecordPosition(table, first), WindowRecords(table, table.window_count));
   if (status == kOk) table.buffer_dirty = false;
   return status;
 }
@@ -64,8 +63,7 @@ DbStatus FillWindow(TableHandle& table, int32_t first) {
   if (first < 1) return kRecordOutOfRange;
   const int64_t remaining = std::max<int64_t>(0, static_cast<int64_t>(table.record_count) - first + 1);
   table.window_count = static_cast<int32_t>(std::min<int64_t>(remaining, table.window_capacity));
-  const DbStatus status =
-      ReadAt(table.file, RecordPosition(table, first), WindowRecords(table, table.window_count));
+  const DbStatus status = ReadAt(table.file, RecordPosition(table, first), WindowRecords(table, table.window_count));
   // A failed read has overwritten part of the buffer: nothing in it counts any more.
   if (status != kOk) table.window_count = 0;
   return status;
@@ -88,8 +86,8 @@ DbStatus LoadWindowAt(TableHandle& table, int32_t rec_no) {
 DbStatus LoadWindowAround(TableHandle& table, int32_t rec_no) {
   if (rec_no < 1 || rec_no > table.record_count) return kRecordOutOfRange;
   int32_t start = std::max(1, rec_no - table.window_capacity / 2);
-  int32_t end = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + table.window_capacity - 1,
-                                                       INT32_MAX));
+  int32_t end =
+      static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + table.window_capacity - 1, INT32_MAX));
   if (end > table.record_count) {
     end = table.record_count;
     start = std::max(1, end - table.window_capacity + 1);

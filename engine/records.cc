@@ -15,14 +15,13 @@ namespace {
 
 constexpr uint8_t kLiveFlag = ' ';
 constexpr uint8_t kDeletedFlag = '*';
-constexpr std::array<uint8_t, 5> kAppendEndMarks = {kEndOfFileMark, kEndOfFileMark, kEndOfFileMark,
-                                                    kEndOfFileMark, kEndOfFileMark};
+constexpr std::array<uint8_t, 5> kAppendEndMarks = {kEndOfFileMark, kEndOfFileMark, kEndOfFileMark, kEndOfFileMark,
+                                                    kEndOfFileMark};
 constexpr std::array<uint8_t, 1> kRemoveEndMark = {kEndOfFileMark};
 
 // Brings record rec_no into the window and, when `copy_out`, copies it to `out`.
 // Without copying it is a pointer-mode read: the record stays in the window only.
-DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out, bool copy_out,
-                           int16_t& deleted) {
+DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out, bool copy_out, int16_t& deleted) {
   deleted = -1;
   if (table.status != kHandleOpen) return kTableNotOpen;
   const size_t record_length = table.RecordLength();
@@ -58,8 +57,7 @@ void AddToCounts(TableHandle& table, int32_t change) {
               std::span<uint8_t, kHeaderSize>(table.header).subspan<kRecordCountOffset, 4>());
 }
 
-DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record,
-                   std::span<const uint8_t> trailer);
+DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record, std::span<const uint8_t> trailer);
 
 // What a failed append wrote is taken back: the table ends with one end mark right
 // after its last counted record, as a removal leaves it. Readers that read to the
@@ -117,8 +115,7 @@ namespace {
 
 // The record into the window and, with write-through, to the file followed by
 // `trailer` in the same write.
-DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record,
-                   std::span<const uint8_t> trailer) {
+DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record, std::span<const uint8_t> trailer) {
   if (table.status != kHandleOpen) return kTableNotOpen;
   if (rec_no < 1 || rec_no > static_cast<int64_t>(table.record_count) + 1) return kRecordOutOfRange;
   const size_t record_length = table.RecordLength();
@@ -130,8 +127,7 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
   // Bring in the window for the record without copying anything out. A record of the
   // table that fits the window but is not in it (the count grew on a refresh, or a
   // read failed) is loaded too, so the window never counts bytes it does not hold.
-  const bool needs_load =
-      !FitsWindow(table, rec_no) || (rec_no <= table.record_count && !InWindow(table, rec_no));
+  const bool needs_load = !FitsWindow(table, rec_no) || (rec_no <= table.record_count && !InWindow(table, rec_no));
   if (needs_load) {
     RecordBuffer unused;
     int16_t deleted = 0;

@@ -11,17 +11,17 @@
 #include "engine/status.h"
 #include "platform/files.h"
 
-constexpr int kHeaderSize = 32;          // version, date, record count, lengths, reserved
-constexpr int kRecordCountOffset = 4;    // the four bytes the header lock covers
+constexpr int kHeaderSize = 32;        // version, date, record count, lengths, reserved
+constexpr int kRecordCountOffset = 4;  // the four bytes the header lock covers
 constexpr int kHeaderLengthOffset = 8;
 constexpr int kRecordLengthOffset = 10;
 constexpr int kDescriptorSize = 32;
-constexpr int kMaxFields = 127;          // a hash slot of 128 or more means a chain
-constexpr int kHashSlots = 257;          // 0..126 direct, overflow from 256 downwards
+constexpr int kMaxFields = 127;  // a hash slot of 128 or more means a chain
+constexpr int kHashSlots = 257;  // 0..126 direct, overflow from 256 downwards
 static_assert(kRecordCountOffset + 4 <= kHeaderSize);
 
 struct FieldDescriptor {
-  std::string name;      // up to 10 characters, exactly as stored
+  std::string name;       // up to 10 characters, exactly as stored
   char field_type = 'C';  // type letter, unchanged
   uint8_t length = 0;
   uint8_t decimals = 0;  // for type N only; 0 otherwise

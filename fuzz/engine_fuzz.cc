@@ -46,8 +46,9 @@ struct ScratchFiles {
 // exit handlers, and nothing should be left behind.
 const ScratchFiles& Scratch() {
   static const ScratchFiles files = [] {
-    const std::filesystem::path base =
-        std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     ScratchFiles made;
     made.dir = base / ("dorven_fuzz_" + std::to_string(std::random_device{}()));
     made.table = (made.dir / "D3.DBF").string();

@@ -38,8 +38,14 @@ using platform::TerminalKeyDecoder;
 constexpr size_t kMaxInput = 4096;
 // No sequence the decoder waits for is this long: a longer run is given up at once.
 constexpr size_t kLongestPending = 32;
-constexpr int64_t kGaps[] = {0, 1, 1'000, kEscapeTimeoutMicros - 1, kEscapeTimeoutMicros,
-                             kEscapeTimeoutMicros + 1, 2 * kEscapeTimeoutMicros, 1'000'000};
+constexpr int64_t kGaps[] = {0,
+                             1,
+                             1'000,
+                             kEscapeTimeoutMicros - 1,
+                             kEscapeTimeoutMicros,
+                             kEscapeTimeoutMicros + 1,
+                             2 * kEscapeTimeoutMicros,
+                             1'000'000};
 constexpr int64_t kForever = int64_t{1} << 40;  // long past any deadline
 
 struct Read {
@@ -141,7 +147,8 @@ void DecodeReadsInTime(const std::vector<Read>& reads) {
     Drain(decoder, at, inputs);
     Require(decoder.PendingBytes() == 0, "bytes kept past their deadline");
     const std::vector<TerminalInput> given_up(inputs.begin() + static_cast<std::ptrdiff_t>(before), inputs.end());
-    Require(given_up == GivenUp(cut), "a partial sequence given up as something else than ESC and its bytes, or one refusal");
+    Require(given_up == GivenUp(cut),
+            "a partial sequence given up as something else than ESC and its bytes, or one refusal");
     const std::vector<TerminalInput> alone = DecodeWhole(stretch);
     expected.insert(expected.end(), alone.begin(), alone.end());
     stretch.clear();

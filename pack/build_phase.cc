@@ -199,8 +199,7 @@ bool MemoPacker::StampNewFiles() {
     for (int shift = 0; shift < 64; shift += 8) seed.push_back(static_cast<uint8_t>(value >> shift));
   }
   if (old_memo_stamp) seed.insert(seed.end(), old_memo_stamp->begin(), old_memo_stamp->end());
-  const PackStamp stamp =
-      table_changed_ ? NewPackStamp(seed, old_table_stamp, old_memo_stamp) : *old_table_stamp;
+  const PackStamp stamp = table_changed_ ? NewPackStamp(seed, old_table_stamp, old_memo_stamp) : *old_table_stamp;
 
   failure_text_ = kNewTableTrouble;
   LastDbStatus = WriteStamp(PathOf(kNewTableName), kTableStampOffset, stamp);

@@ -27,9 +27,8 @@ bool MemoPacker::CommitNewFiles() {
   // the directory is flushed after each rename, so that no change of names reaches the
   // disk before the one it follows.
   const bool committed = FlushDirectory() && Rename(kMemoName, kBackupName) && FlushDirectory() &&
-                         Rename(kNewTableName, kTableName) && FlushDirectory() &&
-                         Rename(kNewMemoName, kMemoName) && FlushDirectory() &&
-                         Delete(kBackupName);
+                         Rename(kNewTableName, kTableName) && FlushDirectory() && Rename(kNewMemoName, kMemoName) &&
+                         FlushDirectory() && Delete(kBackupName);
   if (committed) return true;
   Fail();
   // Put a usable pair back at once, as the next start would: the old one while

@@ -39,8 +39,9 @@ std::string KeepAttributes(const std::string& old_path, const std::string& new_p
       const std::string owner = "owner " + std::to_string(old_file.owner);
       const std::string group = "group " + std::to_string(old_file.group);
       // Someone who may not give a file away can still hand on a group they belong to.
-      const bool group_kept = !group_differs ||
-                              (owner_differs && platform::SetFileOwner(new_path, platform::kUnchangedId, old_file.group) == 0);
+      const bool group_kept =
+          !group_differs ||
+          (owner_differs && platform::SetFileOwner(new_path, platform::kUnchangedId, old_file.group) == 0);
       const std::string what = !owner_differs ? group : group_kept ? owner : owner + " and " + group;
       not_kept = NotKept(what, reason);
     }

@@ -18,7 +18,7 @@
 
 namespace {
 constexpr int kTitleRow = 8;
-constexpr int kNoteRow = 5;       // where OpenCallFiles showed its note
+constexpr int kNoteRow = 5;  // where OpenCallFiles showed its note
 constexpr int kNoteColumn = 24;
 constexpr int kNoteWidth = 31;
 constexpr std::chrono::milliseconds kKeyPoll{100};
@@ -36,7 +36,8 @@ bool MemoPacker::Run() {
   if (!EnoughMemory()) return false;
   ShowTitle();
 
-  const bool packed = CheckLocks() && NoStationBeating() && TakeStationLock() && RecoverInterruptedPack() && PackMemos();
+  const bool packed =
+      CheckLocks() && NoStationBeating() && TakeStationLock() && RecoverInterruptedPack() && PackMemos();
 
   CloseWhatIsOpen();
   tk_.screen.CursorLine();
@@ -139,7 +140,8 @@ bool MemoPacker::TakeStationLock() {
   // no station starts.
   if (station_lock_.TryExclusive(PathOf(kTableName))) return true;
   LastDbStatus = station_lock_.Status();
-  if (station_lock_.HeldElsewhere()) failure_line_ = ShellLine(PathOf(kTableName) + ": " + std::string(kInUseByStation));
+  if (station_lock_.HeldElsewhere())
+    failure_line_ = ShellLine(PathOf(kTableName) + ": " + std::string(kInUseByStation));
   ErrorBox(station_lock_.HeldElsewhere() ? kInUseByStation : kOpenProblem);
   return false;
 }

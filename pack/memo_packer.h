@@ -60,7 +60,7 @@ class MemoPacker {
   // Start and end (memo_packer.cc).
   bool EnoughMemory();
   void ShowTitle();
-  bool CheckLocks();  // the lock self-test on both files, before the station lock's try
+  bool CheckLocks();        // the lock self-test on both files, before the station lock's try
   bool NoStationBeating();  // the stations file, before the station lock's try
   bool NoStationSince();    // the stations file again, just before the commit
   bool RefuseForStation(const std::string& host);
@@ -128,26 +128,26 @@ class MemoPacker {
   CallStore store_;  // D3.DBF and D3.DBT, opened single-station (no locks, no refresh)
 
   std::unique_ptr<MemoHandle> new_memo_file_;  // Temp.DBT while it is built, open mode 0
-  RecordReader old_records_;                // D3.DBF's records, in order
-  MemoCopier memo_copier_;                  // D3.DBT's memos into Temp.DBT
-  TableCopyWriter new_table_;               // Temp.DBF while it is built
-  StationLock station_lock_;                // the presence byte of D3.DBF, exclusively
-  StationLock new_table_lock_;              // the same byte of Temp.DBF: held on once it is D3.DBF
-  std::vector<uint8_t> stations_seen_;      // D3.STN as NoStationBeating last read it
+  RecordReader old_records_;                   // D3.DBF's records, in order
+  MemoCopier memo_copier_;                     // D3.DBT's memos into Temp.DBT
+  TableCopyWriter new_table_;                  // Temp.DBF while it is built
+  StationLock station_lock_;                   // the presence byte of D3.DBF, exclusively
+  StationLock new_table_lock_;                 // the same byte of Temp.DBF: held on once it is D3.DBF
+  std::vector<uint8_t> stations_seen_;         // D3.STN as NoStationBeating last read it
   int32_t pass_counter_ = 0;
-  std::string_view failure_text_;             // what the error box says if the current step fails
-  std::span<uint8_t> kept_record_;          // the record going to Temp.DBF, in the reader's chunk
-  uint16_t memo_field_offset_ = 0;          // MEMOFLD's place in a record, looked up once
+  std::string_view failure_text_;   // what the error box says if the current step fails
+  std::span<uint8_t> kept_record_;  // the record going to Temp.DBF, in the reader's chunk
+  uint16_t memo_field_offset_ = 0;  // MEMOFLD's place in a record, looked up once
   uint8_t memo_field_length_ = 0;
-  bool table_changed_ = false;              // a record left out or changed: the new table is not the old one
-  std::string progress_dots_;               // not yet written
-  size_t counters_at_ = 0;                  // the dots before the counters of progress_record_
-  int32_t progress_record_ = 0;             // the batch's last live record; 0: none
-  int32_t old_record_count_ = 0;            // D3.DBF's records, for the summary
-  int64_t old_memo_size_ = 0;               // D3.DBT's bytes
-  int64_t new_memo_size_ = 0;               // Temp.DBT's bytes once finished
-  std::vector<std::string> repair_lines_;   // damage the pass found and mended
-  std::string not_kept_line_;               // the shell lines (ErrorLines, SummaryLine)
+  bool table_changed_ = false;             // a record left out or changed: the new table is not the old one
+  std::string progress_dots_;              // not yet written
+  size_t counters_at_ = 0;                 // the dots before the counters of progress_record_
+  int32_t progress_record_ = 0;            // the batch's last live record; 0: none
+  int32_t old_record_count_ = 0;           // D3.DBF's records, for the summary
+  int64_t old_memo_size_ = 0;              // D3.DBT's bytes
+  int64_t new_memo_size_ = 0;              // Temp.DBT's bytes once finished
+  std::vector<std::string> repair_lines_;  // damage the pass found and mended
+  std::string not_kept_line_;              // the shell lines (ErrorLines, SummaryLine)
   std::string failure_line_;
   std::string summary_line_;
 };

@@ -45,6 +45,8 @@ constexpr std::string_view kErrorBoxTitle = " ERROR WITH DBF FILES ";
 
 // Which way an interrupted commit was finished, each on a line of its own.
 constexpr std::string_view kRolledBackLine = "An interrupted pack was rolled back: D3.DBT is the old memo file again.";
-constexpr std::string_view kRolledForwardLine = "An interrupted pack was rolled forward: the packed files are in place.";
+constexpr std::string_view kRolledForwardLine =
+    "An interrupted pack was rolled forward: the packed files are in place.";
 // On standard error when neither way can be proven right, followed by the reason.
-constexpr std::string_view kRecoveryRefused = "an interrupted pack can be neither finished nor undone, nothing was touched: ";
+constexpr std::string_view kRecoveryRefused =
+    "an interrupted pack can be neither finished nor undone, nothing was touched: ";

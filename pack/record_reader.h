@@ -24,6 +24,6 @@ class RecordReader {
   TableHandle* table_ = nullptr;
   std::vector<uint8_t> chunk_;
   size_t record_length_ = 0;
-  size_t at_ = 0;          // the next record's place in the chunk
-  int32_t next_ = 1;       // the number of the next record to read from the file
+  size_t at_ = 0;     // the next record's place in the chunk
+  int32_t next_ = 1;  // the number of the next record to read from the file
 };

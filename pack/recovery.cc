@@ -47,9 +47,9 @@ bool SameStamp(const Found& a, const Found& b) { return a.there && b.there && a.
 bool MemoPacker::RecoverInterruptedPack() {
   failure_text_ = kRecoveryTrouble;
   Found table, memo, backup, new_table, new_memo;
-  for (auto [name, found] : {std::pair{kTableName, &table}, std::pair{kMemoName, &memo},
-                             std::pair{kBackupName, &backup}, std::pair{kNewTableName, &new_table},
-                             std::pair{kNewMemoName, &new_memo}}) {
+  for (auto [name, found] :
+       {std::pair{kTableName, &table}, std::pair{kMemoName, &memo}, std::pair{kBackupName, &backup},
+        std::pair{kNewTableName, &new_table}, std::pair{kNewMemoName, &new_memo}}) {
     const Presence presence = PresenceOf(name);
     if (presence == Presence::kUnknown) return Fail();
     found->there = presence == Presence::kPresent;
@@ -60,14 +60,14 @@ bool MemoPacker::RecoverInterruptedPack() {
   if (!table.there) return RefuseRecovery("D3.DBF is missing");
 
   table.stamp = TableStampOf(PathOf(kTableName));
-  for (auto [name, found] : {std::pair{kMemoName, &memo}, std::pair{kBackupName, &backup},
-                             std::pair{kNewMemoName, &new_memo}}) {
+  for (auto [name, found] :
+       {std::pair{kMemoName, &memo}, std::pair{kBackupName, &backup}, std::pair{kNewMemoName, &new_memo}}) {
     if (found->there) found->stamp = MemoStampOf(PathOf(name));
   }
   if (new_table.there) new_table.stamp = TableStampOf(PathOf(kNewTableName));
 
-  const bool table_is_new = !new_table.there && !SameStamp(table, backup) &&
-                            (SameStamp(table, memo) || SameStamp(table, new_memo));
+  const bool table_is_new =
+      !new_table.there && !SameStamp(table, backup) && (SameStamp(table, memo) || SameStamp(table, new_memo));
   if (table_is_new) return SameStamp(table, memo) ? KeepPairInPlace(table, memo) : RollForward();
   // D3.DBT is the new memo file beside the old table when it carries the stamp of a
   // Temp file and not that of D3.DBF.

@@ -5,11 +5,9 @@
 
 std::string ShellLine(std::string_view text) { return std::string(kProgramName) + ": " + std::string(text); }
 
-
 std::string CountRepairLine(const std::string& table, int32_t counted, int32_t present) {
   return ShellLine(table + ": the header counted " + std::to_string(counted) + (counted == 1 ? " record" : " records") +
-                   ", the file holds " +
-                   std::to_string(present) + ": the pack keeps the " + std::to_string(present));
+                   ", the file holds " + std::to_string(present) + ": the pack keeps the " + std::to_string(present));
 }
 
 std::string MemoReferenceLine(const std::string& table, int32_t record, std::string_view reference) {
@@ -29,7 +27,7 @@ std::string TableEndLine(const std::string& table, int64_t bytes, int32_t last_r
 }
 
 std::string PackSummary(int32_t kept, int32_t removed, int64_t memo_bytes_before, int64_t memo_bytes_after) {
-  return ShellLine(std::to_string(kept) + (kept == 1 ? " call kept, " : " calls kept, ") + std::to_string(removed) + " removed; " +
-                   std::string(kMemoName) + " " + std::to_string(memo_bytes_before) + " -> " +
+  return ShellLine(std::to_string(kept) + (kept == 1 ? " call kept, " : " calls kept, ") + std::to_string(removed) +
+                   " removed; " + std::string(kMemoName) + " " + std::to_string(memo_bytes_before) + " -> " +
                    std::to_string(memo_bytes_after) + " bytes");
 }

@@ -12,7 +12,6 @@
 // "d3pack: " and `text`.
 std::string ShellLine(std::string_view text);
 
-
 // What the pass found damaged and mended, each naming `table` (the path of D3.DBF):
 // "d3pack: D3.DBF: the header counted 50 records, the file holds 8: the pack keeps the 8".
 std::string CountRepairLine(const std::string& table, int32_t counted, int32_t present);

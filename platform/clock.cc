@@ -57,8 +57,8 @@ FakeClock::FakeClock(DosDate date, DosTime time) { Set(date, time); }
 
 void FakeClock::Set(DosDate date, DosTime time) {
   day_number_ = DaysFrom1600(date.year, date.month, date.day);
-  micros_of_day_ = ((time.hour * 60 + time.minute) * 60 + time.second) * kMicrosPerSecond +
-                   time.hundredths * int64_t{10'000};
+  micros_of_day_ =
+      ((time.hour * 60 + time.minute) * 60 + time.second) * kMicrosPerSecond + time.hundredths * int64_t{10'000};
 }
 
 void FakeClock::Advance(int64_t micros) {

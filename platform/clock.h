@@ -42,7 +42,7 @@ class FakeClock final : public Clock {
   int64_t MonotonicMicros() override { return monotonic_; }
 
  private:
-  int64_t day_number_ = 0;       // days since 1 January 1600
+  int64_t day_number_ = 0;  // days since 1 January 1600
   int64_t micros_of_day_ = 0;
   int64_t monotonic_ = 1'000'000;
 };

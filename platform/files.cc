@@ -88,8 +88,7 @@ File::~File() {
 }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)),
-      position_(std::exchange(other.position_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), position_(std::exchange(other.position_, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {

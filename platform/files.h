@@ -62,7 +62,7 @@ IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got);
 // Writes all of `data`; fewer is 101 (short write).
 IoStatus WriteAll(File& file, std::span<const uint8_t> data);
 IoStatus TruncateFile(File& file, int64_t length);  // cut at `length`; the position stays
-IoStatus FileSize(File& file, int64_t& size);        // asks the hook as a kSeek
+IoStatus FileSize(File& file, int64_t& size);       // asks the hook as a kSeek
 IoStatus FlushFile(File& file);                     // to stable storage (fsync)
 // Asks the system to start writing `length` bytes from `offset` to the disk now, without
 // waiting: a later FlushFile then has less left to wait for. It promises nothing about
@@ -86,8 +86,21 @@ IoStatus DosErrorFromErrno(int error_number);
 // operation with that status before it touches the file. Tests use it to fail the
 // n-th write, flush or rename, or to end the process at the n-th operation.
 enum class FileOp {
-  kOpen, kCreate, kClose, kSeek, kRead, kWrite, kTruncate, kFlush, kRename, kDelete, kLock, kUnlock,
-  kStat, kChmod, kChown,
+  kOpen,
+  kCreate,
+  kClose,
+  kSeek,
+  kRead,
+  kWrite,
+  kTruncate,
+  kFlush,
+  kRename,
+  kDelete,
+  kLock,
+  kUnlock,
+  kStat,
+  kChmod,
+  kChown,
 };
 using FileFaultHook = std::function<IoStatus(FileOp op, const std::string& path)>;
 void SetFileFaultHook(FileFaultHook hook);  // an empty hook removes it
@@ -100,13 +113,13 @@ IoStatus AskFileFaultHook(FileOp op, const std::string& path);
 // closes are told too, to tie descriptors to files. Without an observer it costs one
 // test of a flag.
 struct FileEvent {
-  FileOp op;                 // kOpen, kCreate, kClose, kWrite, kTruncate, kFlush, kRename, kDelete
-  const std::string& path;   // the file's path as opened; the directory for a directory flush
-  int descriptor = -1;       // -1 for renames, deletes and directory flushes
-  int64_t offset = 0;        // where a write began; a truncate's length
+  FileOp op;                         // kOpen, kCreate, kClose, kWrite, kTruncate, kFlush, kRename, kDelete
+  const std::string& path;           // the file's path as opened; the directory for a directory flush
+  int descriptor = -1;               // -1 for renames, deletes and directory flushes
+  int64_t offset = 0;                // where a write began; a truncate's length
   std::span<const uint8_t> bytes{};  // what a write wrote (also the part before a failure)
   const std::string* to = nullptr;   // a rename's new name
-  bool directory = false;    // a kFlush of a directory
+  bool directory = false;            // a kFlush of a directory
 };
 using FileObserver = std::function<void(const FileEvent& event)>;
 void SetFileObserver(FileObserver observer);  // an empty observer removes it
@@ -116,8 +129,8 @@ void SetFileObserver(FileObserver observer);  // an empty observer removes it
 // errno does, so that a program can still name both once its screen is given back.
 struct FileFailure {
   std::string path;
-  IoStatus status = 0;   // what the operation answered
-  int error_number = 0;  // the system's errno; 0 for a short read or write, or a fault from the hook
+  IoStatus status = 0;       // what the operation answered
+  int error_number = 0;      // the system's errno; 0 for a short read or write, or a fault from the hook
   bool not_regular = false;  // OpenFile found no regular file under the name
 };
 constexpr std::string_view kNotRegularFileText = "not a regular file";  // the reason such a refusal gives

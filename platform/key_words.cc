@@ -9,8 +9,8 @@ namespace {
 constexpr std::array<uint8_t, 128> kScanOfAscii = [] {
   std::array<uint8_t, 128> scan{};
   struct Row {
-    const char* keys;    // characters of one row of keys, unshifted
-    const char* shifted; // the same keys with Shift
+    const char* keys;     // characters of one row of keys, unshifted
+    const char* shifted;  // the same keys with Shift
     uint8_t first_scan;
   };
   constexpr Row kRows[] = {
@@ -32,7 +32,7 @@ constexpr std::array<uint8_t, 128> kScanOfAscii = [] {
 // Control characters 0..31 as the keys that produce them on a PC.
 constexpr std::array<uint16_t, 32> kControlKeys = [] {
   std::array<uint16_t, 32> keys{};
-  keys[0] = 0x0300;  // Ctrl-@ (Ctrl-2)
+  keys[0] = 0x0300;                   // Ctrl-@ (Ctrl-2)
   for (int ch = 1; ch <= 26; ++ch) {  // Ctrl-A .. Ctrl-Z: the letter's scan code
     keys[ch] = KeyWord(kScanOfAscii['a' + ch - 1], static_cast<uint8_t>(ch));
   }

@@ -59,7 +59,7 @@ std::vector<LockProbe> ProbeFromAnotherProcess(const std::vector<std::string>& p
   // With no process to spare, a second descriptor of this one: the platform's locks
   // belong to open files, so they exclude each other within a process too.
   const int code = child.Start([&names](StationLink&) { return TryEveryProbeByte(names); }) ? child.Wait()
-                                                                                           : TryEveryProbeByte(names);
+                                                                                            : TryEveryProbeByte(names);
   if (code < 0) return probes;  // the child did not exit normally
   for (size_t i = 0; i < paths.size(); ++i) {
     const int answer = (code >> (kProbeBits * i)) & ((1 << kProbeBits) - 1);
@@ -106,9 +106,15 @@ std::vector<LockTestResult> TestLocksExclude(const std::vector<std::string>& pat
     const size_t i = probed_at[n];
     (void)UnlockBytes(files[i], kLockProbeOffset, kLockProbeLength);  // the close drops it if this fails
     switch (probes[n]) {
-      case LockProbe::kRefused: results[i] = LockTestResult::kLocksExclude; break;
-      case LockProbe::kGranted: results[i] = LockTestResult::kLocksDoNotExclude; break;
-      case LockProbe::kFailed: results[i] = LockTestResult::kLocksNotSupported; break;
+      case LockProbe::kRefused:
+        results[i] = LockTestResult::kLocksExclude;
+        break;
+      case LockProbe::kGranted:
+        results[i] = LockTestResult::kLocksDoNotExclude;
+        break;
+      case LockProbe::kFailed:
+        results[i] = LockTestResult::kLocksNotSupported;
+        break;
     }
   }
   return results;

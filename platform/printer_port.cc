@@ -41,7 +41,8 @@ void WriteBefore(int fd, std::string_view data, std::chrono::steady_clock::time_
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0 && errno == EPIPE) broken = true;
     if (wrote == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd wanted{fd, POLLOUT, 0};
     const int ready = ::poll(&wanted, 1, static_cast<int>(left.count()));

@@ -26,7 +26,8 @@ IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wa
   if (IoStatus fault = AskFileFaultHook(op, file.Path())) return fault;
   const int error_number = SetDescriptorLock(file.Descriptor(), type, offset, length, wait);
   if (error_number == 0) return 0;
-  const IoStatus status = error_number == EAGAIN || error_number == EACCES ? kLockViolation : DosErrorFromErrno(error_number);
+  const IoStatus status =
+      error_number == EAGAIN || error_number == EACCES ? kLockViolation : DosErrorFromErrno(error_number);
   return RecordFileFailure(file.Path(), status, error_number);
 }
 

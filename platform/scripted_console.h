@@ -24,8 +24,8 @@ class ScriptedConsole final : public Console {
   static constexpr int kMaxEscapesAfterScript = 200;
 
   struct Tone {
-    int hertz;           // 0 for StopTone
-    int64_t at_micros;   // the fake clock's monotonic time
+    int hertz;          // 0 for StopTone
+    int64_t at_micros;  // the fake clock's monotonic time
     bool operator==(const Tone&) const = default;
   };
 
@@ -66,8 +66,8 @@ class ScriptedConsole final : public Console {
  private:
   struct Item {
     bool is_key;
-    uint16_t key;          // for a key
-    int64_t step_micros;   // for a clock step: what is left of it
+    uint16_t key;         // for a key
+    int64_t step_micros;  // for a clock step: what is left of it
   };
   void NoteExhausted();
 

@@ -64,8 +64,10 @@ IoStatus CreateFileIfMissing(const std::string& path, const std::string& like_pa
   while (error_number == 0 && written < initial.size()) {
     const ssize_t n = ::pwrite(fd, initial.data() + written, initial.size() - written, static_cast<off_t>(written));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error_number = n < 0 ? errno : ENOSPC;
-    else written += static_cast<size_t>(n);
+    if (n <= 0)
+      error_number = n < 0 ? errno : ENOSPC;
+    else
+      written += static_cast<size_t>(n);
   }
   if (::close(fd) != 0 && error_number == 0) error_number = errno;
   return error_number == 0 ? 0 : RecordFileFailure(path, Failed(error_number), error_number);
@@ -101,10 +103,13 @@ IoStatus WriteFreshly(const std::string& path, int64_t offset, std::span<const u
   int error_number = 0;
   size_t written = 0;
   while (error_number == 0 && written < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(offset + written));
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(offset + written));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error_number = n < 0 ? errno : ENOSPC;
-    else written += static_cast<size_t>(n);
+    if (n <= 0)
+      error_number = n < 0 ? errno : ENOSPC;
+    else
+      written += static_cast<size_t>(n);
   }
   if (::close(fd) != 0 && error_number == 0) error_number = errno;
   return error_number == 0 ? 0 : Failed(error_number);

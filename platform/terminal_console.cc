@@ -126,7 +126,8 @@ void InstallSignalHandlers() {
   sigemptyset(&terminate.sa_mask);
   for (int signal_number : kTerminationSignals) sigaction(signal_number, &terminate, nullptr);
   // A program started where job control ignores SIGTSTP keeps it ignored.
-  struct sigaction suspend {}, found {};
+  struct sigaction suspend {
+  }, found{};
   sigaction(SIGTSTP, nullptr, &found);
   if (found.sa_handler != SIG_IGN) {
     suspend.sa_handler = OnSuspend;
@@ -139,9 +140,7 @@ void RestoreAtExit() {
   if (g_console != nullptr) g_console->Restore();
 }
 
-bool HasStringCapability(const char* value) {
-  return value != nullptr && value != reinterpret_cast<const char*>(-1);
-}
+bool HasStringCapability(const char* value) { return value != nullptr && value != reinterpret_cast<const char*>(-1); }
 
 void AppendCapability(std::string& out, const char* name) {
   const char* value = tigetstr(name);
@@ -182,7 +181,7 @@ bool NoColourWanted() {
 }
 
 // PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) to curses colour numbers.
-constexpr short kCursesOfPc[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // The colour pair of a foreground and background; light grey on black (the PC's
@@ -239,13 +238,13 @@ bool TerminalConsole::TakeTerminal(std::string& error) {
     error = "unknown terminal type (TERM)";
     return false;
   }
-  raw();       // every key reaches us, Ctrl-C, Ctrl-S and Ctrl-Z included
+  raw();  // every key reaches us, Ctrl-C, Ctrl-S and Ctrl-Z included
   noecho();
   nonl();
   meta(stdscr, TRUE);
-  keypad(stdscr, FALSE);   // we decode the keys ourselves
+  keypad(stdscr, FALSE);  // we decode the keys ourselves
   intrflush(stdscr, FALSE);
-  typeahead(-1);           // never cut a screen update short because keys wait
+  typeahead(-1);  // never cut a screen update short because keys wait
   leaveok(stdscr, FALSE);
   SetUpColours();
   erase();
@@ -357,7 +356,9 @@ void TerminalConsole::DecodeReady() {
 }
 
 void TerminalConsole::ReadInput(int timeout_ms) {
-  struct pollfd input {STDIN_FILENO, POLLIN, 0};
+  struct pollfd input {
+    STDIN_FILENO, POLLIN, 0
+  };
   const int ready = poll(&input, 1, timeout_ms);
   if (ready <= 0) return;  // time out, or a signal (a resize) woke us
   char bytes[4096];
@@ -481,9 +482,15 @@ void TerminalConsole::Draw(bool everything) {
   if (everything || wanted_cursor_ != shown_cursor_) changed = true;
   if (!changed) return;
   switch (wanted_cursor_.shape) {
-    case CursorShape::kOff: curs_set(0); break;
-    case CursorShape::kLine: curs_set(1); break;
-    case CursorShape::kHalf: curs_set(2); break;
+    case CursorShape::kOff:
+      curs_set(0);
+      break;
+    case CursorShape::kLine:
+      curs_set(1);
+      break;
+    case CursorShape::kHalf:
+      curs_set(2);
+      break;
   }
   move(wanted_cursor_.row - 1, wanted_cursor_.column - 1);
   refresh();

@@ -71,10 +71,10 @@ class TerminalConsole final : public Console {
   int64_t last_key_poll_micros_ = 0;  // KeyReady asks the terminal at most once a millisecond
   ColourDepth colours_ = ColourDepth::kNone;
   bool taken_ = false;
-  bool key_reports_ = false;  // the extended key reports were asked for
-  ScreenMemory wanted_, shown_;   // the last presented screen; what the terminal holds
+  bool key_reports_ = false;     // the extended key reports were asked for
+  ScreenMemory wanted_, shown_;  // the last presented screen; what the terminal holds
   Cursor wanted_cursor_, shown_cursor_;
-  bool shown_valid_ = false;      // false: the terminal holds something else
+  bool shown_valid_ = false;  // false: the terminal holds something else
   bool notice_shown_ = false;
   std::unique_ptr<ConsoleSpeaker> speaker_;
   ToneBurst burst_;

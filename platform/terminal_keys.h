@@ -40,8 +40,8 @@ class TerminalKeyDecoder {
   enum class Match { kComplete, kIncomplete, kNone };
   struct Step {
     Match match = Match::kNone;
-    size_t length = 0;                  // bytes taken when complete
-    std::optional<TerminalInput> input; // nothing for sequences we ignore
+    size_t length = 0;                   // bytes taken when complete
+    std::optional<TerminalInput> input;  // nothing for sequences we ignore
   };
   Step DecodeEscape(std::string_view bytes) const;
   Step DecodeUtf8(std::string_view bytes) const;

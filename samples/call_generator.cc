@@ -15,45 +15,56 @@ using Words = std::span<const std::string_view>;
 // Names are mostly ASCII; a few callers carry code-page-437 letters (0x82 e acute,
 // 0x81 u umlaut, 0x87 c cedilla, 0x94 o umlaut, 0x89 e diaeresis, 0xA4 n tilde, 0xA0 a acute).
 constexpr std::string_view kFirstNames[] = {
-    "James", "Mary", "Robert", "Linda", "Michael", "Susan", "David", "Karen", "Richard", "Nancy",
-    "Thomas", "Lisa", "Charles", "Betty", "Daniel", "Helen", "Paul", "Sandra", "Mark", "Donna",
-    "Steven", "Carol", "Kevin", "Ruth", "Brian", "Sharon", "George", "Laura", "Edward", "Cynthia",
-    "Ronald", "Amy", "Anthony", "Angela", "Gary", "Brenda", "Larry", "Pamela", "Frank", "Nicole",
-    "Walter", "Joyce", "Peter", "Diane", "Harold", "Gloria", "Roger", "Teresa", "Wayne", "Irene"};
-constexpr std::string_view kAccentedFirstNames[] = {
-    "Ren\x82", "Jos\x82", "Fran\x87ois", "J\x81rgen", "Bj\x94rn", "Ang\x82lique", "No\x89l", "Zo\x89"};
-constexpr std::string_view kLastNames[] = {
-    "Smith", "Johnson", "Williams", "Brown", "Jones", "Miller", "Davis", "Wilson", "Anderson", "Taylor",
-    "Thomas", "Moore", "Martin", "Jackson", "Thompson", "White", "Harris", "Clark", "Lewis", "Robinson",
-    "Walker", "Young", "Allen", "King", "Wright", "Scott", "Hill", "Green", "Adams", "Baker",
-    "Nelson", "Carter", "Mitchell", "Roberts", "Turner", "Phillips", "Campbell", "Parker", "Evans", "Edwards",
-    "Collins", "Stewart", "Morris", "Murphy", "Cook", "Rogers", "Morgan", "Cooper", "Peterson", "Reed",
-    "Kowalski", "O'Brien", "Nakamura", "Lindqvist", "Fitzgerald-Hughes", "Vanderberg", "Okafor", "Dubois"};
-constexpr std::string_view kAccentedLastNames[] = {
-    "M\x81ller", "Lef\x8avre", "Pe\xa4" "a", "Gonz\xa0lez", "Bj\x94rklund", "Ch\x82" "rif"};
+    "James",  "Mary",  "Robert",  "Linda",  "Michael", "Susan",  "David",  "Karen",  "Richard", "Nancy",
+    "Thomas", "Lisa",  "Charles", "Betty",  "Daniel",  "Helen",  "Paul",   "Sandra", "Mark",    "Donna",
+    "Steven", "Carol", "Kevin",   "Ruth",   "Brian",   "Sharon", "George", "Laura",  "Edward",  "Cynthia",
+    "Ronald", "Amy",   "Anthony", "Angela", "Gary",    "Brenda", "Larry",  "Pamela", "Frank",   "Nicole",
+    "Walter", "Joyce", "Peter",   "Diane",  "Harold",  "Gloria", "Roger",  "Teresa", "Wayne",   "Irene"};
+constexpr std::string_view kAccentedFirstNames[] = {"Ren\x82",  "Jos\x82",      "Fran\x87ois", "J\x81rgen",
+                                                    "Bj\x94rn", "Ang\x82lique", "No\x89l",     "Zo\x89"};
+constexpr std::string_view kLastNames[] = {"Smith",      "Johnson",  "Williams", "Brown",     "Jones",
+                                           "Miller",     "Davis",    "Wilson",   "Anderson",  "Taylor",
+                                           "Thomas",     "Moore",    "Martin",   "Jackson",   "Thompson",
+                                           "White",      "Harris",   "Clark",    "Lewis",     "Robinson",
+                                           "Walker",     "Young",    "Allen",    "King",      "Wright",
+                                           "Scott",      "Hill",     "Green",    "Adams",     "Baker",
+                                           "Nelson",     "Carter",   "Mitchell", "Roberts",   "Turner",
+                                           "Phillips",   "Campbell", "Parker",   "Evans",     "Edwards",
+                                           "Collins",    "Stewart",  "Morris",   "Murphy",    "Cook",
+                                           "Rogers",     "Morgan",   "Cooper",   "Peterson",  "Reed",
+                                           "Kowalski",   "O'Brien",  "Nakamura", "Lindqvist", "Fitzgerald-Hughes",
+                                           "Vanderberg", "Okafor",   "Dubois"};
+constexpr std::string_view kAccentedLastNames[] = {"M\x81ller",
+                                                   "Lef\x8avre",
+                                                   "Pe\xa4"
+                                                   "a",
+                                                   "Gonz\xa0lez",
+                                                   "Bj\x94rklund",
+                                                   "Ch\x82"
+                                                   "rif"};
 constexpr std::string_view kTitles[] = {"Dr. ", "Mr. ", "Ms. ", "Mrs. "};
 
 constexpr std::string_view kCompanyWords[] = {
-    "Acme", "Brightline", "Cascade", "Delta", "Evergreen", "Foxhill", "Granite", "Harbor", "Ironwood",
-    "Juniper", "Keystone", "Lakeside", "Meridian", "Northgate", "Oakridge", "Pioneer", "Quantum", "Redstone",
-    "Summit", "Tidewater", "Union", "Valley", "Westmark", "Yellowpine", "Zenith Bay", "Blue Heron",
-    "Copper Kettle", "Silver Lake", "Twin Oaks", "Three Rivers"};
+    "Acme",       "Brightline", "Cascade",       "Delta",       "Evergreen", "Foxhill",     "Granite",  "Harbor",
+    "Ironwood",   "Juniper",    "Keystone",      "Lakeside",    "Meridian",  "Northgate",   "Oakridge", "Pioneer",
+    "Quantum",    "Redstone",   "Summit",        "Tidewater",   "Union",     "Valley",      "Westmark", "Yellowpine",
+    "Zenith Bay", "Blue Heron", "Copper Kettle", "Silver Lake", "Twin Oaks", "Three Rivers"};
 constexpr std::string_view kCompanySuffixes[] = {
-    " Inc.", " Corp.", " Ltd", " & Sons", " Supply", " Freight", " Dental", " Foods", " Realty", " Labs",
-    " Motors", " Travel", " Bakery", " Clinic", " Press", " Tool Co", " Printing", " Insurance", ""};
+    " Inc.",   " Corp.",  " Ltd",    " & Sons", " Supply", " Freight", " Dental",   " Foods",     " Realty", " Labs",
+    " Motors", " Travel", " Bakery", " Clinic", " Press",  " Tool Co", " Printing", " Insurance", ""};
 
 constexpr std::string_view kStreetNames[] = {
-    "Oak", "Maple", "Pine", "Cedar", "Elm", "Washington", "Lincoln", "Park", "Lake", "Hill", "Main",
-    "Church", "Mill", "River", "Spring", "Highland", "Franklin", "Jefferson", "Madison", "Sunset",
-    "Industrial", "Commerce", "Harbor View", "Old County", "Market", "Station"};
-constexpr std::string_view kStreetTypes[] = {"Street", "Avenue", "Road", "Boulevard", "Drive", "Lane",
-                                             "Parkway", "Way", "Court", "Place"};
+    "Oak",     "Maple",  "Pine",       "Cedar",    "Elm",         "Washington", "Lincoln",  "Park",     "Lake",
+    "Hill",    "Main",   "Church",     "Mill",     "River",       "Spring",     "Highland", "Franklin", "Jefferson",
+    "Madison", "Sunset", "Industrial", "Commerce", "Harbor View", "Old County", "Market",   "Station"};
+constexpr std::string_view kStreetTypes[] = {"Street", "Avenue",  "Road", "Boulevard", "Drive",
+                                             "Lane",   "Parkway", "Way",  "Court",     "Place"};
 struct AddressExtra {
   std::string_view text;
   int highest;  // numbers run from 1 to this
 };
-constexpr AddressExtra kAddressExtras[] = {{", Suite ", 450}, {", Unit ", 40}, {", Bldg 4, Floor ", 12},
-                                           {", Room ", 220}, {", Dock ", 9}};
+constexpr AddressExtra kAddressExtras[] = {
+    {", Suite ", 450}, {", Unit ", 40}, {", Bldg 4, Floor ", 12}, {", Room ", 220}, {", Dock ", 9}};
 
 enum class ZipStyle { kUs, kCanada, kUk, kFiveDigits, kSweden };
 enum class PhoneStyle { kNorthAmerica, kInternational };
@@ -95,7 +106,9 @@ constexpr Place kPlaces[] = {
     {"Baltimore", "Maryland", "USA", ZipStyle::kUs, PhoneStyle::kNorthAmerica, "410"},
     {"Toronto", "ON", "Canada", ZipStyle::kCanada, PhoneStyle::kNorthAmerica, "416"},
     {"Vancouver", "BC", "Canada", ZipStyle::kCanada, PhoneStyle::kNorthAmerica, "604"},
-    {"Montr\x82" "al", "QC", "Canada", ZipStyle::kCanada, PhoneStyle::kNorthAmerica, "514"},
+    {"Montr\x82"
+     "al",
+     "QC", "Canada", ZipStyle::kCanada, PhoneStyle::kNorthAmerica, "514"},
     {"Calgary", "AB", "Canada", ZipStyle::kCanada, PhoneStyle::kNorthAmerica, "403"},
     {"London", "", "UK", ZipStyle::kUk, PhoneStyle::kInternational, "+44 71"},
     {"Manchester", "Lancs", "UK", ZipStyle::kUk, PhoneStyle::kInternational, "+44 61"},
@@ -109,104 +122,101 @@ constexpr Place kPlaces[] = {
     {"Monterrey", "NL", "Mexico", ZipStyle::kFiveDigits, PhoneStyle::kInternational, "+52 83"},
 };
 
-constexpr std::string_view kMakers[] = {"Vantex", "Corvel", "Apex", "Northline", "Kestrel", "Pinnacle",
-                                        "Halcyon", "Marlin", "Orion", "Clone", "Tandor", "Sunbridge"};
-constexpr std::string_view kModels[] = {"XT/8", "286/12", "286/16", "386SX-16", "386SX-20", "386/25",
+constexpr std::string_view kMakers[] = {"Vantex",  "Corvel", "Apex",  "Northline", "Kestrel", "Pinnacle",
+                                        "Halcyon", "Marlin", "Orion", "Clone",     "Tandor",  "Sunbridge"};
+constexpr std::string_view kModels[] = {"XT/8",   "286/12",   "286/16", "386SX-16",  "386SX-20",  "386/25",
                                         "386/33", "486SX-25", "486/33", "486DX2-50", "486DX2-66", "Pentium 60"};
 constexpr std::string_view kCases[] = {" tower", " desktop", " laptop", " notebook", ""};
 constexpr std::string_view kMemory[] = {"640K", "1MB", "2MB", "4MB", "8MB", "16MB", "32MB"};
-constexpr std::string_view kDisks[] = {"20MB MFM", "40MB IDE", "80MB IDE", "120MB IDE", "210MB SCSI",
-                                       "340MB SCSI", "540MB IDE", "two floppies"};
+constexpr std::string_view kDisks[] = {"20MB MFM",   "40MB IDE",   "80MB IDE",  "120MB IDE",
+                                       "210MB SCSI", "340MB SCSI", "540MB IDE", "two floppies"};
 constexpr std::string_view kVideo[] = {"Hercules mono", "CGA", "EGA", "VGA", "SVGA 512K", "SVGA 1MB"};
-constexpr std::string_view kPeripherals[] = {"laser printer", "dot-matrix printer", "2400 modem",
-                                             "9600 modem", "Ethernet card", "Token Ring card",
-                                             "tape backup", "CD-ROM", "mouse", "UPS", "scanner"};
+constexpr std::string_view kPeripherals[] = {
+    "laser printer",   "dot-matrix printer", "2400 modem", "9600 modem", "Ethernet card",
+    "Token Ring card", "tape backup",        "CD-ROM",     "mouse",      "UPS",
+    "scanner"};
 
-constexpr std::string_view kSystems[] = {"DOS 3.30", "DOS 4.01", "DOS 5.0", "DOS 6.0", "DOS 6.20",
-                                         "DOS 6.22", "OS/2 2.1"};
+constexpr std::string_view kSystems[] = {"DOS 3.30", "DOS 4.01", "DOS 5.0", "DOS 6.0",
+                                         "DOS 6.20", "DOS 6.22", "OS/2 2.1"};
 constexpr std::string_view kShells[] = {"Windows 3.0", "Windows 3.1", "Windows 3.11", "task switcher", "", ""};
 constexpr std::string_view kNetworks[] = {"LAN shell 3.11", "peer LAN 4.1", "NFS client", "", "", ""};
-constexpr std::string_view kProducts[] = {"OrderDesk", "PayTrack", "Ledgerline", "StockKeeper", "ShipRight",
-                                          "Invoicer", "TimeSheet Plus", "ClaimFile", "RouteMaster",
-                                          "MailMerge Pro"};
+constexpr std::string_view kProducts[] = {"OrderDesk", "PayTrack",       "Ledgerline", "StockKeeper", "ShipRight",
+                                          "Invoicer",  "TimeSheet Plus", "ClaimFile",  "RouteMaster", "MailMerge Pro"};
 constexpr std::string_view kSerialPrefixes[] = {"OD", "PT", "LL", "SK", "SR", "IV", "TS", "CF", "RM", "MP"};
 
-constexpr std::string_view kProblems[] = {
-    "Printer prints garbage after the first page",
-    "Cannot log in to the file server since Monday",
-    "Lost the day's entries after a power failure",
-    "Parity error on boot, machine halts",
-    "Install disk 3 of 5 unreadable",
-    "Screen goes blank after ten minutes",
-    "Month-end report totals off by one cent",
-    "Modem will not dial out from the program",
-    "Keyboard locks up in order entry",
-    "Asks for upgrade pricing to the network version",
-    "Wants to know how to back up the data files",
-    "Error 162 at start-up",
-    "Index damaged, records missing from lookups",
-    "Program says \"Not enough memory\" at start",
-    "Invoices print with the wrong date",
-    "Cannot find the new customer records",
-    "Second station sees old data until restart",
-    "Mouse cursor freezes in the menus",
-    "Labels print one line too low",
-    "Serial number rejected at installation",
-    "Sharing violation when two users post at once",
-    "Backup tape will not restore",
-    "Hard disk full, program stops with an error",
-    "Colours wrong on the monochrome monitor",
-    "Needs a copy of the manual for chapter 7",
-    "License count exceeded on the new workstation",
-    "Tax table for the new year not loading",
-    "Export file to the spreadsheet is empty",
-    "Reports very slow since the last update",
-    "Forgot the supervisor password",
-    "Time clock entries doubled for one week",
-    "Overnight batch stopped halfway through",
-    "Asks whether the program runs under Windows",
-    "File not found error on the D: drive",
-    "Characters with accents print as boxes",
-    "Wants training for two new clerks"};
+constexpr std::string_view kProblems[] = {"Printer prints garbage after the first page",
+                                          "Cannot log in to the file server since Monday",
+                                          "Lost the day's entries after a power failure",
+                                          "Parity error on boot, machine halts",
+                                          "Install disk 3 of 5 unreadable",
+                                          "Screen goes blank after ten minutes",
+                                          "Month-end report totals off by one cent",
+                                          "Modem will not dial out from the program",
+                                          "Keyboard locks up in order entry",
+                                          "Asks for upgrade pricing to the network version",
+                                          "Wants to know how to back up the data files",
+                                          "Error 162 at start-up",
+                                          "Index damaged, records missing from lookups",
+                                          "Program says \"Not enough memory\" at start",
+                                          "Invoices print with the wrong date",
+                                          "Cannot find the new customer records",
+                                          "Second station sees old data until restart",
+                                          "Mouse cursor freezes in the menus",
+                                          "Labels print one line too low",
+                                          "Serial number rejected at installation",
+                                          "Sharing violation when two users post at once",
+                                          "Backup tape will not restore",
+                                          "Hard disk full, program stops with an error",
+                                          "Colours wrong on the monochrome monitor",
+                                          "Needs a copy of the manual for chapter 7",
+                                          "License count exceeded on the new workstation",
+                                          "Tax table for the new year not loading",
+                                          "Export file to the spreadsheet is empty",
+                                          "Reports very slow since the last update",
+                                          "Forgot the supervisor password",
+                                          "Time clock entries doubled for one week",
+                                          "Overnight batch stopped halfway through",
+                                          "Asks whether the program runs under Windows",
+                                          "File not found error on the D: drive",
+                                          "Characters with accents print as boxes",
+                                          "Wants training for two new clerks"};
 
-constexpr std::string_view kOperators[] = {"ALICE", "BOB", "CARMEN", "DAVE", "ELENA", "FRANK", "GRETA",
-                                           "HANK", "IRIS", "KWAME", "LUIS", "MARTINA"};
+constexpr std::string_view kOperators[] = {"ALICE", "BOB",  "CARMEN", "DAVE",  "ELENA", "FRANK",
+                                           "GRETA", "HANK", "IRIS",   "KWAME", "LUIS",  "MARTINA"};
 
-constexpr std::string_view kMemoSentences[] = {
-    "Caller reports the problem started after the last update.",
-    "Checked CONFIG.SYS and AUTOEXEC.BAT over the phone.",
-    "FILES= was set to 20, told caller to raise it to 40.",
-    "Had caller run the disk check; two lost clusters found.",
-    "Walked through the printer setup screen step by step.",
-    "Problem reproduced here on the test machine.",
-    "Could not reproduce; asked caller to note the exact message.",
-    "Sent replacement disks by overnight courier.",
-    "Caller will try the fix and call back tomorrow.",
-    "Escalated to development, ticket opened.",
-    "Left a message on the answering machine.",
-    "Customer is on an old version, upgrade recommended.",
-    "Rebuilt the index files, lookups work again.",
-    "Network drive mapping was wrong on the second station.",
-    "Memory manager conflicts with the network card driver.",
-    "Advised to keep a backup before the month-end run.",
-    "Caller satisfied, call closed.",
-    "Faxed the installation notes to the number above.",
-    "Reset the supervisor password after verifying the serial number.",
-    "Told caller about the new release due next quarter.",
-    "Printer driver replaced with the generic laser driver.",
-    "Restored yesterday's backup; about an hour of work lost.",
-    "Caller asked for a quote on three more licenses.",
-    "Power supply suspected, referred to the hardware dealer.",
-    "Checked free disk space: only 300K left on drive C.",
-    "Asked caller to send the damaged file on a floppy.",
-    "Second call today about the same station.",
-    "Explained how to post entries in batch mode.",
-    "Mailed a copy of chapter 7 of the manual.",
-    "Customer was very patient, thanked us twice."};
+constexpr std::string_view kMemoSentences[] = {"Caller reports the problem started after the last update.",
+                                               "Checked CONFIG.SYS and AUTOEXEC.BAT over the phone.",
+                                               "FILES= was set to 20, told caller to raise it to 40.",
+                                               "Had caller run the disk check; two lost clusters found.",
+                                               "Walked through the printer setup screen step by step.",
+                                               "Problem reproduced here on the test machine.",
+                                               "Could not reproduce; asked caller to note the exact message.",
+                                               "Sent replacement disks by overnight courier.",
+                                               "Caller will try the fix and call back tomorrow.",
+                                               "Escalated to development, ticket opened.",
+                                               "Left a message on the answering machine.",
+                                               "Customer is on an old version, upgrade recommended.",
+                                               "Rebuilt the index files, lookups work again.",
+                                               "Network drive mapping was wrong on the second station.",
+                                               "Memory manager conflicts with the network card driver.",
+                                               "Advised to keep a backup before the month-end run.",
+                                               "Caller satisfied, call closed.",
+                                               "Faxed the installation notes to the number above.",
+                                               "Reset the supervisor password after verifying the serial number.",
+                                               "Told caller about the new release due next quarter.",
+                                               "Printer driver replaced with the generic laser driver.",
+                                               "Restored yesterday's backup; about an hour of work lost.",
+                                               "Caller asked for a quote on three more licenses.",
+                                               "Power supply suspected, referred to the hardware dealer.",
+                                               "Checked free disk space: only 300K left on drive C.",
+                                               "Asked caller to send the damaged file on a floppy.",
+                                               "Second call today about the same station.",
+                                               "Explained how to post entries in batch mode.",
+                                               "Mailed a copy of chapter 7 of the manual.",
+                                               "Customer was very patient, thanked us twice."};
 
 constexpr std::string_view kTimestampedNotes[] = {"Called back at ", "Caller rang again at ",
-                                                  "Spoke with the office manager at ",
-                                                  "Dealer phoned at "};
+                                                  "Spoke with the office manager at ", "Dealer phoned at "};
 
 // The values are built to fit their fields; this only makes sure of it.
 std::string Fit(std::string value, int width) {
@@ -270,8 +280,8 @@ std::string CompanyName(SplitMix64& rng, int width) {
 
 std::string Address(SplitMix64& rng) {
   if (rng.Percent(7)) return "P.O. Box " + std::to_string(rng.Between(1, 9999));
-  std::string address = std::to_string(rng.Between(1, 9999)) + " " + Pick(rng, kStreetNames) + " " +
-                        Pick(rng, kStreetTypes);
+  std::string address =
+      std::to_string(rng.Between(1, 9999)) + " " + Pick(rng, kStreetNames) + " " + Pick(rng, kStreetTypes);
   if (rng.Percent(30)) {
     const AddressExtra& extra = rng.Pick(std::span<const AddressExtra>(kAddressExtras));
     address += std::string(extra.text) + std::to_string(rng.Between(1, extra.highest));
@@ -310,8 +320,10 @@ std::string Phone(SplitMix64& rng, const Place& place) {
     area += ") ";
     std::string phone = area + "555-" + Digits(rng, 4);
     const uint32_t extra = rng.Below(10);
-    if (extra < 4) phone += " Fax " + area + "555-" + Digits(rng, 4);
-    else if (extra < 6) phone += " x" + std::to_string(rng.Between(10, 999));
+    if (extra < 4)
+      phone += " Fax " + area + "555-" + Digits(rng, 4);
+    else if (extra < 6)
+      phone += " x" + std::to_string(rng.Between(10, 999));
     return phone;
   }
   std::string phone = std::string(place.prefix) + " 555 " + Digits(rng, 4);
@@ -348,9 +360,12 @@ std::string Software(SplitMix64& rng, int product, int width) {
 std::string SerialNumber(SplitMix64& rng, int product) {
   const std::string prefix(kSerialPrefixes[product]);
   switch (rng.Below(3)) {
-    case 0: return prefix + Digits(rng, 2) + "-" + Digits(rng, 4) + "-" + Digits(rng, 5);
-    case 1: return "SN " + prefix + Digits(rng, 8);
-    default: return prefix + "/" + Digits(rng, 6) + "-" + Letter(rng);
+    case 0:
+      return prefix + Digits(rng, 2) + "-" + Digits(rng, 4) + "-" + Digits(rng, 5);
+    case 1:
+      return "SN " + prefix + Digits(rng, 8);
+    default:
+      return prefix + "/" + Digits(rng, 6) + "-" + Letter(rng);
   }
 }
 
@@ -374,12 +389,18 @@ std::string Memo(SplitMix64& rng, bool answered) {
   int lines = 0;
   int target_bytes = 0;  // nonzero: fill up to this length
   const uint32_t shape = rng.Below(100);
-  if (!answered) lines = shape < 60 ? 0 : 1;
-  else if (shape < 15) lines = 0;
-  else if (shape < 55) lines = rng.Between(1, 3);
-  else if (shape < 85) lines = rng.Between(4, 15);
-  else if (shape < 95) lines = rng.Between(16, 45);
-  else target_bytes = rng.Between(3800, kMaxGeneratedMemo);
+  if (!answered)
+    lines = shape < 60 ? 0 : 1;
+  else if (shape < 15)
+    lines = 0;
+  else if (shape < 55)
+    lines = rng.Between(1, 3);
+  else if (shape < 85)
+    lines = rng.Between(4, 15);
+  else if (shape < 95)
+    lines = rng.Between(16, 45);
+  else
+    target_bytes = rng.Between(3800, kMaxGeneratedMemo);
 
   std::string memo;
   if (target_bytes == 0) {
@@ -430,15 +451,19 @@ GeneratedCall GenerateCall(uint64_t seed, int64_t index) {
   // About forty calls a working day, Monday to Friday, from January 1990 on; the
   // dates rise with the record number as they would in a real log.
   const int64_t working_day = index * 13 / 512;
-  const std::chrono::sys_days start_day = std::chrono::sys_days{std::chrono::year{1990} / 1 / 1} +
-                                          std::chrono::days{working_day / 5 * 7 + working_day % 5};
+  const std::chrono::sys_days start_day =
+      std::chrono::sys_days{std::chrono::year{1990} / 1 / 1} + std::chrono::days{working_day / 5 * 7 + working_day % 5};
   const int start_minute = rng.Percent(3) ? rng.Between(20 * 60, 23 * 60 + 59) : rng.Between(7 * 60 + 30, 18 * 60);
   int duration = 0;
   const uint32_t length = rng.Below(100);
-  if (!answered) duration = rng.Between(0, 2);
-  else if (length < 70) duration = rng.Between(1, 20);
-  else if (length < 95) duration = rng.Between(21, 90);
-  else duration = rng.Between(91, 300);
+  if (!answered)
+    duration = rng.Between(0, 2);
+  else if (length < 70)
+    duration = rng.Between(1, 20);
+  else if (length < 95)
+    duration = rng.Between(21, 90);
+  else
+    duration = rng.Between(91, 300);
   const int stop_minute = start_minute + duration;  // may run past midnight into the next day
   v[kStartDateField] = DateText(start_day);
   v[kStartTimeField] = TimeText(start_minute);
@@ -451,6 +476,4 @@ GeneratedCall GenerateCall(uint64_t seed, int64_t index) {
   return call;
 }
 
-bool IsDeletedCall(int64_t index, int percent) {
-  return (index + 1) * percent / 100 != index * percent / 100;
-}
+bool IsDeletedCall(int64_t index, int percent) { return (index + 1) * percent / 100 != index * percent / 100; }

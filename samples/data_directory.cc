@@ -121,7 +121,8 @@ DataDirectoryResult MakeDataDirectory(const std::string& directory, const DataDi
   }
   std::error_code error;
   std::filesystem::create_directories(dir, error);
-  if (error) return {DataDirectoryOutcome::kFailed, kOk, "cannot create directory " + dir.string() + ": " + error.message()};
+  if (error)
+    return {DataDirectoryOutcome::kFailed, kOk, "cannot create directory " + dir.string() + ": " + error.message()};
 
   const CalendarDay today = options.today.value_or(LocalToday());
   const TableLayout layout = CallTableLayout(static_cast<uint8_t>(today.year - 1900), static_cast<uint8_t>(today.month),

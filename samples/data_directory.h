@@ -17,7 +17,7 @@ struct DataDirectoryOptions {
   int64_t calls = 0;
   int deleted_percent = 0;  // 0..100: share of the calls marked deleted
   uint64_t seed = 1;
-  bool force = false;      // replace existing D3.DBF / D3.DBT
+  bool force = false;                // replace existing D3.DBF / D3.DBT
   std::optional<CalendarDay> today;  // the header date; none = the local date now
 };
 

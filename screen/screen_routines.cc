@@ -22,9 +22,7 @@ constexpr int kCounterWidth = 4;
 // ╞, 78 ═, ╡ in code page 437: joins the single vertical border.
 const std::string kLowerSeparator = "\xC6" + std::string(78, '\xCD') + "\xB5";
 
-std::string CutTo(std::string_view text, size_t width) {
-  return std::string(text.substr(0, width));
-}
+std::string CutTo(std::string_view text, size_t width) { return std::string(text.substr(0, width)); }
 }  // namespace
 
 void ScreenRoutines::ClearMessageRow() {

@@ -14,11 +14,11 @@ class ScreenRoutines {
   // `scheme` is read at every call: the program chooses it once the screen is known.
   ScreenRoutines(Toolkit& toolkit, const ColourScheme& scheme) : tk_(toolkit), scheme_(scheme) {}
 
-  void ClearMessageRow();   // lower separator on row 22, 76 blanks on row 23
-  void ClearBody();         // rows 3-9 and 11-22 blanked, then ClearMessageRow
+  void ClearMessageRow();  // lower separator on row 22, 76 blanks on row 23
+  void ClearBody();        // rows 3-9 and 11-22 blanked, then ClearMessageRow
   void ShowMessage(std::string_view text);
-  void ShowReturning(std::string_view text);    // + ". returning...", one second
-  void ShowToggledOff(std::string_view text);   // + ". TIMER IS NOW TOGGLED OFF! ", two seconds
+  void ShowReturning(std::string_view text);   // + ". returning...", one second
+  void ShowToggledOff(std::string_view text);  // + ". TIMER IS NOW TOGGLED OFF! ", two seconds
   // " ERROR WITH DBF FILES ", the bell, " Error #" + `status`, the text; three seconds.
   void ErrorBox(DbStatus status, std::string_view text);
   // On the top border, through standard output (at the cursor, in the current text

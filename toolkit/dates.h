@@ -18,11 +18,11 @@ struct DaySpan {
 
 int32_t DayNumber(int year, int month, int day);  // 1 January 1600 is 0
 void DayToDate(int32_t day_number, int& year, int& month, int& day);
-int32_t TodayNumber(platform::Clock& clock);       // the local date
+int32_t TodayNumber(platform::Clock& clock);  // the local date
 
-std::string DayToText(std::string_view picture, int32_t day);     // -1 gives "  /  /  "
-std::string TimeToText(std::string_view picture, int32_t secs);   // 24-hour; -1 gives "  :  "
-std::string TimeToText12(std::string_view picture, int32_t secs); // 0 as 12, 13..23 as 1..11
+std::string DayToText(std::string_view picture, int32_t day);         // -1 gives "  /  /  "
+std::string TimeToText(std::string_view picture, int32_t secs);       // 24-hour; -1 gives "  :  "
+std::string TimeToText12(std::string_view picture, int32_t secs);     // 0 as 12, 13..23 as 1..11
 int32_t TextToTime(std::string_view picture, std::string_view text);  // -1 when unreadable
 
 int32_t SecondsOf(int32_t h, int32_t m, int32_t s);  // ((h mod 24) x 3600 + m x 60 + s) mod 86400

@@ -6,6 +6,8 @@
 
 #include "platform/key_words.h"
 
+using platform::KeyChar;
+using platform::KeyScan;
 using platform::kKeyBackspace;
 using platform::kKeyCtrlEnd;
 using platform::kKeyCtrlEnter;  // also a line feed (Ctrl-J)
@@ -33,5 +35,3 @@ using platform::kKeyPgUp;
 using platform::kKeyRight;
 using platform::kKeyTab;
 using platform::kKeyUp;
-using platform::KeyChar;
-using platform::KeyScan;

@@ -11,11 +11,11 @@ bool IsBlank(char c) { return static_cast<uint8_t>(c) <= ' '; }
 }  // namespace
 
 const LineEditModel::KeyHandler LineEditModel::kKeyHandlers[] = {
-    {kKeyLeft, &LineEditModel::Left},         {kKeyRight, &LineEditModel::Right},
-    {kKeyHome, &LineEditModel::Home},         {kKeyEnd, &LineEditModel::End},
-    {kKeyCtrlLeft, &LineEditModel::WordLeft}, {kKeyCtrlRight, &LineEditModel::WordRight},
+    {kKeyLeft, &LineEditModel::Left},           {kKeyRight, &LineEditModel::Right},
+    {kKeyHome, &LineEditModel::Home},           {kKeyEnd, &LineEditModel::End},
+    {kKeyCtrlLeft, &LineEditModel::WordLeft},   {kKeyCtrlRight, &LineEditModel::WordRight},
     {kKeyBackspace, &LineEditModel::Backspace}, {kKeyDel, &LineEditModel::Delete},
-    {kKeyCtrlY, &LineEditModel::Clear},       {kKeyIns, &LineEditModel::ToggleInsert},
+    {kKeyCtrlY, &LineEditModel::Clear},         {kKeyIns, &LineEditModel::ToggleInsert},
 };
 
 LineEditModel::LineEditModel(std::string text, int max_len, bool insert)
@@ -28,8 +28,8 @@ EditResult LineEditModel::HandleKey(uint16_t key) {
   for (const KeyHandler& handler : kKeyHandlers) {
     if (handler.key == key) return (this->*handler.handle)();
   }
-  if (KeyChar(key) == 8) return Backspace();   // Ctrl-H as well as the Backspace key
-  if (KeyChar(key) == 25) return Clear();      // Ctrl-Y, whatever scan code came with it
+  if (KeyChar(key) == 8) return Backspace();  // Ctrl-H as well as the Backspace key
+  if (KeyChar(key) == 25) return Clear();     // Ctrl-Y, whatever scan code came with it
   if (KeyChar(key) >= ' ') return Type(KeyChar(key));
   return EditResult::kIgnored;
 }

@@ -27,8 +27,8 @@ class LineEditor {
   LineEditor(Screen& screen, Keyboard& keyboard, const KeyBindings& bindings);
 
   // max_len 255 means 254.
-  uint8_t EditLine(std::string_view prompt, int row, int column, int max_len, uint8_t prompt_attr,
-                   uint8_t text_attr, uint8_t control_attr, bool& escaped, std::string& text);
+  uint8_t EditLine(std::string_view prompt, int row, int column, int max_len, uint8_t prompt_attr, uint8_t text_attr,
+                   uint8_t control_attr, bool& escaped, std::string& text);
   uint8_t edit_command = 0;  // the command that ended the last EditLine
 
  private:

@@ -12,19 +12,27 @@ constexpr uint8_t kCharBackspace = 8, kCharTab = 9, kCharEnter = 13, kCharCtrlY 
 }  // namespace
 
 const MemoModel::KeyHandler MemoModel::kKeyHandlers[] = {
-    {kKeyLeft, &MemoModel::Left, false},          {kKeyRight, &MemoModel::Right, false},
-    {kKeyUp, &MemoModel::Up, true},               {kKeyDown, &MemoModel::Down, true},
-    {kKeyPgUp, &MemoModel::PageUp, true},         {kKeyPgDn, &MemoModel::PageDown, true},
-    {kKeyHome, &MemoModel::LineStart, false},     {kKeyEnd, &MemoModel::LineEnd, false},
-    {kKeyCtrlHome, &MemoModel::TextStart, false}, {kKeyCtrlEnd, &MemoModel::TextEnd, false},
-    {kKeyCtrlLeft, &MemoModel::WordLeft, false},  {kKeyCtrlRight, &MemoModel::WordRight, false},
-    {kKeyIns, &MemoModel::ToggleInsert, false},   {kKeyDel, &MemoModel::DeleteKey, false},
-    {kKeyEnter, &MemoModel::EnterKey, false},     {kKeyTab, &MemoModel::TabKey, false},
-    {kKeyBackspace, &MemoModel::BackspaceKey, false}, {kKeyCtrlY, &MemoModel::DeleteLineKey, false},
+    {kKeyLeft, &MemoModel::Left, false},
+    {kKeyRight, &MemoModel::Right, false},
+    {kKeyUp, &MemoModel::Up, true},
+    {kKeyDown, &MemoModel::Down, true},
+    {kKeyPgUp, &MemoModel::PageUp, true},
+    {kKeyPgDn, &MemoModel::PageDown, true},
+    {kKeyHome, &MemoModel::LineStart, false},
+    {kKeyEnd, &MemoModel::LineEnd, false},
+    {kKeyCtrlHome, &MemoModel::TextStart, false},
+    {kKeyCtrlEnd, &MemoModel::TextEnd, false},
+    {kKeyCtrlLeft, &MemoModel::WordLeft, false},
+    {kKeyCtrlRight, &MemoModel::WordRight, false},
+    {kKeyIns, &MemoModel::ToggleInsert, false},
+    {kKeyDel, &MemoModel::DeleteKey, false},
+    {kKeyEnter, &MemoModel::EnterKey, false},
+    {kKeyTab, &MemoModel::TabKey, false},
+    {kKeyBackspace, &MemoModel::BackspaceKey, false},
+    {kKeyCtrlY, &MemoModel::DeleteLineKey, false},
 };
 
-MemoModel::MemoModel(std::string_view text, const MemoLayout& layout, bool insert)
-    : layout_(layout), insert_(insert) {
+MemoModel::MemoModel(std::string_view text, const MemoLayout& layout, bool insert) : layout_(layout), insert_(insert) {
   layout_.width = std::max(layout_.width, 1);
   layout_.height = std::max(layout_.height, 1);
   size_t start = 0;
@@ -55,11 +63,20 @@ int MemoModel::ByteCount() const {
 EditResult MemoModel::HandleKey(uint16_t key) {
   // Control characters act the same whatever scan code came with them.
   switch (KeyChar(key)) {
-    case kCharBackspace: key = kKeyBackspace; break;
-    case kCharTab: key = kKeyTab; break;
-    case kCharEnter: key = kKeyEnter; break;
-    case kCharCtrlY: key = kKeyCtrlY; break;
-    default: break;
+    case kCharBackspace:
+      key = kKeyBackspace;
+      break;
+    case kCharTab:
+      key = kKeyTab;
+      break;
+    case kCharEnter:
+      key = kKeyEnter;
+      break;
+    case kCharCtrlY:
+      key = kKeyCtrlY;
+      break;
+    default:
+      break;
   }
   EditResult result = EditResult::kIgnored;
   bool vertical = false;

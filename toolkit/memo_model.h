@@ -17,9 +17,9 @@ struct MemoLayout {
   int tab_size = 8;
   bool auto_indent = true;
   bool word_wrap = true;
-  int max_bytes = 4094;         // the text with its CR LFs
+  int max_bytes = 4094;  // the text with its CR LFs
   int max_lines = 100;
-  bool read_only = false;       // every edit refused; the cursor keys still move
+  bool read_only = false;  // every edit refused; the cursor keys still move
 };
 
 class MemoModel {
@@ -108,7 +108,7 @@ class MemoModel {
   std::vector<std::string> lines_;
   Position cursor_;
   bool insert_;
-  int top_ = 0;               // first display row in the window
-  int goal_column_ = -1;      // column in row that Up and Down aim at; -1: take the cursor's
-  uint8_t typed_ = 0;         // the character TypeCharacter types
+  int top_ = 0;           // first display row in the window
+  int goal_column_ = -1;  // column in row that Up and Down aim at; -1: take the cursor's
+  uint8_t typed_ = 0;     // the character TypeCharacter types
 };

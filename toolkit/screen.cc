@@ -61,8 +61,7 @@ void Screen::WriteMarked(std::string_view text, int row, int column, const uint8
   }
 }
 
-void Screen::DrawFrame(int x1, int y1, int x2, int y2, uint8_t frame_attr, uint8_t title_attr,
-                       std::string_view title) {
+void Screen::DrawFrame(int x1, int y1, int x2, int y2, uint8_t frame_attr, uint8_t title_attr, std::string_view title) {
   if (x2 <= x1 || y2 <= y1) return;
   const auto put = [&](int row, int column, uint8_t ch) { memory_.Put(row, column, Cell{ch, frame_attr}); };
   put(y1, x1, kFrameTopLeft);
@@ -156,12 +155,18 @@ void Screen::Write(std::string_view text) {
   constexpr char kBell = 7, kBackspace = 8, kLineFeed = 10, kCarriageReturn = 13;
   for (char c : text) {
     switch (c) {
-      case kBell: console_.Beep(); break;
+      case kBell:
+        console_.Beep();
+        break;
       case kBackspace:
         if (cursor_.column > win_x1_) --cursor_.column;
         break;
-      case kLineFeed: NewLine(); break;
-      case kCarriageReturn: cursor_.column = win_x1_; break;
+      case kLineFeed:
+        NewLine();
+        break;
+      case kCarriageReturn:
+        cursor_.column = win_x1_;
+        break;
       default:
         memory_.Put(cursor_.row, cursor_.column, Cell{static_cast<uint8_t>(c), text_attr_});
         if (++cursor_.column > win_x2_) {  // the line is full: on to the next, as the PC does

@@ -12,8 +12,12 @@
 
 struct Toolkit {
   Toolkit(platform::Console& console, platform::Clock& clock)
-      : clock(clock), screen(console), keyboard(screen, clock), sound(screen),
-        line_editor(screen, keyboard, bindings), memo_editor(screen, keyboard, bindings) {}
+      : clock(clock),
+        screen(console),
+        keyboard(screen, clock),
+        sound(screen),
+        line_editor(screen, keyboard, bindings),
+        memo_editor(screen, keyboard, bindings) {}
 
   platform::Clock& clock;
   Screen screen;

@@ -29,12 +29,25 @@ constexpr struct {
   int column;
   std::string_view text;
 } kBlankedValues[] = {
-    {2, 10, "  /  /  "},          {2, 21, "  :  "},           {2, 34, "  /  /  "},        {2, 45, "  :  "},
-    {2, 57, "  :  "},             {3, 11, kBlanks.substr(0, 24)}, {3, 46, kBlanks.substr(0, 20)},
-    {3, 72, kBlanks.substr(0, 7)}, {4, 11, kBlanks.substr(0, 68)}, {5, 9, kBlanks.substr(0, 18)},
-    {5, 36, kBlanks.substr(0, 9)}, {5, 56, kBlanks.substr(0, 6)},  {5, 69, kBlanks.substr(0, 10)},
-    {6, 14, kBlanks.substr(0, 33)}, {6, 60, kBlanks.substr(0, 19)}, {7, 14, kBlanks.substr(0, 65)},
-    {8, 13, kBlanks.substr(0, 66)}, {9, 12, kBlanks.substr(0, 59)}, {9, 76, kBlanks.substr(0, 3)},
+    {2, 10, "  /  /  "},
+    {2, 21, "  :  "},
+    {2, 34, "  /  /  "},
+    {2, 45, "  :  "},
+    {2, 57, "  :  "},
+    {3, 11, kBlanks.substr(0, 24)},
+    {3, 46, kBlanks.substr(0, 20)},
+    {3, 72, kBlanks.substr(0, 7)},
+    {4, 11, kBlanks.substr(0, 68)},
+    {5, 9, kBlanks.substr(0, 18)},
+    {5, 36, kBlanks.substr(0, 9)},
+    {5, 56, kBlanks.substr(0, 6)},
+    {5, 69, kBlanks.substr(0, 10)},
+    {6, 14, kBlanks.substr(0, 33)},
+    {6, 60, kBlanks.substr(0, 19)},
+    {7, 14, kBlanks.substr(0, 65)},
+    {8, 13, kBlanks.substr(0, 66)},
+    {9, 12, kBlanks.substr(0, 59)},
+    {9, 76, kBlanks.substr(0, 3)},
 };
 
 constexpr int kMemoFirstRow = 11;
@@ -57,7 +70,8 @@ void CallFormView::DrawLabels() {
 
 void CallFormView::ShowValues(const CallRecord& values, bool closed, bool time_line) {
   if (time_line) {
-    for (const auto& value : kTimeLineValues) screen_.WriteAt(values[value.field], 2, value.column, scheme_.normal_attr);
+    for (const auto& value : kTimeLineValues)
+      screen_.WriteAt(values[value.field], 2, value.column, scheme_.normal_attr);
   }
   for (const FormFieldPlace& place : kFormFields) {
     std::string_view value = values[place.value];
@@ -78,7 +92,9 @@ void CallFormView::ShowMemo(const MemoBuffer& memo) {
   WriteMemoLines(memo, kMemoFirstRow, kMemoRows);
 }
 
-void CallFormView::ShowEditedMemo(const MemoBuffer& memo) { WriteMemoLines(memo, kEditedMemoFirstRow, kEditedMemoRows); }
+void CallFormView::ShowEditedMemo(const MemoBuffer& memo) {
+  WriteMemoLines(memo, kEditedMemoFirstRow, kEditedMemoRows);
+}
 
 void CallFormView::WriteMemoLines(const MemoBuffer& memo, int first_row, int rows) {
   MemoLines lines(memo);

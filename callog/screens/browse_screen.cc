@@ -17,7 +17,10 @@ constexpr uint8_t kEnterChar = 13;
 constexpr int32_t kPageRecords = 20;
 
 constexpr std::string_view kNoRecords = "ERROR! There are no records to browse!";
-const std::string kBrowseTitle = "\xF9" "BROWSE FUNCTION" "\xF9";
+const std::string kBrowseTitle =
+    "\xF9"
+    "BROWSE FUNCTION"
+    "\xF9";
 
 // The keypad keys that move, by scan code: where each goes from `at` of `count`
 // records, and its direction of travel. Up and Down step; the others land.
@@ -28,21 +31,26 @@ constexpr struct {
   int direction;
   bool refreshes;  // in network mode the table is refreshed first: these reach records other stations appended
 } kBrowseKeys[] = {
-    {71, Target::kFirst, +1, false},  // Home
-    {72, Target::kStep, -1, false},   // Up
+    {71, Target::kFirst, +1, false},     // Home
+    {72, Target::kStep, -1, false},      // Up
     {73, Target::kPageBack, -1, false},  // PgUp
-    {79, Target::kLast, -1, true},    // End
-    {80, Target::kStep, +1, true},    // Down
-    {81, Target::kPageOn, +1, true},  // PgDn
+    {79, Target::kLast, -1, true},       // End
+    {80, Target::kStep, +1, true},       // Down
+    {81, Target::kPageOn, +1, true},     // PgDn
 };
 
 int64_t TargetOf(Target target, int64_t at, int32_t count) {
   switch (target) {
-    case Target::kFirst: return 1;
-    case Target::kPageBack: return std::max<int64_t>(1, at - kPageRecords);
-    case Target::kLast: return count;
-    case Target::kPageOn: return std::min<int64_t>(count, at + kPageRecords);
-    case Target::kStep: break;
+    case Target::kFirst:
+      return 1;
+    case Target::kPageBack:
+      return std::max<int64_t>(1, at - kPageRecords);
+    case Target::kLast:
+      return count;
+    case Target::kPageOn:
+      return std::min<int64_t>(count, at + kPageRecords);
+    case Target::kStep:
+      break;
   }
   return at;
 }

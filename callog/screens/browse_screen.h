@@ -42,7 +42,7 @@ class BrowseScreen {
   bool from_first_ = true;
   // For one browse.
   int32_t position_ = 1;
-  int32_t shown_ = 0;  // the record on the form; 0 before the first is drawn
+  int32_t shown_ = 0;        // the record on the form; 0 before the first is drawn
   int last_direction_ = +1;  // of the last move
   std::optional<FoundCall> on_form_;
 };

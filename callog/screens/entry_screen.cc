@@ -39,11 +39,16 @@ std::optional<FieldKey> FieldKeyOf(uint8_t command) {
 int MovedField(FieldKey key, int field) {
   const bool caller = field == kCallerFormField;
   switch (key) {
-    case FieldKey::kPrevious: return caller ? kOkFormField : field - 1;
-    case FieldKey::kNext: return field + 1;
-    case FieldKey::kFirst: return kCallerFormField;
-    case FieldKey::kLast: return caller ? kOkFormField : kMemoFormField;
-    default: return field;
+    case FieldKey::kPrevious:
+      return caller ? kOkFormField : field - 1;
+    case FieldKey::kNext:
+      return field + 1;
+    case FieldKey::kFirst:
+      return kCallerFormField;
+    case FieldKey::kLast:
+      return caller ? kOkFormField : kMemoFormField;
+    default:
+      return field;
   }
 }
 
@@ -51,7 +56,9 @@ int32_t SecondsOfSpan(const HourMinSec& span) { return span.hours * 3600 + span.
 
 }  // namespace
 
-ClockFace EntryScreen::Face(const CallEntry& entry) const { return ClockFace::Timed(entry.start_day, entry.start_time); }
+ClockFace EntryScreen::Face(const CallEntry& entry) const {
+  return ClockFace::Timed(entry.start_day, entry.start_time);
+}
 
 EntryResult EntryScreen::NewCall() {
   p_.routines.ClearMessageRow();
@@ -121,10 +128,14 @@ EntryResult EntryScreen::Run(CallEntry entry) {
   p_.toolkit.screen.WriteAt(kFormHint, kHintRow, kHintColumn, p_.scheme.high_attr);
   for (;;) {
     switch (EditField(entry)) {
-      case FieldEnd::kGoOn: break;
-      case FieldEnd::kAbort: return EntryResult{EntryResult::kAborted, 0, std::nullopt};
-      case FieldEnd::kPark: return Park(std::move(entry));
-      case FieldEnd::kSave: return Save(std::move(entry));
+      case FieldEnd::kGoOn:
+        break;
+      case FieldEnd::kAbort:
+        return EntryResult{EntryResult::kAborted, 0, std::nullopt};
+      case FieldEnd::kPark:
+        return Park(std::move(entry));
+      case FieldEnd::kSave:
+        return Save(std::move(entry));
     }
   }
 }
@@ -178,17 +189,24 @@ EntryScreen::FieldEnd EntryScreen::AfterField(CallEntry& entry, uint8_t command,
     return FieldEnd::kGoOn;
   }
   switch (*key) {
-    case FieldKey::kSave: return FieldEnd::kSave;
-    case FieldKey::kMemo: return memo_.Edit(entry) ? FieldEnd::kSave : FieldEnd::kGoOn;
-    case FieldKey::kPrint: PrintEntry(entry); return FieldEnd::kGoOn;
-    default: entry.form_field = MovedField(*key, entry.form_field); return FieldEnd::kGoOn;
+    case FieldKey::kSave:
+      return FieldEnd::kSave;
+    case FieldKey::kMemo:
+      return memo_.Edit(entry) ? FieldEnd::kSave : FieldEnd::kGoOn;
+    case FieldKey::kPrint:
+      PrintEntry(entry);
+      return FieldEnd::kGoOn;
+    default:
+      entry.form_field = MovedField(*key, entry.form_field);
+      return FieldEnd::kGoOn;
   }
 }
 
 bool EntryScreen::AbortConfirmed() {
   p_.routines.ClearBody();
   Toolkit& tk = p_.toolkit;
-  const bool yes = AskKey(tk.screen, tk.keyboard, "Do you really want to ABORT the record? ", 6, 13, p_.scheme.high_attr, 'N');
+  const bool yes =
+      AskKey(tk.screen, tk.keyboard, "Do you really want to ABORT the record? ", 6, 13, p_.scheme.high_attr, 'N');
   if (yes) p_.routines.ShowToggledOff(kAborting);
   return yes;
 }
@@ -247,8 +265,7 @@ EntryScreen::StoreChoice EntryScreen::AskRewriteOrNew(CallEntry& entry) {
 // This entry's time from its "hh:mm" start to the "hh:mm" stop. Within one day it is
 // their difference; across midnight the texts are taken with their days, modulo 24 hours.
 int32_t EntryScreen::EntrySeconds(const CallEntry& entry) const {
-  const std::string start_text =
-      entry.revision ? TimeToText("hh:mm", entry.start_time) : entry.values[kStartTimeField];
+  const std::string start_text = entry.revision ? TimeToText("hh:mm", entry.start_time) : entry.values[kStartTimeField];
   const int32_t start = TextToTime("hh:mm", start_text);
   const int32_t stop = TextToTime("hh:mm", entry.values[kStopTimeField]);
   const int32_t today = p_.clock.Today();

@@ -41,7 +41,10 @@ std::optional<size_t> ChoiceIndex(uint8_t letter) {
   return std::nullopt;
 }
 
-const std::string kFindTitle = "\xF9" "FIND FUNCTION" "\xF9";
+const std::string kFindTitle =
+    "\xF9"
+    "FIND FUNCTION"
+    "\xF9";
 constexpr std::string_view kChoicePrompt = "Choose (C)aller, C(O)mpany, (E)quipment, (S)oftware, or (P)roblem:";
 constexpr struct {
   std::string_view text;

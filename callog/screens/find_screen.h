@@ -33,11 +33,11 @@ class FindScreen {
     explicit Scan(std::string_view typed, CallFieldIndex chosen) : match(typed), field(chosen) {}
     FindTextMatch match;
     CallFieldIndex field;
-    int32_t rec_no = 0;            // the record under test; the scan goes down from the newest
-    LoadedRun run;                 // the records read with it, its room kept from run to run
-    LoadedCall loaded;             // a record loaded alone, or a hit taken from the run
+    int32_t rec_no = 0;                // the record under test; the scan goes down from the newest
+    LoadedRun run;                     // the records read with it, its room kept from run to run
+    LoadedCall loaded;                 // a record loaded alone, or a hit taken from the run
     std::optional<Counters> counters;  // of the last live record, not yet on the screen
-    std::optional<FoundCall> hit;  // the hit ENTER took
+    std::optional<FoundCall> hit;      // the hit ENTER took
   };
 
   // The text for choice `choice` and the scan; false when no scan ran.

@@ -3,7 +3,7 @@
 #include "calls/store_outcome.h"
 
 struct FoundCall {
-  LoadedCall call;          // its values as shown, its bytes as read
-  bool closed = false;      // as shown after "Ok?"
-  bool from_browse = false; // else from find
+  LoadedCall call;           // its values as shown, its bytes as read
+  bool closed = false;       // as shown after "Ok?"
+  bool from_browse = false;  // else from find
 };

@@ -8,11 +8,28 @@ namespace {
 
 // In the bars a byte 1 switches between the two attributes (NormalAttr, HighAttr) and
 // takes no cell; byte 7 shows as a bullet.
-const std::string kMenuBar = "[\x01" "ESC\x01] exit \x07 \x01" "F\x01ind <   > \x07 \x01" "T\x01imer <   > \x07 \x01"
-                             "B\x01rowse <   >";
-const std::string kFindBar = "[\x01" "ESC\x01] exit   \x01" "F\x01ind <   >" + std::string(33, ' ');
-const std::string kTimerBar = "[\x01" "ESC\x01] exit" + std::string(16, ' ') + "\x01T\x01imer <   >" + std::string(20, ' ');
-const std::string kBrowseBar = "[\x01" "ESC\x01] exit" + std::string(30, ' ') + "\x01" "B\x01rowse <   >" + std::string(6, ' ');
+const std::string kMenuBar =
+    "[\x01"
+    "ESC\x01] exit \x07 \x01"
+    "F\x01ind <   > \x07 \x01"
+    "T\x01imer <   > \x07 \x01"
+    "B\x01rowse <   >";
+const std::string kFindBar =
+    "[\x01"
+    "ESC\x01] exit   \x01"
+    "F\x01ind <   >" +
+    std::string(33, ' ');
+const std::string kTimerBar =
+    "[\x01"
+    "ESC\x01] exit" +
+    std::string(16, ' ') + "\x01T\x01imer <   >" + std::string(20, ' ');
+const std::string kBrowseBar =
+    "[\x01"
+    "ESC\x01] exit" +
+    std::string(30, ' ') +
+    "\x01"
+    "B\x01rowse <   >" +
+    std::string(6, ' ');
 
 constexpr int kBarRow = 24;
 constexpr int kBarColumn = 14;

@@ -13,7 +13,8 @@ namespace {
 constexpr uint8_t kEndOfText = 26;
 
 // Over the hint while the editor shows a memo it cannot hold whole.
-constexpr std::string_view kReadOnlyHint = "Read-only memo (over 64 KB), kept as stored. <ESC> back, <CTRL><ENTER> save";
+constexpr std::string_view kReadOnlyHint =
+    "Read-only memo (over 64 KB), kept as stored. <ESC> back, <CTRL><ENTER> save";
 
 // Every line but the last takes its CR LF: the byte limit is the one that counts.
 constexpr int kMemoLineLimit = kMaxMemoText / 2 + 1;

@@ -20,8 +20,7 @@ constexpr struct {
   MenuCommand command;
 } kMenuKeys[] = {{'F', MenuCommand::kFind}, {'T', MenuCommand::kTimer}, {'B', MenuCommand::kBrowse}};
 
-const std::string kTimeLineTemplate =
-    "Start: ../../.. \x07 ..:..  Stop: ../../.. \x07 ..:..   ET: ..:..   Time:";
+const std::string kTimeLineTemplate = "Start: ../../.. \x07 ..:..  Stop: ../../.. \x07 ..:..   ET: ..:..   Time:";
 
 std::string MemoSeparator() {
   return "\xC6"s + std::string(27, '\xCD') + "< MEMO FIELD >" + std::string(37, '\xCD') + "\xB5";

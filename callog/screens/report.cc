@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr std::string_view kEditorEnding = "\f\r\n";     // form feed and a line end
+constexpr std::string_view kEditorEnding = "\f\r\n";      // form feed and a line end
 constexpr std::string_view kMemoFileEnding = "\r\n\r\n";  // two empty lines
 constexpr std::string_view kExportQuestion = " Produce a text file from the current record?";
 constexpr std::string_view kNotCreated = " Text File Not Created! ";
 constexpr std::string_view kNotWritten = " Text File Not Written! ";
-
 
 }  // namespace
 
@@ -46,13 +45,14 @@ void Report::PrintStored(const ReportedCall& call) {
   if (PrinterReady()) SendToPrinter(call, LoadMemoForScreen(store_, routines_, call.values), PaperMemo::kStoredText);
 }
 
-
 bool Report::TakeReportKey(uint8_t ch, const ReportedCall& call) {
   constexpr struct {
     uint8_t key;
     void (Report::*run)(const ReportedCall&);
-  } kReportKeys[] = {{'o', &Report::PrintStored}, {'O', &Report::PrintStored},
-                     {'f', &Report::OfferExport}, {'F', &Report::OfferExport}};
+  } kReportKeys[] = {{'o', &Report::PrintStored},
+                     {'O', &Report::PrintStored},
+                     {'f', &Report::OfferExport},
+                     {'F', &Report::OfferExport}};
   for (const auto& entry : kReportKeys) {
     if (entry.key != ch) continue;
     (this->*entry.run)(call);

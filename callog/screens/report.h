@@ -21,8 +21,8 @@ struct ReportedCall {
 
 // Where the paper's memo lines came from, which decides how the paper ends.
 enum class PaperMemo {
-  kStoredText,   // a memo as the memo file holds it: two empty lines follow
-  kEditorBuffer, // the editor's buffer: a form feed and a line end follow
+  kStoredText,    // a memo as the memo file holds it: two empty lines follow
+  kEditorBuffer,  // the editor's buffer: a form feed and a line end follow
 };
 
 class Report {

@@ -33,8 +33,8 @@ std::string ReportHead(const CallRecord& call, int32_t rec_no, bool closed, std:
         call[kStopTimeField], "  ET: ", call[kElapseTimeField]});
   line({"Caller: ", call[kCallerField], "  Company: ", call[kCompanyField], "  By: ", call[kOriginField]});
   line({"Address: ", call[kAddressField]});
-  line({"City: ", call[kCityField], "  State: ", call[kStateField], "  Country: ", call[kCountryField], "  Zip: ",
-        call[kZipField]});
+  line({"City: ", call[kCityField], "  State: ", call[kStateField], "  Country: ", call[kCountryField],
+        "  Zip: ", call[kZipField]});
   line({"Phone/Fax: ", call[kPhoneField], "  Serial No: ", call[kSerialNoField]});
   line({"Equipment: ", call[kHardwareField]});
   line({"Software: ", call[kSoftwareField]});

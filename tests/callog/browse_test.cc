@@ -68,35 +68,33 @@ TEST_P(BrowseMoves, ShowTheirRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, BrowseMoves,
-    ::testing::Values(
-        MoveCase{"FirstBrowseStartsAtRecord1", 12, {}, 0, {}, 1, 0},
-        MoveCase{"ResumePosition", 12, {}, 7, {}, 7, 0},
-        MoveCase{"PgDnFrom5Of12", 12, {}, 5, {kKeyPgDn}, 12, 0},
-        MoveCase{"PgDnTwiceFrom1Of30", 30, {}, 1, {kKeyPgDn, kKeyPgDn}, 30, 0},
-        MoveCase{"PgUpFrom15", 30, {}, 15, {kKeyPgUp}, 1, 0},
-        MoveCase{"PgUpFrom21", 30, {}, 21, {kKeyPgUp}, 1, 0},
-        MoveCase{"PgUpFrom22", 30, {}, 22, {kKeyPgUp}, 2, 0},
-        MoveCase{"End", 12, {}, 5, {kKeyEnd}, 12, 0},
-        MoveCase{"Home", 12, {}, 5, {kKeyHome}, 1, 0},
-        MoveCase{"UpAndDown", 12, {}, 5, {kKeyUp, kKeyUp, kKeyDown}, 4, 0},
-        MoveCase{"UpAtRecord1Bumps", 12, {}, 1, {kKeyUp}, 1, 1},
-        MoveCase{"DownAtTheLastBumps", 12, {}, 12, {kKeyDown, kKeyDown}, 12, 2},
-        MoveCase{"KeypadDigitDoesNotMove", 12, {}, 5, {kKeypad8}, 5, 0},
-        MoveCase{"KeysWithoutAMeaningDoNotMove", 12, {}, 5, {kKeyLeft, kKeyF1, 'x'}, 5, 0},
-        // Passed over in the direction of travel.
-        MoveCase{"DownSkipsADeletedRecord", 5, {3}, 2, {kKeyDown}, 4, 0},
-        MoveCase{"UpSkipsADeletedRecord", 5, {3}, 4, {kKeyUp}, 2, 0},
-        MoveCase{"UpWithOnlyDeletedBelowStaysAndBumps", 12, {1, 2}, 3, {kKeyUp}, 3, 1},
-        MoveCase{"DownWithOnlyDeletedAboveStaysAndBumps", 12, {11, 12}, 10, {kKeyDown}, 10, 1},
-        MoveCase{"HomeOnADeletedRecordMovesForward", 12, {1, 2}, 5, {kKeyHome}, 3, 0},
-        MoveCase{"EndOnADeletedRecordMovesBackward", 12, {12}, 5, {kKeyEnd}, 11, 0},
-        MoveCase{"PgUpOnADeletedRecordMovesBackward", 30, {2}, 22, {kKeyPgUp}, 1, 0},
-        MoveCase{"PgUpWithNoneBelowTakesTheNearestAbove", 30, {1, 2}, 22, {kKeyPgUp}, 3, 0},
-        MoveCase{"PgDnWithNoneAboveTakesTheNearestBelow", 12, {12}, 5, {kKeyPgDn}, 11, 0},
-        MoveCase{"PgDnOnADeletedRecordMovesForward", 30, {21, 22}, 1, {kKeyPgDn}, 23, 0},
-        MoveCase{"FirstBrowseMovesForwardFromADeletedRecord1", 12, {1}, 0, {}, 2, 0},
-        MoveCase{"ResumeOnADeletedRecordMovesForward", 12, {7}, 7, {}, 8, 0},
-        MoveCase{"ResumeWithNoneAboveTakesTheNearestBelow", 12, {11, 12}, 12, {}, 10, 0}),
+    ::testing::Values(MoveCase{"FirstBrowseStartsAtRecord1", 12, {}, 0, {}, 1, 0},
+                      MoveCase{"ResumePosition", 12, {}, 7, {}, 7, 0},
+                      MoveCase{"PgDnFrom5Of12", 12, {}, 5, {kKeyPgDn}, 12, 0},
+                      MoveCase{"PgDnTwiceFrom1Of30", 30, {}, 1, {kKeyPgDn, kKeyPgDn}, 30, 0},
+                      MoveCase{"PgUpFrom15", 30, {}, 15, {kKeyPgUp}, 1, 0},
+                      MoveCase{"PgUpFrom21", 30, {}, 21, {kKeyPgUp}, 1, 0},
+                      MoveCase{"PgUpFrom22", 30, {}, 22, {kKeyPgUp}, 2, 0},
+                      MoveCase{"End", 12, {}, 5, {kKeyEnd}, 12, 0}, MoveCase{"Home", 12, {}, 5, {kKeyHome}, 1, 0},
+                      MoveCase{"UpAndDown", 12, {}, 5, {kKeyUp, kKeyUp, kKeyDown}, 4, 0},
+                      MoveCase{"UpAtRecord1Bumps", 12, {}, 1, {kKeyUp}, 1, 1},
+                      MoveCase{"DownAtTheLastBumps", 12, {}, 12, {kKeyDown, kKeyDown}, 12, 2},
+                      MoveCase{"KeypadDigitDoesNotMove", 12, {}, 5, {kKeypad8}, 5, 0},
+                      MoveCase{"KeysWithoutAMeaningDoNotMove", 12, {}, 5, {kKeyLeft, kKeyF1, 'x'}, 5, 0},
+                      // Passed over in the direction of travel.
+                      MoveCase{"DownSkipsADeletedRecord", 5, {3}, 2, {kKeyDown}, 4, 0},
+                      MoveCase{"UpSkipsADeletedRecord", 5, {3}, 4, {kKeyUp}, 2, 0},
+                      MoveCase{"UpWithOnlyDeletedBelowStaysAndBumps", 12, {1, 2}, 3, {kKeyUp}, 3, 1},
+                      MoveCase{"DownWithOnlyDeletedAboveStaysAndBumps", 12, {11, 12}, 10, {kKeyDown}, 10, 1},
+                      MoveCase{"HomeOnADeletedRecordMovesForward", 12, {1, 2}, 5, {kKeyHome}, 3, 0},
+                      MoveCase{"EndOnADeletedRecordMovesBackward", 12, {12}, 5, {kKeyEnd}, 11, 0},
+                      MoveCase{"PgUpOnADeletedRecordMovesBackward", 30, {2}, 22, {kKeyPgUp}, 1, 0},
+                      MoveCase{"PgUpWithNoneBelowTakesTheNearestAbove", 30, {1, 2}, 22, {kKeyPgUp}, 3, 0},
+                      MoveCase{"PgDnWithNoneAboveTakesTheNearestBelow", 12, {12}, 5, {kKeyPgDn}, 11, 0},
+                      MoveCase{"PgDnOnADeletedRecordMovesForward", 30, {21, 22}, 1, {kKeyPgDn}, 23, 0},
+                      MoveCase{"FirstBrowseMovesForwardFromADeletedRecord1", 12, {1}, 0, {}, 2, 0},
+                      MoveCase{"ResumeOnADeletedRecordMovesForward", 12, {7}, 7, {}, 8, 0},
+                      MoveCase{"ResumeWithNoneAboveTakesTheNearestBelow", 12, {11, 12}, 12, {}, 10, 0}),
     [](const ::testing::TestParamInfo<MoveCase>& info) { return info.param.name; });
 
 class Browse : public ::testing::Test {
@@ -130,7 +128,10 @@ TEST_F(Browse, FrameTitleAndBarWhileItWaits) {
   EXPECT_EQ(row22[61], '\xB8');
   EXPECT_EQ(row23[16], '\xB3');
   EXPECT_EQ(row23[61], '\xB3');
-  EXPECT_EQ(row22.substr(29, 17), "\xF9" "BROWSE FUNCTION" "\xF9");
+  EXPECT_EQ(row22.substr(29, 17),
+            "\xF9"
+            "BROWSE FUNCTION"
+            "\xF9");
   EXPECT_EQ(row23.substr(18, 42), "Use keypad to select, press <ENTER> to get");
   EXPECT_EQ(screen.At(22, 30).attr, 0x76);
   EXPECT_EQ(screen.At(23, 19).attr, 0x76);
@@ -180,7 +181,7 @@ TEST_F(Browse, EnterStartsTheRevisionsTimerAtTheClock) {
   station_.Key(kKeyDown);
   station_.Key(kKeyDown);
   station_.Key(kKeyEnter);
-  station_.Key(kKeyEsc);  // parks the revision
+  station_.Key(kKeyEsc);                       // parks the revision
   const int32_t browse_began = 11 * 3600 + 5;  // the station's clock, in seconds of the day
   station_.program.RunBrowse();
   const std::optional<CallEntry>& parked = station_.program.Parked();
@@ -249,7 +250,8 @@ TEST(BrowseEmpty, TableWithoutRecordsToShowSaysSoAndReturns) {
     station.Open();
     station.Type("q");  // not taken
     const BrowseResult result = station.program.Browse().Run(false);
-    EXPECT_EQ(MemoryRow(station, 6).substr(12, 52), "ERROR! There are no records to browse!. returning...") << all_deleted;
+    EXPECT_EQ(MemoryRow(station, 6).substr(12, 52), "ERROR! There are no records to browse!. returning...")
+        << all_deleted;
     EXPECT_FALSE(result.chosen) << all_deleted;
     EXPECT_EQ(result.last_rec_no, 0) << all_deleted;
     EXPECT_FALSE(station.console.ScriptDone()) << all_deleted;

@@ -112,7 +112,8 @@ TEST(BrowseDeleteAnswer, NoOrEnterKeepsTheCall) {
     station.script.PushKey(kKeyEsc);
     const BrowseResult result = station.program.Browse().Run(false);
     station.program.CloseCallFiles();
-    const std::string label = "answer of " + std::to_string(answer.size()) + " keys, first " + std::to_string(answer[0]);
+    const std::string label =
+        "answer of " + std::to_string(answer.size()) + " keys, first " + std::to_string(answer[0]);
     EXPECT_TRUE(station.script.ScriptDone()) << label;
     EXPECT_EQ(result.last_rec_no, 2) << label;
     const std::vector<platform::ScreenMemory>& at_keys = station.console.at_keys;
@@ -162,19 +163,19 @@ TEST(BrowseDeleteLocks, NetworkModeWritesUnderTheHeaderLock) {
     Station& station = *owned;
     auto header_free_at_writes = std::make_shared<std::vector<bool>>();
     auto probing = std::make_shared<bool>(false);
-    platform::SetFileFaultHook([&dir, header_free_at_writes, probing](platform::FileOp op,
-                                                                       const std::string& path) -> platform::IoStatus {
-      if (op != platform::FileOp::kWrite || !path.ends_with("D3.DBF") || *probing) return 0;
-      *probing = true;
-      platform::File other;
-      EXPECT_EQ(platform::OpenFile(dir.Dbf(), other), 0);
-      const bool free = platform::LockBytes(other, kHeaderLockOffset, kHeaderLockLength, false) == 0;
-      if (free) (void)platform::UnlockBytes(other, kHeaderLockOffset, kHeaderLockLength);
-      (void)platform::CloseFile(other);
-      header_free_at_writes->push_back(free);
-      *probing = false;
-      return 0;
-    });
+    platform::SetFileFaultHook(
+        [&dir, header_free_at_writes, probing](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+          if (op != platform::FileOp::kWrite || !path.ends_with("D3.DBF") || *probing) return 0;
+          *probing = true;
+          platform::File other;
+          EXPECT_EQ(platform::OpenFile(dir.Dbf(), other), 0);
+          const bool free = platform::LockBytes(other, kHeaderLockOffset, kHeaderLockLength, false) == 0;
+          if (free) (void)platform::UnlockBytes(other, kHeaderLockOffset, kHeaderLockLength);
+          (void)platform::CloseFile(other);
+          header_free_at_writes->push_back(free);
+          *probing = false;
+          return 0;
+        });
     station.Key(kKeyDel);
     station.Type("y");
     station.Key(kKeyEsc);
@@ -207,9 +208,9 @@ class FindDelete : public ::testing::Test {
 
 // The hits come newest first: record 3 deleted at its hit, the scan goes on to record 2.
 TEST_F(FindDelete, AtAHitMarksTheCallAndTheScanGoesOn) {
-  AtTheNextHit({' '});            // record 4
-  AtTheNextHit({kKeyDel, 'y'});   // record 3
-  AtTheNextHit({'o', kKeyEsc});   // record 2 printed
+  AtTheNextHit({' '});           // record 4
+  AtTheNextHit({kKeyDel, 'y'});  // record 3
+  AtTheNextHit({'o', kKeyEsc});  // record 2 printed
   const FindResult result = station_.program.Find().Run(false);
   station_.Close();
   EXPECT_TRUE(station_.console.ScriptDone());
@@ -220,7 +221,7 @@ TEST_F(FindDelete, AtAHitMarksTheCallAndTheScanGoesOn) {
 }
 
 TEST_F(FindDelete, NoOrEnterKeepsTheCallAndTheHit) {
-  AtTheNextHit({kKeyDel, 'n', 'o'});        // record 4 kept and printed
+  AtTheNextHit({kKeyDel, 'n', 'o'});            // record 4 kept and printed
   AtTheNextHit({kKeyDel, kKeyEnter, kKeyEsc});  // still on record 4: the scan ends
   const FindResult result = station_.program.Find().Run(false);
   station_.Close();

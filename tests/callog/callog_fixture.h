@@ -90,7 +90,9 @@ struct Station {
   Station(const std::string& netdrive, platform::DosDate date, platform::DosTime time,
           std::map<std::string, std::string> extra_environment = {}, std::vector<std::string> parameters = {},
           bool colours = true)
-      : clock(date, time), console(clock, colours), toolkit(console, clock),
+      : clock(date, time),
+        console(clock, colours),
+        toolkit(console, clock),
         environment(WithNetdrive(std::move(extra_environment), netdrive)),
         program(toolkit, std::move(parameters), [this](std::string_view name) -> std::optional<std::string> {
           auto found = environment.find(std::string(name));

@@ -111,8 +111,10 @@ TEST(CommandLineAnswers, NetdriveTooLongForTheCallFilesIsRefused) {
   const ProgramRun run = RunWithoutTerminal(dir, "", netdrive);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "dorven: NETDRIVE names a directory too long for the call files: the path is 256 characters "
-                     "long, at most 255 are allowed: " + netdrive + "D3.DBF\n");
+  EXPECT_EQ(run.err,
+            "dorven: NETDRIVE names a directory too long for the call files: the path is 256 characters "
+            "long, at most 255 are allowed: " +
+                netdrive + "D3.DBF\n");
 }
 
 }  // namespace

@@ -181,7 +181,10 @@ class FrameKeepingConsole final : public platform::Console {
 // its keys are pushed to `script`.
 struct WatchedStation {
   explicit WatchedStation(const DataDir& dir)
-      : clock(Day(1994, 3, 8), At(11, 0, 5)), script(clock), console(script), toolkit(console, clock),
+      : clock(Day(1994, 3, 8), At(11, 0, 5)),
+        script(clock),
+        console(script),
+        toolkit(console, clock),
         program(toolkit, {}, [netdrive = dir.path()](std::string_view name) -> std::optional<std::string> {
           if (name == "NETDRIVE") return netdrive;
           return std::nullopt;

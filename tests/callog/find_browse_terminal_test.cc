@@ -13,16 +13,16 @@ namespace callog_test {
 namespace {
 
 // The report of `call` (values as stored, at their widths), written out by hand.
-std::string ExpectedReport(const CallRecord& call, const std::string& rec_no_text, std::string_view origin,
-                           bool paper, const std::vector<std::string>& memo_lines) {
+std::string ExpectedReport(const CallRecord& call, const std::string& rec_no_text, std::string_view origin, bool paper,
+                           const std::vector<std::string>& memo_lines) {
   auto v = [&call](CallFieldIndex field) { return call[field]; };
   std::string report = "Record Number: " + rec_no_text + "\r\n" + "Start: " + v(kStartDateField) + "   " +
                        v(kStartTimeField) + "  Stop: " + v(kStopDateField) + "   " + v(kStopTimeField) +
                        "  ET: " + v(kElapseTimeField) + "\r\n" + "Caller: " + v(kCallerField) +
                        "  Company: " + v(kCompanyField) + "  By: " + std::string(origin) + "\r\n" +
-                       "Address: " + v(kAddressField) + "\r\n" + "City: " + v(kCityField) + "  State: " +
-                       v(kStateField) + "  Country: " + v(kCountryField) + "  Zip: " + v(kZipField) + "\r\n" +
-                       "Phone/Fax: " + v(kPhoneField) + "  Serial No: " + v(kSerialNoField) + "\r\n" +
+                       "Address: " + v(kAddressField) + "\r\n" + "City: " + v(kCityField) +
+                       "  State: " + v(kStateField) + "  Country: " + v(kCountryField) + "  Zip: " + v(kZipField) +
+                       "\r\n" + "Phone/Fax: " + v(kPhoneField) + "  Serial No: " + v(kSerialNoField) + "\r\n" +
                        "Equipment: " + v(kHardwareField) + "\r\n" + "Software: " + v(kSoftwareField) + "\r\n" +
                        "Problem: " + v(kProblemField) + "  Ok? " + (v(kClosedField) == "T" ? "YES" : "NO ") + "\r\n";
   if (paper) {
@@ -113,8 +113,8 @@ TEST(FindBrowseTerminal, CallFoundBrowsedExportedAndPrinted) {
   // Find shows By trimmed, browse at its width.
   EXPECT_EQ(from_find, ExpectedReport(call, "   6", "E2E", false, memo));
   EXPECT_EQ(ReadBytes(text_file), ExpectedReport(call, "   6", Pad("E2E", 7), false, memo));
-  EXPECT_EQ(ReadBytes(printer), ExpectedReport(call, "   6", "E2E", true, memo) +
-                                    ExpectedReport(call, "   6", Pad("E2E", 7), true, memo));
+  EXPECT_EQ(ReadBytes(printer),
+            ExpectedReport(call, "   6", "E2E", true, memo) + ExpectedReport(call, "   6", Pad("E2E", 7), true, memo));
 }
 
 }  // namespace

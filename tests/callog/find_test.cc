@@ -102,17 +102,19 @@ const std::string k61 = std::string(55, 'x') + "ABCDEF";  // the 56th to the 61s
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindMatches,
-    ::testing::Values(
-        MatchCase{"SmithFindsSmithson", kCallerField, "J. SMITHSON", "c", "smith", true},
-        MatchCase{"AcmeFindsTheCompany", kCompanyField, "Acme Inc", "O", "acme", true},
-        MatchCase{"TextNotInTheField", kCallerField, "J. SMITHSON", "c", "jones", false},
-        MatchCase{"OtherFieldIsNotSearched", kCompanyField, "Acme Inc", "c", "acme", false},
-        MatchCase{"SoftwareWithinItsFirst61", kSoftwareField, k61 + "GHIJ", "s", "cdef", true},
-        MatchCase{"SoftwarePastThe61st", kSoftwareField, k61 + "GHIJ", "s", "fg", false},
-        MatchCase{"EquipmentPastThe61st", kHardwareField, k61 + "GHIJ", "e", "ghij", false},
-        MatchCase{"TrailingBlanksOfTheFieldCount", kProblemField, "Printer jams", "p", "jams   ", true},
-        MatchCase{"AccentedSmallLetterMatchesItsCapital", kCallerField, "M\x9A" "LLER", "c", "m\x81ller", true},
-        MatchCase{"BlanksInsideMustMatch", kCallerField, "J. SMITHSON", "c", "j.smith", false}),
+    ::testing::Values(MatchCase{"SmithFindsSmithson", kCallerField, "J. SMITHSON", "c", "smith", true},
+                      MatchCase{"AcmeFindsTheCompany", kCompanyField, "Acme Inc", "O", "acme", true},
+                      MatchCase{"TextNotInTheField", kCallerField, "J. SMITHSON", "c", "jones", false},
+                      MatchCase{"OtherFieldIsNotSearched", kCompanyField, "Acme Inc", "c", "acme", false},
+                      MatchCase{"SoftwareWithinItsFirst61", kSoftwareField, k61 + "GHIJ", "s", "cdef", true},
+                      MatchCase{"SoftwarePastThe61st", kSoftwareField, k61 + "GHIJ", "s", "fg", false},
+                      MatchCase{"EquipmentPastThe61st", kHardwareField, k61 + "GHIJ", "e", "ghij", false},
+                      MatchCase{"TrailingBlanksOfTheFieldCount", kProblemField, "Printer jams", "p", "jams   ", true},
+                      MatchCase{"AccentedSmallLetterMatchesItsCapital", kCallerField,
+                                "M\x9A"
+                                "LLER",
+                                "c", "m\x81ller", true},
+                      MatchCase{"BlanksInsideMustMatch", kCallerField, "J. SMITHSON", "c", "j.smith", false}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
 
 TEST_F(Find, EscAtAHitEndsTheScanWithoutFinished) {
@@ -150,13 +152,13 @@ TEST_F(Find, KeysTypedDuringTheScanMissNoRecord) {
   Search("p", "LOST");
   station_.Type("x");  // taken by the poll before record 12
   station_.Wait(std::chrono::milliseconds(1));
-  PrintAndGoOn();     // the hit on record 12
+  PrintAndGoOn();      // the hit on record 12
   station_.Type("y");  // taken by the poll before record 11
   station_.Wait(std::chrono::milliseconds(1));
-  PrintAndGoOn();     // the hit on record 11
+  PrintAndGoOn();       // the hit on record 11
   station_.Type("zz");  // taken before records 10 and 9
   station_.Wait(std::chrono::milliseconds(1));
-  PrintAndGoOn();  // the hit on record 1
+  PrintAndGoOn();    // the hit on record 1
   WhenItWaits("k");  // "Finished..."
   station_.program.RunFind();
   EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{12, 11, 1}));
@@ -326,7 +328,10 @@ TEST_F(Find, ChoicePromptWaitsForOneOfTheTenLettersOrEsc) {
   // What the prompt showed while it waited.
   const std::string row22 = station_.Row(22);
   const std::string row23 = station_.Row(23);
-  EXPECT_EQ(row22.substr(30, 15), "\xF9" "FIND FUNCTION" "\xF9");
+  EXPECT_EQ(row22.substr(30, 15),
+            "\xF9"
+            "FIND FUNCTION"
+            "\xF9");
   EXPECT_EQ(row23.substr(2, 66), "Choose (C)aller, C(O)mpany, (E)quipment, (S)oftware, or (P)roblem:");
   const platform::ScreenMemory& screen = station_.console.Presented();
   EXPECT_EQ(screen.At(22, 31).attr, 0x76);

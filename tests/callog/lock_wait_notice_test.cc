@@ -23,8 +23,8 @@ struct HeldHeader : test_support::HeldRegion {
 // What the station had presented at each of its tries of a lock on D3.DBF.
 struct LockTry {
   platform::FileOp op;  // a lock or an unlock
-  int64_t micros;  // the fake clock
-  bool notice;     // row 24 shows the notice
+  int64_t micros;       // the fake clock
+  bool notice;          // row 24 shows the notice
   std::string clock_row;
   std::string bar_row;
 };
@@ -131,9 +131,8 @@ TEST(LockWaitNotice, TheBarComesBackWhenTheOtherStationLetsGo) {
     const std::vector<LockTry> shown = locks.WithNotice();
     ASSERT_FALSE(shown.empty()) << "the notice never showed";
     // The first let-go after the wait: the header lock of the refresh taken at last.
-    auto after = std::find_if(locks.tries.begin(), locks.tries.end(), [](const LockTry& t) {
-      return t.op == platform::FileOp::kUnlock;
-    });
+    auto after = std::find_if(locks.tries.begin(), locks.tries.end(),
+                              [](const LockTry& t) { return t.op == platform::FileOp::kUnlock; });
     ASSERT_NE(after, locks.tries.end());
     EXPECT_FALSE(after->notice);
     EXPECT_NE(after->bar_row.find("Timer <ON >"), std::string::npos) << after->bar_row;

@@ -69,13 +69,13 @@ const std::string kPacking = "in use by the memo packer";
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, StationBesideAnother,
-    ::testing::Values(
-        PairCase{"TwoWithoutN", "", "", kStartWithN, "Files in use by another station: start with /N"},
-        PairCase{"WithoutNBesideN", "/N", "", kStartWithN, "Files in use by another station: start with /N"},
-        PairCase{"NBesideWithoutN", "", "/N", kWithoutN, "Files in use by a station without /N"},
-        PairCase{"WithoutNWhilePacking", "pack", "", kPacking, "Files in use by the memo packer"},
-        PairCase{"NWhilePacking", "pack", "/N", kPacking, "Files in use by the memo packer"},
-        PairCase{"TwoWithN", "/N", "/N", "", ""}),
+    ::testing::Values(PairCase{"TwoWithoutN", "", "", kStartWithN, "Files in use by another station: start with /N"},
+                      PairCase{"WithoutNBesideN", "/N", "", kStartWithN,
+                               "Files in use by another station: start with /N"},
+                      PairCase{"NBesideWithoutN", "", "/N", kWithoutN, "Files in use by a station without /N"},
+                      PairCase{"WithoutNWhilePacking", "pack", "", kPacking, "Files in use by the memo packer"},
+                      PairCase{"NWhilePacking", "pack", "/N", kPacking, "Files in use by the memo packer"},
+                      PairCase{"TwoWithN", "/N", "/N", "", ""}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return info.param.name; });
 
 TEST(LoneStation, KeepsThePackerOutAndLetsTheNextStationInOnceItEnds) {

@@ -32,13 +32,12 @@ TEST(MainScreen, RowsOfTheMainMenu) {
   // The time line with its bullets (byte 7); no call is timed; 13:05:09 on the 12-hour clock.
   EXPECT_EQ(screen.RowText(2), kBorder + " Start: 01/01/80 \x07 00:00  Stop: 01/01/80 \x07 00:00   ET: 00:00   Time: " +
                                    "01:05:09 " + kBorder);
-  EXPECT_EQ(screen.RowText(10),
-            "\xC6" + Repeat('\xCD', 27) + "< MEMO FIELD >" + Repeat('\xCD', 37) + "\xB5");
+  EXPECT_EQ(screen.RowText(10), "\xC6" + Repeat('\xCD', 27) + "< MEMO FIELD >" + Repeat('\xCD', 37) + "\xB5");
   for (int row : {3, 9, 11, 21, 23}) EXPECT_EQ(screen.RowText(row), kBorder + Repeat(' ', 78) + kBorder) << row;
   EXPECT_EQ(screen.RowText(22), "\xC6" + Repeat('\xCD', 78) + "\xB5");
   EXPECT_EQ(screen.RowText(24), kBorder + Repeat(' ', 12) +
-                                    "[ESC] exit \x07 Find <OFF> \x07 Timer <OFF> \x07 Browse <OFF>" +
-                                    Repeat(' ', 14) + kBorder);
+                                    "[ESC] exit \x07 Find <OFF> \x07 Timer <OFF> \x07 Browse <OFF>" + Repeat(' ', 14) +
+                                    kBorder);
   EXPECT_EQ(screen.RowText(25), "\xD4" + Repeat('\xCD', 78) + "\xBE");
 }
 
@@ -55,8 +54,8 @@ TEST_P(ColourSchemes, AttributesOfTheScreenParts) {
   Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50}, {}, {}, c.colours);
   ShowMainMenu(station);
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
-  EXPECT_EQ(screen.At(1, 1).attr, c.normal);   // frame
-  EXPECT_EQ(screen.At(1, 29).attr, c.box);     // title
+  EXPECT_EQ(screen.At(1, 1).attr, c.normal);  // frame
+  EXPECT_EQ(screen.At(1, 29).attr, c.box);    // title
   EXPECT_EQ(screen.At(1, 52).attr, c.box);
   EXPECT_EQ(screen.At(1, 53).attr, c.normal);
   EXPECT_EQ(screen.At(2, 3).attr, c.high);     // time-line template

@@ -54,7 +54,7 @@ TEST(ManyStations, ConfirmedCallsStayOnceWithTheirMemosAndRefusedRevisionsNowher
   plan.stores_per_station = 60;
   const std::vector<StationLog> logs = test_support::StationsRun(plan).Run();
 
-  std::map<std::string, std::string> memo_of_caller;      // every confirmed new call
+  std::map<std::string, std::string> memo_of_caller;            // every confirmed new call
   std::map<int, std::map<std::string, std::string>> revisions;  // confirmed, by shared call: memo to company
   std::set<std::string> refused;
   int stores = 0;

@@ -65,12 +65,10 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Memos, MemoDisplay,
-    ::testing::Values(
-        DisplayCase{"TwoLines", "first line\r\nsecond", {"first line", "second"}},
-        DisplayCase{"LongLineIsCut", std::string(100, 'a') + "\r\nnext", {std::string(76, 'a'), "next"}},
-        DisplayCase{"TwentyLinesShowEleven", Joined(TwentyLines()),
-                    FirstOfTwentyLines(11)},
-        DisplayCase{"Empty", "", {}}),
+    ::testing::Values(DisplayCase{"TwoLines", "first line\r\nsecond", {"first line", "second"}},
+                      DisplayCase{"LongLineIsCut", std::string(100, 'a') + "\r\nnext", {std::string(76, 'a'), "next"}},
+                      DisplayCase{"TwentyLinesShowEleven", Joined(TwentyLines()), FirstOfTwentyLines(11)},
+                      DisplayCase{"Empty", "", {}}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
 
 TEST(EditedMemoDisplay, ShowsTenLinesFromRowTwelve) {

@@ -8,7 +8,8 @@ namespace callog_test {
 namespace {
 
 const std::string kQuestion = " A call is parked! Quit and lose it? [N] ";
-const std::string kMemoSeparator = "\xC6" + std::string(27, '\xCD') + "< MEMO FIELD >" + std::string(37, '\xCD') + "\xB5";
+const std::string kMemoSeparator =
+    "\xC6" + std::string(27, '\xCD') + "< MEMO FIELD >" + std::string(37, '\xCD') + "\xB5";
 
 struct AnswerCase {
   std::string name;
@@ -29,7 +30,7 @@ TEST_P(QuitWithACallParked, AsksFirst) {
   station.script.PushKeys({kKeyEsc, kKeyEsc});
   for (uint16_t key : c.answer) station.script.PushKey(key);
   const size_t question_at = 4;
-  const size_t back_at = question_at + c.answer.size();  // the menu's next key after no
+  const size_t back_at = question_at + c.answer.size();   // the menu's next key after no
   if (!c.quits) station.script.PushKeys({kKeyEsc, 'y'});  // asked again: the run ends
   station.program.MainLoop();
   EXPECT_TRUE(station.script.ScriptDone());
@@ -66,13 +67,14 @@ TEST_P(QuitWithACallParked, AsksFirst) {
   EXPECT_EQ(calls[0].values[kStopTimeField], "11:03");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, QuitWithACallParked,
-    ::testing::Values(AnswerCase{"SmallYQuits", {'y'}, true}, AnswerCase{"CapitalYQuits", {'Y'}, true},
-                      AnswerCase{"SmallNStays", {'n'}, false}, AnswerCase{"CapitalNStays", {'N'}, false},
-                      AnswerCase{"EnterStays", {kKeyEnter}, false},
-                      AnswerCase{"OtherKeysAskAgain", {'x', kKeyEsc, kKeyF1, 'n'}, false}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, QuitWithACallParked,
+                         ::testing::Values(AnswerCase{"SmallYQuits", {'y'}, true},
+                                           AnswerCase{"CapitalYQuits", {'Y'}, true},
+                                           AnswerCase{"SmallNStays", {'n'}, false},
+                                           AnswerCase{"CapitalNStays", {'N'}, false},
+                                           AnswerCase{"EnterStays", {kKeyEnter}, false},
+                                           AnswerCase{"OtherKeysAskAgain", {'x', kKeyEsc, kKeyF1, 'n'}, false}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace callog_test

@@ -38,12 +38,11 @@ TEST_P(RecordCounters, StandOnTheFrameLineBesideTheTitle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, RecordCounters,
-    ::testing::Values(CounterCase{"FourColumnsEach", {{123, 7}}, "TotalRec# 123", "ReadRec#   7"},
-                      CounterCase{"ShorterAfterWider", {{999999, 999999}, {999999, 1}}, "TotalRec#999999",
-                                  "ReadRec#   1"},
-                      CounterCase{"FewerRecordsAfterMore", {{1234567, 1234567}, {12, 3}}, "TotalRec#  12",
-                                  "ReadRec#   3"},
-                      CounterCase{"SevenDigits", {{1234567, 1234567}}, "TotalRec#1234567", "ReadRec#1234567"}),
+    ::testing::Values(
+        CounterCase{"FourColumnsEach", {{123, 7}}, "TotalRec# 123", "ReadRec#   7"},
+        CounterCase{"ShorterAfterWider", {{999999, 999999}, {999999, 1}}, "TotalRec#999999", "ReadRec#   1"},
+        CounterCase{"FewerRecordsAfterMore", {{1234567, 1234567}, {12, 3}}, "TotalRec#  12", "ReadRec#   3"},
+        CounterCase{"SevenDigits", {{1234567, 1234567}}, "TotalRec#1234567", "ReadRec#1234567"}),
     [](const ::testing::TestParamInfo<CounterCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -16,7 +16,9 @@ constexpr std::string_view kStoredMemo = "Called twice.\r\nSends logs.";
 class RecordEntry : public ::testing::Test {
  protected:
   // The stored call of SampleCall with a short memo: record 1.
-  void StoreSample(CallRecord call = SampleCall()) { ASSERT_EQ(AddStoredCall(dir_, call, std::string(kStoredMemo)), 1); }
+  void StoreSample(CallRecord call = SampleCall()) {
+    ASSERT_EQ(AddStoredCall(dir_, call, std::string(kStoredMemo)), 1);
+  }
 
   DataDir dir_;
 };
@@ -184,7 +186,7 @@ TEST_P(FieldMovements, MoveToTheirField) {
   station.Open();
   station.Type("T");
   for (uint16_t key : GetParam().keys) station.Key(key);
-  station.Key(kKeyEsc);  // parks
+  station.Key(kKeyEsc);        // parks
   station.QuitLosingParked();  // ends the program: the parked call is not stored
   station.program.MainLoop();
   station.Close();
@@ -212,8 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MovementCase{"CtrlTNoInCallerMovesOn", {kKeyCtrlT, 'n'}, 2, false},
                       MovementCase{"CtrlTEnterInCallerMovesOn", {kKeyCtrlT, kKeyEnter}, 2, false},
                       MovementCase{"CtrlTNoInCompanyStays", {kKeyEnter, kKeyCtrlT, 'N'}, 2, false},
-                      MovementCase{"CtrlTNoInProblemStays",
-                                   {kKeyUp, kKeyUp, kKeyCtrlT, kKeyEnter}, 13, false}),
+                      MovementCase{"CtrlTNoInProblemStays", {kKeyUp, kKeyUp, kKeyCtrlT, kKeyEnter}, 13, false}),
     [](const ::testing::TestParamInfo<MovementCase>& info) { return info.param.name; });
 
 TEST_F(RecordEntry, CtrlTAnsweredYesAbortsTheCall) {
@@ -241,9 +242,9 @@ TEST_F(RecordEntry, EscAtTheRewriteQuestionCanAbortTheRevision) {
   station.Type(" JR");
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
-  station.Type("n");    // not aborted: asked again
+  station.Type("n");  // not aborted: asked again
   station.Key(kKeyEsc);
-  station.Type("y");    // aborted
+  station.Type("y");  // aborted
   station.Revise(1);
   station.Wait(seconds(1));
   station.Key(kKeyEsc);
@@ -360,14 +361,15 @@ TEST_P(OkField, SetsClosedFromTheAnswer) {
   station.Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, OkField,
-    ::testing::Values(OkCase{"YesCloses", "", {'y'}, "T", "YES"}, OkCase{"CapitalYesCloses", "", {'Y'}, "T", "YES"},
-                      OkCase{"NoOpens", "", {'n'}, "F", "NO "}, OkCase{"EmptyOpens", "", {}, "F", "NO "},
-                      OkCase{"OtherLetterLeavesANewCallUnanswered", "", {'x'}, "", "NO "},
-                      OkCase{"OtherLetterLeavesAClosedCallClosed", "T", {'x'}, "T", "NO "},
-                      OkCase{"EnterOpensAClosedCall", "T", {kKeyEnter, kKeyEsc}, "F", "NO "}),
-    [](const ::testing::TestParamInfo<OkCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, OkField,
+                         ::testing::Values(OkCase{"YesCloses", "", {'y'}, "T", "YES"},
+                                           OkCase{"CapitalYesCloses", "", {'Y'}, "T", "YES"},
+                                           OkCase{"NoOpens", "", {'n'}, "F", "NO "},
+                                           OkCase{"EmptyOpens", "", {}, "F", "NO "},
+                                           OkCase{"OtherLetterLeavesANewCallUnanswered", "", {'x'}, "", "NO "},
+                                           OkCase{"OtherLetterLeavesAClosedCallClosed", "T", {'x'}, "T", "NO "},
+                                           OkCase{"EnterOpensAClosedCall", "T", {kKeyEnter, kKeyEsc}, "F", "NO "}),
+                         [](const ::testing::TestParamInfo<OkCase>& info) { return info.param.name; });
 
 TEST_F(RecordEntry, NewCallAfterARevisionDoesNotTakeItsMemo) {
   StoreSample();
@@ -375,7 +377,7 @@ TEST_F(RecordEntry, NewCallAfterARevisionDoesNotTakeItsMemo) {
   station.Open();
   station.Key(kKeyCtrlT);
   station.Type("y");
-  station.Revise(1);    // the stored memo loaded and shown, then the revision aborted
+  station.Revise(1);  // the stored memo loaded and shown, then the revision aborted
   station.Type("T");
   station.Type("Next caller");
   station.SaveAndEnd();
@@ -484,11 +486,11 @@ TEST_F(RecordEntry, ParkedRevisionKeepsItsRecordAcrossOtherLoads) {
 // and Ctrl-Enter store it, exactly once.
 struct StoreFaultCase {
   std::string name;
-  bool revision;            // a revision of a stored call, else a new call
-  platform::FileOp op;      // the operation that fails ...
-  std::string_view file;    // ... on this file
-  std::string_view box;     // the error box's text
-  bool after_the_record;    // the record was written before the failure
+  bool revision;          // a revision of a stored call, else a new call
+  platform::FileOp op;    // the operation that fails ...
+  std::string_view file;  // ... on this file
+  std::string_view box;   // the error box's text
+  bool after_the_record;  // the record was written before the failure
 };
 void PrintTo(const StoreFaultCase& c, std::ostream* out) { *out << c.name; }
 
@@ -507,9 +509,7 @@ class FileFault {
   FileFault& operator=(const FileFault&) = delete;
 };
 
-std::string TextOf(const MemoBuffer& memo) {
-  return std::string(memo.begin(), memo.begin() + MemoTextLength(memo));
-}
+std::string TextOf(const MemoBuffer& memo) { return std::string(memo.begin(), memo.begin() + MemoTextLength(memo)); }
 
 class FailedStore : public ::testing::TestWithParam<StoreFaultCase> {};
 

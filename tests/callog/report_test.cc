@@ -13,8 +13,7 @@ namespace callog_test {
 namespace {
 
 const std::string kTextRule = std::string(76, '-') + "\r\n";
-const std::string kPaperRule =
-    "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
+const std::string kPaperRule = "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n";
 
 // A call with every value the report shows.
 CallRecord ReportCall(bool closed) {
@@ -37,8 +36,7 @@ const std::string kReportMemoLines =
 // Lines 1 to 9 for ReportCall as stored (every value at its field's width). `origin` is
 // the By value: find shows it trimmed, browse at its width.
 std::string ReportLines(const std::string& rec_no_text, bool closed, std::string_view origin) {
-  return "Record Number: " + rec_no_text + "\r\n" +
-         "Start: 03/07/94   09:58  Stop: 03/07/94   10:13  ET: 00:15\r\n" +
+  return "Record Number: " + rec_no_text + "\r\n" + "Start: 03/07/94   09:58  Stop: 03/07/94   10:13  ET: 00:15\r\n" +
          "Caller: " + Pad("J. SMITHSON", 24) + "  Company: " + Pad("Acme Inc", 20) + "  By: " + std::string(origin) +
          "\r\n" + "Address: " + Pad("12 High Street", 67) + "\r\n" + "City: " + Pad("Springfield", 18) +
          "  State: " + Pad("IL", 9) + "  Country: " + Pad("US", 6) + "  Zip: " + Pad("62701", 10) + "\r\n" +
@@ -111,7 +109,8 @@ TEST_F(Report, TextFileFromFindIsNamedFromNetnameAndHoldsTheStoredCall) {
   EXPECT_EQ(ReadBytes(dir_.path() + "JOHN-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
   EXPECT_EQ(LastDbStatus, kOk);
   // The question's place on the memo border is drawn again.
-  EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51), std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
+  EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51),
+            std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
 }
 
 TEST_F(Report, TextFileFromBrowseOfAnOpenCall) {
@@ -122,7 +121,8 @@ TEST_F(Report, TextFileFromBrowseOfAnOpenCall) {
   station->Key(kKeyEsc);
   station->program.RunBrowse();
   // Browse shows By at its width; without NETNAME the prefix is DORV.
-  EXPECT_EQ(ReadBytes(dir_.path() + "DORV-007.TXT"), ReportLines("   7", false, "ANNE   ") + kTextRule + kReportMemoLines);
+  EXPECT_EQ(ReadBytes(dir_.path() + "DORV-007.TXT"),
+            ReportLines("   7", false, "ANNE   ") + kTextRule + kReportMemoLines);
 }
 
 // Neither NETDRIVE nor NETNAME set when the file is written: it goes to the current
@@ -218,7 +218,8 @@ TEST_F(Report, AnsweringNoOrEnterWritesNoFileButRedrawsTheBorder) {
   station->Key(kKeyEsc);
   station->program.RunFind();
   EXPECT_FALSE(std::filesystem::exists(dir_.path() + "DORV-007.TXT"));
-  EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51), std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
+  EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51),
+            std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
   EXPECT_TRUE(station->console.ScriptDone());
 }
 

@@ -90,12 +90,13 @@ std::vector<RoundTripCase> RoundTripCases() {
   {
     CallEntry entry = NewCallEntry();
     entry.values[kCallerField] = "back\\slash \x01 and \x7F";
-    entry.values[kCompanyField] = "  Acme  ";  // blanks kept at both ends
+    entry.values[kCompanyField] = "  Acme  ";                // blanks kept at both ends
     entry.values[kProblemField] = "Ok? YES  Company: none";  // looks like the layout's own words
     entry.closed = true;
     entry.values[kClosedField] = "T";
     entry.memo = Memo("=== end ===\r\n=== dorven rescue 1 ===\r\nNETNAME X");  // the rescue lines' own words
-    cases.push_back({"ValuesAndMemoLookingLikeTheLayout", entry, "=== end ===\r\n=== dorven rescue 1 ===\r\nNETNAME X"});
+    cases.push_back(
+        {"ValuesAndMemoLookingLikeTheLayout", entry, "=== end ===\r\n=== dorven rescue 1 ===\r\nNETNAME X"});
   }
   {
     CallEntry entry = NewCallEntry();
@@ -178,7 +179,8 @@ TEST(RescueFile, RefusesAFileThatIsNotAsWritten) {
       {"ARevisionWithoutItsRecord", replaced("REVISION none", "REVISION 12 1 0")},
       {"ARevisionOfOddHex", replaced("REVISION none", "REVISION 12 1 0 ABC")},
       {"SomethingAfterTheEnd", text + "more\r\n"},
-      {"LineEndsTurnedToLineFeeds", [&text] {
+      {"LineEndsTurnedToLineFeeds",
+       [&text] {
          std::string lf;
          for (char c : text) {
            if (c != '\r') lf += c;

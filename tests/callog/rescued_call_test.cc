@@ -53,13 +53,15 @@ class SteppedConsole final : public platform::Console {
 // One run of the operator `netname` on `dir`.
 struct OperatorStation {
   explicit OperatorStation(const DataDir& dir, std::string netname = "JOHNSMITH")
-      : clock(Day(1994, 3, 8), At(11, 0, 5)), script(clock), console(script), toolkit(console, clock),
-        program(toolkit, {},
-                [netdrive = dir.path(), netname](std::string_view name) -> std::optional<std::string> {
-                  if (name == "NETDRIVE") return netdrive;
-                  if (name == "NETNAME") return netname;
-                  return std::nullopt;
-                }) {}
+      : clock(Day(1994, 3, 8), At(11, 0, 5)),
+        script(clock),
+        console(script),
+        toolkit(console, clock),
+        program(toolkit, {}, [netdrive = dir.path(), netname](std::string_view name) -> std::optional<std::string> {
+          if (name == "NETDRIVE") return netdrive;
+          if (name == "NETNAME") return netname;
+          return std::nullopt;
+        }) {}
 
   // The run from the main menu's first key to ESC there, the call files open around it.
   void Run() {
@@ -151,7 +153,7 @@ TEST(RescuedCall, WhatIsBeingTypedIsSavedWithEveryKeyTaken) {
     std::vector<std::string> lines;
     station.console.before_key[ended_at] = [&] { lines = station.program.RescueCalls(); };
     if (c.memo_open) station.script.PushKey(kKeyEsc);  // out of the editor
-    station.script.PushKeys({kKeyEsc, kKeyEsc, 'y'});   // parked, quit
+    station.script.PushKeys({kKeyEsc, kKeyEsc, 'y'});  // parked, quit
     station.Run();
     EXPECT_TRUE(station.script.ScriptDone());
     // The signal came with the editor open, its last key shown.
@@ -199,8 +201,9 @@ TEST(RescuedCall, TheNextStartParksTheOldestOfThisOperatorInTurn) {
   EXPECT_EQ(station.Notice(0, 6, 24, 29), "(1 more rescued call waits)  ");
   EXPECT_EQ(station.Notice(1, 3, 3, 14), "Caller: First ");
   // After the first store the second is parked, none waiting after it.
-  const auto second = std::find_if(station.console.at_keys.begin() + 2, station.console.at_keys.end(),
-                                   [](const platform::ScreenMemory& s) { return s.RowText(5).find("rescued") != std::string::npos; });
+  const auto second =
+      std::find_if(station.console.at_keys.begin() + 2, station.console.at_keys.end(),
+                   [](const platform::ScreenMemory& s) { return s.RowText(5).find("rescued") != std::string::npos; });
   ASSERT_NE(second, station.console.at_keys.end());
   EXPECT_EQ(second->RowText(6).substr(23, 29), std::string(29, ' '));
   EXPECT_FALSE(station.program.Parked().has_value());
@@ -213,10 +216,10 @@ TEST(RescuedCall, TheNextStartParksTheOldestOfThisOperatorInTurn) {
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "Second");
   EXPECT_EQ(ReadMemoText(dir, calls[1].values[kMemoField]), "second memo");
 
-  const std::vector<std::string> expected = {
-      "D3-ANNE-19940301-100000.TXT",       "D3-JOHN-1994030-100000.TXT",        "D3-JOHN-19940303-100000.TXT.DONE",
-      "D3-JOHN-19940304-100000.TXT",       "D3-JOHN-19940305-100000.TXT",       "D3-JOHN-19940306-235959.TXT.DONE",
-      "D3-JOHN-19940307-120000.TXT.DONE"};
+  const std::vector<std::string> expected = {"D3-ANNE-19940301-100000.TXT",      "D3-JOHN-1994030-100000.TXT",
+                                             "D3-JOHN-19940303-100000.TXT.DONE", "D3-JOHN-19940304-100000.TXT",
+                                             "D3-JOHN-19940305-100000.TXT",      "D3-JOHN-19940306-235959.TXT.DONE",
+                                             "D3-JOHN-19940307-120000.TXT.DONE"};
   EXPECT_EQ(RescueNames(dir), expected);
   EXPECT_EQ(ReadBytes(p + "D3-JOHN-19940304-100000.TXT"), unreadable);
   EXPECT_EQ(ReadBytes(p + "D3-JOHN-19940306-235959.TXT.DONE"), files.at("D3-JOHN-19940306-235959.TXT"));

@@ -169,8 +169,9 @@ TEST(WaysOut, AMemoFileLeftAsD3BakByAnInterruptedPackNamesTheRepair) {
   std::filesystem::rename(dir.Dbt(), dir.path() + "D3.BAK");
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
   EXPECT_EQ(station.program.Start(), 1);
-  EXPECT_EQ(station.program.StartFailure(), dir.Dbt() + ": No such file or directory; D3.BAK is there, left by an "
-                                                        "interrupted pack: d3pack recovers it");
+  EXPECT_EQ(station.program.StartFailure(), dir.Dbt() +
+                                                ": No such file or directory; D3.BAK is there, left by an "
+                                                "interrupted pack: d3pack recovers it");
   std::filesystem::rename(dir.path() + "D3.BAK", dir.path() + "D3.OLD");
   Station without(dir.path(), Day(1994, 3, 7), At(9, 0));
   EXPECT_EQ(without.program.Start(), 1);

@@ -127,7 +127,8 @@ TEST_F(TwoMounts, EveryStationStopsItsStoresBeforeAConfirmedCallIsLost) {
     ASSERT_EQ(station->Await({"Quit and lose it?"}), 0) << station->Screen();
     station->Send({Press("y")});
     EXPECT_EQ(station->AwaitExit(), "1\n") << station->Screen();
-    EXPECT_TRUE(std::regex_match(station->StandardError(), std::regex(StoppedLine(station == &bob ? *second_ : *first_))))
+    EXPECT_TRUE(
+        std::regex_match(station->StandardError(), std::regex(StoppedLine(station == &bob ? *second_ : *first_))))
         << station->StandardError();
   }
   std::sort(confirmed.begin(), confirmed.end());
@@ -163,12 +164,11 @@ TEST_F(TwoMounts, StationStartedWhileAPackRunsLosesNoCall) {
   EXPECT_EQ(anne.Quit(), "0\n");
   DataDir work(/*make_files=*/false);
   const std::string held = work.path() + "held", go = work.path() + "go";
-  const std::string pack = "cd " + ShellQuote(first_->Path()) + " && HELD_CREATE_NAME=Temp. HELD_CREATE_HELD=" +
-                           ShellQuote(held) + " HELD_CREATE_GO=" + ShellQuote(go) +
-                           " LD_PRELOAD=" + ShellQuote(HELD_CREATE_LIBRARY) +
-                           " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " +
-                           ShellQuote(kD3pack) + " >/dev/null 2> " + ShellQuote(work.path() + "pack.err") +
-                           " </dev/null";
+  const std::string pack =
+      "cd " + ShellQuote(first_->Path()) + " && HELD_CREATE_NAME=Temp. HELD_CREATE_HELD=" + ShellQuote(held) +
+      " HELD_CREATE_GO=" + ShellQuote(go) + " LD_PRELOAD=" + ShellQuote(HELD_CREATE_LIBRARY) +
+      " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " + ShellQuote(kD3pack) +
+      " >/dev/null 2> " + ShellQuote(work.path() + "pack.err") + " </dev/null";
   int pack_status = -1;
   std::thread packer([&] { pack_status = std::system(pack.c_str()); });
   {

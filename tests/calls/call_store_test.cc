@@ -60,8 +60,8 @@ TEST_P(CallStoreTest, RewriteAppendsAChangedMemoAnewAndKeepsAnUnchangedOne) {
     std::string_view name;
     std::string first_memo;  // what the record held when loaded
     std::string memo;
-    int32_t memo_block;   // where the record's memo lies afterwards
-    int32_t next_block;   // on disk afterwards
+    int32_t memo_block;  // where the record's memo lies afterwards
+    int32_t next_block;  // on disk afterwards
   } cases[] = {
       {"unchanged", "Printer jams", "Printer jams", 2, 3},
       {"fits", "Printer jams", "Toner replaced", 3, 4},
@@ -136,8 +136,7 @@ TEST_P(CallStoreTest, ChangedRecordIsRefused) {
        1, StoreOutcome::kRefused, kOk, " Values Not Saved! Someone Changed Your Record! "},
       {"no longer readable", [](Station&) {}, 2, StoreOutcome::kFailed, kRecordOutOfRange,
        " - Can`t Re-Get the Record! "},
-      {"record number 0", [](Station&) {}, 0, StoreOutcome::kFailed, kRecordOutOfRange,
-       " - Can`t Re-Get the Record! "},
+      {"record number 0", [](Station&) {}, 0, StoreOutcome::kFailed, kRecordOutOfRange, " - Can`t Re-Get the Record! "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -336,9 +335,9 @@ TEST_P(CallStoreTest, FailedReopenFailsSafelyUntilTheFileOpensAgain) {
          " Values Not Re-Saved to DBT! "},
     };
     const std::vector<Step> table_steps = {
-        {"Load", [](Station& s) { return s.store.Load(1).failure.value_or(StepFailure{}); }, " - Can`t Get the Record!"},
-        {"Append", [](Station& s) { return s.AppendNewCall("JONES", "memo").failure; },
-         " Values Not Put into Buffer!"},
+        {"Load", [](Station& s) { return s.store.Load(1).failure.value_or(StepFailure{}); },
+         " - Can`t Get the Record!"},
+        {"Append", [](Station& s) { return s.AppendNewCall("JONES", "memo").failure; }, " Values Not Put into Buffer!"},
         {"Rewrite",
          [](Station& s) {
            CallEntry entry = Station::NewCall("SMITH", "memo");
@@ -392,8 +391,8 @@ TEST(NetworkStoreTest, RefreshFailureStopsTheStore) {
     station.ClearScreen();
     // Holding the table-header lock already, the refresh's own LockWait answers 541.
     ASSERT_EQ(LockTableHeader(*station.store.Table(), kLockTry), kOk);
-    const StoreOutcome outcome = rewrite ? station.Revise(revision, "Toner", "Toner")
-                                         : station.AppendNewCall("JONES", "Toner");
+    const StoreOutcome outcome =
+        rewrite ? station.Revise(revision, "Toner", "Toner") : station.AppendNewCall("JONES", "Toner");
     EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
     EXPECT_EQ(outcome.failure.status, kLockAlreadyHeld);
     EXPECT_EQ(outcome.failure.text, " - Can`t Refresh the Database! ");

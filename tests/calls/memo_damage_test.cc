@@ -51,13 +51,14 @@ TEST_P(MemoDamageTest, StoreNamesTheDamageAndTheRepair) {
 
 INSTANTIATE_TEST_SUITE_P(
     NextBlocks, MemoDamageTest,
-    ::testing::Values(
-        DamageCase{"ZeroOnAppend", 0, false, " D3.DBT: NextBlock 0 below block 1: d3pack repairs it ",
-                   ": next free block 0 below block 1 (2 blocks): d3pack repairs it"},
-        DamageCase{"PastTheEndOnAppend", 9000, false, " D3.DBT: NextBlock 9000 past the end: d3pack repairs it ",
-                   ": next free block 9000 past the end of the file (2 blocks): d3pack repairs it"},
-        DamageCase{"PastTheEndOnRevision", 9000, true, " D3.DBT: NextBlock 9000 past the end: d3pack repairs it ",
-                   ": next free block 9000 past the end of the file (2 blocks): d3pack repairs it"}),
+    ::testing::Values(DamageCase{"ZeroOnAppend", 0, false, " D3.DBT: NextBlock 0 below block 1: d3pack repairs it ",
+                                 ": next free block 0 below block 1 (2 blocks): d3pack repairs it"},
+                      DamageCase{"PastTheEndOnAppend", 9000, false,
+                                 " D3.DBT: NextBlock 9000 past the end: d3pack repairs it ",
+                                 ": next free block 9000 past the end of the file (2 blocks): d3pack repairs it"},
+                      DamageCase{"PastTheEndOnRevision", 9000, true,
+                                 " D3.DBT: NextBlock 9000 past the end: d3pack repairs it ",
+                                 ": next free block 9000 past the end of the file (2 blocks): d3pack repairs it"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -116,7 +116,8 @@ Reading ReadCalls(const TempDir& dir) {
 // its blocks alone. Why not, or "".
 std::string NextStoreFault(const TempDir& dir, const std::vector<CallState>& before) {
   Station station(dir);
-  if (DbStatus status = station.store.Open(); status != kOk) return "the store does not open: " + std::to_string(status);
+  if (DbStatus status = station.store.Open(); status != kOk)
+    return "the store does not open: " + std::to_string(status);
   const StoreOutcome outcome = station.AppendNewCall("NEXT", "memo of the next call");
   if (outcome.kind != StoreOutcome::kStored) {
     return "the next store fails: " + std::to_string(outcome.failure.status) + std::string(outcome.failure.text);
@@ -153,7 +154,8 @@ std::string Fault(const Reading& reading, const std::vector<Expected>& expected,
 }
 
 // The calls the files hold before the store, each wholly there after it too.
-constexpr std::pair<const char*, const char*> kFirstCalls[] = {{"FIRST", "Printer jams"}, {"SECOND", "Screen flickers"}};
+constexpr std::pair<const char*, const char*> kFirstCalls[] = {{"FIRST", "Printer jams"},
+                                                               {"SECOND", "Screen flickers"}};
 
 class PowerCutTest : public ::testing::Test {
  protected:
@@ -188,7 +190,8 @@ class PowerCutTest : public ::testing::Test {
     ASSERT_EQ(station.AppendNewCall("THIRD", "third memo").kind, StoreOutcome::kStored);
     expected_.push_back({{Version{CallState{false, "THIRD", "Problem of THIRD", "third memo"}, 0}}});
     const int64_t place = station.store.Table()->HeaderLength() + 3 * int64_t{station.store.Table()->RecordLength()};
-    ASSERT_NE(place / PowerCutDisk::kSectorSize, (place + station.store.Table()->RecordLength() - 1) / PowerCutDisk::kSectorSize)
+    ASSERT_NE(place / PowerCutDisk::kSectorSize,
+              (place + station.store.Table()->RecordLength() - 1) / PowerCutDisk::kSectorSize)
         << "the new record lies in one sector";
   }
   void WatchTheDisk() {
@@ -319,8 +322,8 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
   ExpectAppended("BRAVO", std::string(700, 'b'));
   std::optional<StoreOutcome> second_outcome;
   {
-    FaultHook hook(RunOnceTheHeaderIsLetGo(
-        [&] { return second.AppendNewCall("BRAVO", std::string(700, 'b')); }, 3, second_outcome));
+    FaultHook hook(RunOnceTheHeaderIsLetGo([&] { return second.AppendNewCall("BRAVO", std::string(700, 'b')); }, 3,
+                                           second_outcome));
     Confirm(first.AppendNewCall("ALPHA", "memo of ALPHA"), 2);
   }
   ASSERT_TRUE(second_outcome);
@@ -350,7 +353,8 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsRevisionOfItBetween) {
     expected_[3].versions[1].confirmed_at = disk_->Operations();
   }
   ASSERT_TRUE(second_outcome);
-  ASSERT_EQ(second_outcome->kind, StoreOutcome::kStored) << second_outcome->failure.status << second_outcome->failure.text;
+  ASSERT_EQ(second_outcome->kind, StoreOutcome::kStored)
+      << second_outcome->failure.status << second_outcome->failure.text;
   ExpectEveryCutKeepsTheRules("network append with another station's revision of it between");
 }
 

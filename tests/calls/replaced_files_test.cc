@@ -21,9 +21,9 @@ std::string Bytes(const std::string& path) {
 }
 
 enum class Replacement {
-  kCopy,       // the same bytes in new files (a pack that changed nothing)
-  kOther,      // another pair: its record 1 is another call
-  kMemoAway,   // D3.DBT renamed away, D3.DBF not yet replaced (a commit under way)
+  kCopy,      // the same bytes in new files (a pack that changed nothing)
+  kOther,     // another pair: its record 1 is another call
+  kMemoAway,  // D3.DBT renamed away, D3.DBF not yet replaced (a commit under way)
 };
 enum class Store { kAppend, kRevise, kDelete };
 
@@ -76,12 +76,19 @@ TEST_P(ReplacedFilesTest, StoreGoesToTheFilesAtThePaths) {
 
   StoreOutcome outcome;
   switch (c.store) {
-    case Store::kAppend: outcome = station.AppendNewCall("DAVIS", "memo of Davis"); break;
-    case Store::kRevise: outcome = station.Revise(revision, "My revision", "memo of Adams"); break;
-    case Store::kDelete: outcome = station.store.Delete(1, revision.revision->loaded); break;
+    case Store::kAppend:
+      outcome = station.AppendNewCall("DAVIS", "memo of Davis");
+      break;
+    case Store::kRevise:
+      outcome = station.Revise(revision, "My revision", "memo of Adams");
+      break;
+    case Store::kDelete:
+      outcome = station.store.Delete(1, revision.revision->loaded);
+      break;
   }
   EXPECT_EQ(outcome.kind, c.kind);
-  const std::string kept_table = c.replacement == Replacement::kMemoAway ? dir_.Dbf() : (dir_.path() / "Old.DBF").string();
+  const std::string kept_table =
+      c.replacement == Replacement::kMemoAway ? dir_.Dbf() : (dir_.path() / "Old.DBF").string();
   EXPECT_TRUE(Bytes(kept_table) == old_table) << "the table renamed away was written";
   EXPECT_TRUE(Bytes((dir_.path() / "Old.DBT").string()) == old_memo) << "the memo file renamed away was written";
   if (c.replacement == Replacement::kMemoAway) return;
@@ -127,14 +134,30 @@ TEST(ReplacedFilesGateTest, PairPutInPlaceWhileTheStoreWaitsAtTheGate) {
 }
 
 const ReplacedCase kCases[] = {
-    {"NewCallGoesToTheNewPair", Replacement::kOther, Store::kAppend, StoreOutcome::kStored,
-     {"CLARK", "DAVIS"}, "Problem of CLARK"},
-    {"RevisionOfAMovedRecordIsRefused", Replacement::kOther, Store::kRevise, StoreOutcome::kRefused,
-     {"CLARK"}, "Problem of CLARK"},
-    {"DeletionOfAMovedRecordIsRefused", Replacement::kOther, Store::kDelete, StoreOutcome::kRefused,
-     {"CLARK"}, "Problem of CLARK"},
-    {"RevisionOfAnUnchangedRecordGoesToTheNewPair", Replacement::kCopy, Store::kRevise, StoreOutcome::kStored,
-     {"ADAMS", "BAKER"}, "My revision"},
+    {"NewCallGoesToTheNewPair",
+     Replacement::kOther,
+     Store::kAppend,
+     StoreOutcome::kStored,
+     {"CLARK", "DAVIS"},
+     "Problem of CLARK"},
+    {"RevisionOfAMovedRecordIsRefused",
+     Replacement::kOther,
+     Store::kRevise,
+     StoreOutcome::kRefused,
+     {"CLARK"},
+     "Problem of CLARK"},
+    {"DeletionOfAMovedRecordIsRefused",
+     Replacement::kOther,
+     Store::kDelete,
+     StoreOutcome::kRefused,
+     {"CLARK"},
+     "Problem of CLARK"},
+    {"RevisionOfAnUnchangedRecordGoesToTheNewPair",
+     Replacement::kCopy,
+     Store::kRevise,
+     StoreOutcome::kStored,
+     {"ADAMS", "BAKER"},
+     "My revision"},
     {"StoreWhileTheMemoFileIsAwayFails", Replacement::kMemoAway, Store::kAppend, StoreOutcome::kFailed, {}, ""},
 };
 

@@ -29,11 +29,8 @@ TEST_F(ScreenRoutinesTest, ErrorBoxShowsTheStatusRightAlignedInThree) {
     DbStatus status;
     std::string_view code_text;
   } cases[] = {
-      {515, " Error #515."},
-      {5, " Error #  5."},
-      {-1, " Error # -1."},
-      {0, " Error #  0."},
-      {-32768, " Error #-32768."},
+      {515, " Error #515."}, {5, " Error #  5."},         {-1, " Error # -1."},
+      {0, " Error #  0."},   {-32768, " Error #-32768."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
@@ -78,8 +75,7 @@ TEST_F(ScreenRoutinesTest, MessagesGoToRowSixWithTheirTailsAndPauses) {
   } cases[] = {
       {"ShowMessage", &ScreenRoutines::ShowMessage, "Searching...", {}},
       {"ShowReturning", &ScreenRoutines::ShowReturning, "Searching.... returning...", {"pause 1000"}},
-      {"ShowToggledOff", &ScreenRoutines::ShowToggledOff, "Searching.... TIMER IS NOW TOGGLED OFF! ",
-       {"pause 2000"}},
+      {"ShowToggledOff", &ScreenRoutines::ShowToggledOff, "Searching.... TIMER IS NOW TOGGLED OFF! ", {"pause 2000"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,8 +83,8 @@ TEST_F(ScreenRoutinesTest, MessagesGoToRowSixWithTheirTailsAndPauses) {
     console_.events.clear();
     tk_.screen.CursorLine();
     (screen_.*c.show)("Searching...");
-    EXPECT_EQ(Text(6, 1, 80), "x" + std::string(11, ' ') + std::string(c.shown) +
-                                  std::string(67 - c.shown.size(), ' ') + "x");
+    EXPECT_EQ(Text(6, 1, 80),
+              "x" + std::string(11, ' ') + std::string(c.shown) + std::string(67 - c.shown.size(), ' ') + "x");
     EXPECT_EQ(AttrAt(6, 13), 0x74);
     EXPECT_EQ(Text(4, 2, 78), std::string(78, ' '));  // the body was cleared first
     EXPECT_EQ(tk_.screen.CursorState().shape, platform::CursorShape::kOff);
@@ -106,7 +102,7 @@ TEST_F(ScreenRoutinesTest, LongMessagesAreCutToEightyCharacters) {
     std::string_view row_7_from_13;
   } cases[] = {
       {"ShowMessage", &ScreenRoutines::ShowMessage, "  "},
-      {"ShowReturning", &ScreenRoutines::ShowReturning, "  "},  // the tail is cut off too
+      {"ShowReturning", &ScreenRoutines::ShowReturning, "  "},                              // the tail is cut off too
       {"ShowToggledOff", &ScreenRoutines::ShowToggledOff, ". TIMER IS NOW TOGGLED OFF! "},  // after the cut
   };
   for (const auto& c : cases) {

@@ -92,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         WatchCase{"AStationStartingUnderNoSeenLock", {{std::nullopt, false}, {1, false}, {2, false}}, 3},
         WatchCase{"AdvancingUnderASeenLock", {{1, true}, {2, true}, {3, true}, {4, true}, {5, true}}, 0},
         WatchCase{"KilledAfterOneBeat", {{1, false}, {2, false}, {2, false}, {2, false}, {2, false}}, 0},
-        WatchCase{"AdvancesNeverTwoInARow", {{1, false}, {2, false}, {2, false}, {3, false}, {3, false}, {4, false}}, 0},
+        WatchCase{
+            "AdvancesNeverTwoInARow", {{1, false}, {2, false}, {2, false}, {3, false}, {3, false}, {4, false}}, 0},
         WatchCase{"LockSeenBetweenTwoUnseen", {{1, false}, {2, false}, {3, true}, {4, false}, {5, false}}, 5},
         WatchCase{"EndedCleanly", {{1, false}, {2, false}, {std::nullopt, false}, {std::nullopt, false}}, 0},
         WatchCase{"RestartedOnThisMachine", {{1, true}, {std::nullopt, false}, {1, true}, {2, true}, {3, true}}, 0}),
@@ -136,7 +137,8 @@ class StationsDir : public ::testing::Test {
   }
   // A station elsewhere: its line written under no lock this process holds.
   void WriteElsewhere(int slot, uint32_t counter) const {
-    EXPECT_EQ(platform::WriteFreshly(Path(), int64_t{slot} * kSlotSize, EncodeSlot(Beat(slot, counter, 777, "far-away"))), 0);
+    EXPECT_EQ(
+        platform::WriteFreshly(Path(), int64_t{slot} * kSlotSize, EncodeSlot(Beat(slot, counter, 777, "far-away"))), 0);
   }
   // Each station's next beat after a period on the shared clock.
   static void Period(platform::FakeClock& clock, std::initializer_list<StationHeartbeat*> stations) {

@@ -27,21 +27,36 @@ std::string_view KindName(StoreKind kind) {
 std::string_view OpName(platform::FileOp op) {
   using platform::FileOp;
   switch (op) {
-    case FileOp::kOpen: return "open";
-    case FileOp::kCreate: return "create";
-    case FileOp::kClose: return "close";
-    case FileOp::kSeek: return "seek";
-    case FileOp::kRead: return "read";
-    case FileOp::kWrite: return "write";
-    case FileOp::kTruncate: return "truncate";
-    case FileOp::kFlush: return "flush";
-    case FileOp::kRename: return "rename";
-    case FileOp::kDelete: return "delete";
-    case FileOp::kLock: return "lock";
-    case FileOp::kUnlock: return "unlock";
-    case FileOp::kStat: return "stat";
-    case FileOp::kChmod: return "chmod";
-    case FileOp::kChown: return "chown";
+    case FileOp::kOpen:
+      return "open";
+    case FileOp::kCreate:
+      return "create";
+    case FileOp::kClose:
+      return "close";
+    case FileOp::kSeek:
+      return "seek";
+    case FileOp::kRead:
+      return "read";
+    case FileOp::kWrite:
+      return "write";
+    case FileOp::kTruncate:
+      return "truncate";
+    case FileOp::kFlush:
+      return "flush";
+    case FileOp::kRename:
+      return "rename";
+    case FileOp::kDelete:
+      return "delete";
+    case FileOp::kLock:
+      return "lock";
+    case FileOp::kUnlock:
+      return "unlock";
+    case FileOp::kStat:
+      return "stat";
+    case FileOp::kChmod:
+      return "chmod";
+    case FileOp::kChown:
+      return "chown";
   }
   return "?";
 }
@@ -156,8 +171,8 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
 
       // Nor is a failure to let go of the memo-file lock: the memo file is closed and
       // reopened right after, which lets go of it.
-      const bool after_the_store = static_cast<size_t>(n) > last_flush ||
-                                   (failing.op == platform::FileOp::kUnlock && failing.file == "D3.DBT");
+      const bool after_the_store =
+          static_cast<size_t>(n) > last_flush || (failing.op == platform::FileOp::kUnlock && failing.file == "D3.DBT");
       if (after_the_store) {
         EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
         ExpectNoLocksHeld(*dir_, *station_);
@@ -197,17 +212,16 @@ TEST_P(StoreFaultTest, EachFailedFileStepFailsTheStoreAndStoringAgainStoresItOnc
 }
 
 // The region locks: taking one or letting go of one fails.
-TEST_P(StoreFaultTest, EachFailedLockStepFailsTheStoreAndLeavesNoLockHeld) {
-  FailEachStep(IsLockStep);
-}
+TEST_P(StoreFaultTest, EachFailedLockStepFailsTheStoreAndLeavesNoLockHeld) { FailEachStep(IsLockStep); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, StoreFaultTest,
-    ::testing::Combine(::testing::Values(StoreKind::kAppend, StoreKind::kRewriteInPlace, StoreKind::kRewriteGrown),
-                       ::testing::Bool()),
-    [](const auto& info) {
-      return std::string(KindName(std::get<0>(info.param))) + (std::get<1>(info.param) ? "Network" : "SingleStation");
-    });
+INSTANTIATE_TEST_SUITE_P(Stores, StoreFaultTest,
+                         ::testing::Combine(::testing::Values(StoreKind::kAppend, StoreKind::kRewriteInPlace,
+                                                              StoreKind::kRewriteGrown),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(KindName(std::get<0>(info.param))) +
+                                  (std::get<1>(info.param) ? "Network" : "SingleStation");
+                         });
 
 }  // namespace
 }  // namespace store_test

@@ -60,7 +60,7 @@ struct TornCase {
   const char* name;
   bool append;  // a new call 4, else a revision of call 1
   Kept kept_old;
-  const char* caller;   // what call `rec_no` holds after the next open
+  const char* caller;  // what call `rec_no` holds after the next open
   const char* problem;
 };
 void PrintTo(const TornCase& c, std::ostream* out) { *out << c.name; }
@@ -82,9 +82,15 @@ TEST_P(TornRecordCaseTest, NextOpenLeavesTheRecordWhole) {
 
   std::string torn = FileBytes(dir_.Dbf());
   switch (c.kept_old) {
-    case Kept::kFirstSector: PutBack(torn, before, Place(rec_no), Boundary(rec_no) - Place(rec_no)); break;
-    case Kept::kSecondSector: PutBack(torn, before, Boundary(rec_no), Place(rec_no) + record_length_ - Boundary(rec_no)); break;
-    case Kept::kWholeRecord: PutBack(torn, before, Place(rec_no), record_length_); break;
+    case Kept::kFirstSector:
+      PutBack(torn, before, Place(rec_no), Boundary(rec_no) - Place(rec_no));
+      break;
+    case Kept::kSecondSector:
+      PutBack(torn, before, Boundary(rec_no), Place(rec_no) + record_length_ - Boundary(rec_no));
+      break;
+    case Kept::kWholeRecord:
+      PutBack(torn, before, Place(rec_no), record_length_);
+      break;
   }
   PutFileBytes(dir_.Dbf(), torn);
 
@@ -100,11 +106,12 @@ TEST_P(TornRecordCaseTest, NextOpenLeavesTheRecordWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cuts, TornRecordCaseTest,
-    ::testing::Values(TornCase{"RevisionWithoutItsFirstSector", false, Kept::kFirstSector, "FIRST", "Toner"},
-                      TornCase{"RevisionWithoutItsSecondSector", false, Kept::kSecondSector, "FIRST", "Toner"},
-                      TornCase{"RevisionNeverWritten", false, Kept::kWholeRecord, "FIRST", "Problem of FIRST"},
-                      TornCase{"AppendCountedWithoutItsFirstSector", true, Kept::kFirstSector, "FOURTH", "Problem of FOURTH"},
-                      TornCase{"AppendCountedWithoutItsSecondSector", true, Kept::kSecondSector, "FOURTH", "Problem of FOURTH"}),
+    ::testing::Values(
+        TornCase{"RevisionWithoutItsFirstSector", false, Kept::kFirstSector, "FIRST", "Toner"},
+        TornCase{"RevisionWithoutItsSecondSector", false, Kept::kSecondSector, "FIRST", "Toner"},
+        TornCase{"RevisionNeverWritten", false, Kept::kWholeRecord, "FIRST", "Problem of FIRST"},
+        TornCase{"AppendCountedWithoutItsFirstSector", true, Kept::kFirstSector, "FOURTH", "Problem of FOURTH"},
+        TornCase{"AppendCountedWithoutItsSecondSector", true, Kept::kSecondSector, "FOURTH", "Problem of FOURTH"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The image of a revision stays in block 0 after it; a delete of the same call since

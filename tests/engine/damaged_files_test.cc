@@ -103,9 +103,9 @@ TEST_F(DamagedFilesTest, MoreThan127FieldDescriptorsAreRefused) {
 TEST_F(DamagedFilesTest, ACountOneAheadOfTheRecordsIsAnAppendCutShort) {
   struct TornAppend {
     const char* rule;
-    uint8_t count;     // the header's
-    int64_t size;      // the file's
-    int32_t present;   // the whole records it holds
+    uint8_t count;    // the header's
+    int64_t size;     // the file's
+    int32_t present;  // the whole records it holds
   };
   const TornAppend cases[] = {
       {"the end bytes written, the record not", 4, 215, 3},
@@ -154,7 +154,8 @@ TEST_F(DamagedFilesTest, ACountFurtherAheadOfTheRecordsIsRefusedNamingBothNumber
   } cases[] = {
       {"two ahead", 5, 215, "the header counts 5 records, the file holds 3: d3pack repairs it"},
       {"far ahead", 50, 215, "the header counts 50 records, the file holds 3: d3pack repairs it"},
-      {"cut inside a record before the last", 3, 170, "the header counts 3 records, the file holds 1: d3pack repairs it"},
+      {"cut inside a record before the last", 3, 170,
+       "the header counts 3 records, the file holds 1: d3pack repairs it"},
   };
   const Bytes sound = ReadBytes(table_path_);
   for (const auto& c : cases) {
@@ -272,7 +273,12 @@ TEST_F(DamagedFilesTest, RecordsPastTheCountThatAreNotWholeAreWrittenOver) {
     Bytes tail;  // after the three counted records
   } cases[] = {
       {"zeros where a write did not reach", Bytes(27 * 2, 0)},
-      {"old end bytes and zeros", [] { Bytes b(27, 0); std::fill_n(b.begin(), 5, 26); return b; }()},
+      {"old end bytes and zeros",
+       [] {
+         Bytes b(27, 0);
+         std::fill_n(b.begin(), 5, 26);
+         return b;
+       }()},
       {"a record cut short", Bytes(26, ' ')},
   };
   const Bytes sound = ReadBytes(table_path_);
@@ -436,7 +442,7 @@ TEST_F(DamagedFilesTest, MemoReferencesPastTheFileOrItsLimitsAreHandledSafely) {
       {"         0", kDamagedMemo, kDamagedMemo},
       {"   4194304", kDamagedMemo, kDamagedMemo},  // 4194304 x 512 = 2^31
       {"2147483647", kDamagedMemo, kDamagedMemo},
-      {"        99", kOk, kDamagedMemo},           // nothing to rewrite past the end
+      {"        99", kOk, kDamagedMemo},  // nothing to rewrite past the end
   };
   for (const auto& c : cases) {
     std::array<uint8_t, 4> text = {'n', 'e', 'w', 26};

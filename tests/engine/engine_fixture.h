@@ -25,8 +25,7 @@ Bytes BytesOf(std::string_view text);
 FieldDescriptor Field(std::string name, char type, uint8_t length, uint8_t decimals = 0);
 
 // A record laid out for `fields`: the deleted flag, then each value blank-padded to its width.
-RecordBuffer Row(const std::vector<FieldDescriptor>& fields, const std::vector<std::string>& values,
-                 char flag = ' ');
+RecordBuffer Row(const std::vector<FieldDescriptor>& fields, const std::vector<std::string>& values, char flag = ' ');
 std::string Text(const RecordBuffer& record);
 
 class EngineTest : public ::testing::Test {

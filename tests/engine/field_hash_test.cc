@@ -97,8 +97,8 @@ TEST_F(FieldHashTest, LookupsUpperCaseTheQueryButNeverTheStoredName) {
 }
 
 TEST_F(FieldHashTest, FindFieldHandsOutTypeWidthDecimalsAndPosition) {
-  auto table = Open(MakeTable("F.DBF", {Field("NAME", 'C', 10), Field("AMOUNT", 'N', 8, 2),
-                                        Field("STAMP", 'D', 8, 3), Field("MEMOFLD", 'M', 10)}));
+  auto table = Open(MakeTable("F.DBF", {Field("NAME", 'C', 10), Field("AMOUNT", 'N', 8, 2), Field("STAMP", 'D', 8, 3),
+                                        Field("MEMOFLD", 'M', 10)}));
   ASSERT_TRUE(table);
   const struct {
     const char* name;

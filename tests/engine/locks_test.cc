@@ -77,10 +77,18 @@ TEST_F(LocksTest, ModeZeroFilesAnswerMinusOneAndLockNothing) {
 TEST_F(LocksTest, HeaderLockAnswersInTheirOrder) {
   auto table = Open(table_path_, 1);
   const LockStep steps[] = {
-      {kLockRelease, kUnlockWithoutLock, 0}, {kLockTest, kLockFree, 0},     {7, kBadLockMode, 0},
-      {kLockTry, kOk, kHeaderLockBit},       {kLockWait, kLockAlreadyHeld, 2}, {kLockTry, kLockAlreadyHeld, 2},
-      {kLockTest, kLockTestWhileHeld, 2},    {7, kLockTestWhileHeld, 2},   {kLockRelease, kOk, 0},
-      {kLockRelease, kUnlockWithoutLock, 0}, {kLockWait, kOk, 2},           {kLockRelease, kOk, 0},
+      {kLockRelease, kUnlockWithoutLock, 0},
+      {kLockTest, kLockFree, 0},
+      {7, kBadLockMode, 0},
+      {kLockTry, kOk, kHeaderLockBit},
+      {kLockWait, kLockAlreadyHeld, 2},
+      {kLockTry, kLockAlreadyHeld, 2},
+      {kLockTest, kLockTestWhileHeld, 2},
+      {7, kLockTestWhileHeld, 2},
+      {kLockRelease, kOk, 0},
+      {kLockRelease, kUnlockWithoutLock, 0},
+      {kLockWait, kOk, 2},
+      {kLockRelease, kOk, 0},
   };
   int step = 0;
   for (const LockStep& s : steps) {
@@ -93,9 +101,15 @@ TEST_F(LocksTest, HeaderLockAnswersInTheirOrder) {
 TEST_F(LocksTest, MemoLockAnswersInTheirOrder) {
   auto memo = OpenMemo(memo_path_, 2);
   const LockStep steps[] = {
-      {kLockRelease, kUnlockWithoutLock, 0}, {kLockTest, kLockFree, 0},        {7, kBadLockMode, 0},
-      {kLockWait, kOk, kMemoLockBit},        {kLockTry, kLockAlreadyHeld, 1},  {kLockTest, kLockAlreadyHeld, 1},
-      {7, kLockAlreadyHeld, 1},             {kLockRelease, kOk, 0},           {kLockRelease, kUnlockWithoutLock, 0},
+      {kLockRelease, kUnlockWithoutLock, 0},
+      {kLockTest, kLockFree, 0},
+      {7, kBadLockMode, 0},
+      {kLockWait, kOk, kMemoLockBit},
+      {kLockTry, kLockAlreadyHeld, 1},
+      {kLockTest, kLockAlreadyHeld, 1},
+      {7, kLockAlreadyHeld, 1},
+      {kLockRelease, kOk, 0},
+      {kLockRelease, kUnlockWithoutLock, 0},
   };
   int step = 0;
   for (const LockStep& s : steps) {
@@ -160,10 +174,18 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
     std::string events;
   };
   const Case cases[] = {
-      {"header, given up", false, false, kLockHeld, {0, 100, 200, 300},
+      {"header, given up",
+       false,
+       false,
+       kLockHeld,
+       {0, 100, 200, 300},
        "try waited:0 try waited:100 try waited:200 try waited:300"},
       {"header, let go", false, true, kOk, {0, 100, 200}, "try waited:0 try waited:100 try waited:200 let-go try"},
-      {"memo file, given up", true, false, kLockHeld, {0, 100, 200, 300},
+      {"memo file, given up",
+       true,
+       false,
+       kLockHeld,
+       {0, 100, 200, 300},
        "try waited:0 try waited:100 try waited:200 try waited:300"},
       {"memo file, let go", true, true, kOk, {0, 100, 200}, "try waited:0 try waited:100 try waited:200 let-go try"},
   };

@@ -265,8 +265,7 @@ TEST_F(MemoTest, ARewriteInPlaceEndsInTwo26WhereTheyFit) {
   const struct {
     size_t characters;
     size_t end_bytes;
-  } cases[] = {{0, 2},   {1, 2},    {509, 2},  {510, 2}, {511, 1},
-               {512, 2}, {1021, 2}, {1022, 2}, {1023, 1}};
+  } cases[] = {{0, 2}, {1, 2}, {509, 2}, {510, 2}, {511, 1}, {512, 2}, {1021, 2}, {1022, 2}, {1023, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.characters);
     ASSERT_EQ(CreateMemoFile(path_), kOk);
@@ -366,9 +365,18 @@ TEST(MemoTextTest, TrimTextModes) {
     char mode;
     std::string expected;
   } cases[] = {
-      {"  a b  ", 'E', "ab"},   {"  a b  ", 'e', "ab"},  {"  a b  ", 'L', "a b  "}, {"  a b  ", 'l', "a b  "},
-      {"  a b  ", 'T', "  a b"}, {"  a b  ", 't', "  a b"}, {"  a b  ", 'X', "  a b  "},
-      {std::string("ab \0 \0", 6), 'T', "ab"}, {"", 'E', ""}, {"", 'L', ""}, {"", 'T', ""}, {"   ", 'L', ""},
+      {"  a b  ", 'E', "ab"},
+      {"  a b  ", 'e', "ab"},
+      {"  a b  ", 'L', "a b  "},
+      {"  a b  ", 'l', "a b  "},
+      {"  a b  ", 'T', "  a b"},
+      {"  a b  ", 't', "  a b"},
+      {"  a b  ", 'X', "  a b  "},
+      {std::string("ab \0 \0", 6), 'T', "ab"},
+      {"", 'E', ""},
+      {"", 'L', ""},
+      {"", 'T', ""},
+      {"   ", 'L', ""},
   };
   for (const auto& c : cases) EXPECT_EQ(TrimText(c.text, c.mode), c.expected) << "[" << c.text << "] " << c.mode;
   EXPECT_EQ(StripTrailing(std::string("x \0", 3)), "x");

@@ -25,9 +25,8 @@ TEST(DosErrorFromErrnoTest, MapsErrnoToDosNumbers) {
     int error_number;
     platform::IoStatus dos;
   } cases[] = {
-      {0, 0},         {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},
-      {EACCES, 5},    {EPERM, 5},   {EROFS, 5},   {EISDIR, 5},       {EBADF, 6},  {EAGAIN, 33},
-      {ENOSPC, 101},  {EDQUOT, 101}, {EIO, 31},   {EPIPE, 31},
+      {0, 0},     {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5}, {EPERM, 5},
+      {EROFS, 5}, {EISDIR, 5}, {EBADF, 6},   {EAGAIN, 33},      {ENOSPC, 101}, {EDQUOT, 101}, {EIO, 31},   {EPIPE, 31},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::DosErrorFromErrno(c.error_number), c.dos) << c.error_number;
 }
@@ -154,8 +153,8 @@ TEST_F(PlatformFilesTest, FaultHookFailsTheOperationBeforeItTouchesTheFile) {
   EXPECT_EQ(platform::CloseFile(file), 0);
   EXPECT_EQ(ReadBytes(PathOf("f")), BytesOf("keep"));
   EXPECT_EQ(platform::DeleteFile(PathOf("f")), 0);
-  EXPECT_EQ(seen, (std::vector<FileOp>{FileOp::kSeek, FileOp::kRead, FileOp::kWrite, FileOp::kTruncate,
-                                       FileOp::kFlush, FileOp::kClose, FileOp::kDelete}));
+  EXPECT_EQ(seen, (std::vector<FileOp>{FileOp::kSeek, FileOp::kRead, FileOp::kWrite, FileOp::kTruncate, FileOp::kFlush,
+                                       FileOp::kClose, FileOp::kDelete}));
 
   platform::SetFileFaultHook({});
   WriteBytes(PathOf("f"), BytesOf("keep"));
@@ -237,9 +236,8 @@ TEST_F(PlatformFilesTest, LatestFailureKeepsItsPathAndTheSystemsReason) {
   EXPECT_EQ(platform::LastFileFailure().path, PathOf("short"));
   EXPECT_EQ(platform::LastFileFailure().status, 100);
   EXPECT_EQ(platform::LastFileFailure().error_number, 0);
-  platform::SetFileFaultHook([](FileOp op, const std::string&) -> platform::IoStatus {
-    return op == FileOp::kFlush ? 31 : 0;
-  });
+  platform::SetFileFaultHook(
+      [](FileOp op, const std::string&) -> platform::IoStatus { return op == FileOp::kFlush ? 31 : 0; });
   EXPECT_EQ(platform::FlushFile(file), 31);
   platform::SetFileFaultHook({});
   EXPECT_EQ(platform::LastFileFailure().path, PathOf("short"));
@@ -262,7 +260,7 @@ TEST_F(PlatformFilesTest, RegionLocksBelongToTheOpenFile) {
   ASSERT_EQ(platform::OpenFile(PathOf("f"), second), 0);
 
   ASSERT_EQ(platform::LockBytes(first, 4, 4, false), 0);
-  EXPECT_EQ(platform::LockBytes(first, 4, 4, false), 0);  // the holder itself is never refused
+  EXPECT_EQ(platform::LockBytes(first, 4, 4, false), 0);                          // the holder itself is never refused
   EXPECT_EQ(platform::LockBytes(second, 7, 2, false), platform::kLockViolation);  // one byte overlaps
   EXPECT_EQ(platform::LockBytesShared(second, 4, 1, false), platform::kLockViolation);
   EXPECT_EQ(platform::LockBytes(second, 8, 4, false), 0);  // next to it is free

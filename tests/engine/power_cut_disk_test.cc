@@ -65,9 +65,21 @@ std::vector<bool> Marks(Keep keep, size_t count) {
 }
 
 const DiskCase kCases[] = {
-    {"UnflushedWriteLost", [](Steps& s) { auto f = s.Open("A.TXT"); Steps::Write(f, 0, "new"); }, Keep::kNone, 1,
+    {"UnflushedWriteLost",
+     [](Steps& s) {
+       auto f = s.Open("A.TXT");
+       Steps::Write(f, 0, "new");
+     },
+     Keep::kNone,
+     1,
      {{"A.TXT", "old"}}},
-    {"UnflushedWriteKept", [](Steps& s) { auto f = s.Open("A.TXT"); Steps::Write(f, 0, "new"); }, Keep::kAll, 1,
+    {"UnflushedWriteKept",
+     [](Steps& s) {
+       auto f = s.Open("A.TXT");
+       Steps::Write(f, 0, "new");
+     },
+     Keep::kAll,
+     1,
      {{"A.TXT", "new"}}},
     {"FlushThroughAnotherDescriptorKeepsTheWrite",
      [](Steps& s) {
@@ -76,27 +88,53 @@ const DiskCase kCases[] = {
        auto other = s.Open("A.TXT");
        EXPECT_EQ(platform::FlushFile(other), 0);
      },
-     Keep::kNone, 0, {{"A.TXT", "old+"}}},
+     Keep::kNone,
+     0,
+     {{"A.TXT", "old+"}}},
     {"LaterWriteAloneLeavesAHoleOfZeros",
      [](Steps& s) {
        auto f = s.Open("A.TXT");
        Steps::Write(f, 3, "ab");
        Steps::Write(f, 6, "z");
      },
-     Keep::kLast, 2, {{"A.TXT", std::string("old\0\0\0z", 7)}}},
+     Keep::kLast,
+     2,
+     {{"A.TXT", std::string("old\0\0\0z", 7)}}},
     {"UnflushedTruncateLost",
-     [](Steps& s) { auto f = s.Open("A.TXT"); EXPECT_EQ(platform::TruncateFile(f, 1), 0); }, Keep::kNone, 1,
+     [](Steps& s) {
+       auto f = s.Open("A.TXT");
+       EXPECT_EQ(platform::TruncateFile(f, 1), 0);
+     },
+     Keep::kNone,
+     1,
      {{"A.TXT", "old"}}},
-    {"CreatedFileWithoutDirectoryFlushLost", [](Steps& s) { s.CreateFlushed("B.TXT", "b"); }, Keep::kAll, 0,
+    {"CreatedFileWithoutDirectoryFlushLost",
+     [](Steps& s) { s.CreateFlushed("B.TXT", "b"); },
+     Keep::kAll,
+     0,
      {{"A.TXT", "old"}}},
-    {"CreatedFileKeptByTheDirectoryFlush", [](Steps& s) { s.CreateFlushed("B.TXT", "b"); s.FlushDirectory(); },
-     Keep::kNone, 0, {{"A.TXT", "old"}, {"B.TXT", "b"}}},
-    {"CreateOverAnExistingFileEmptiesIt", [](Steps& s) { (void)s.Create("A.TXT"); }, Keep::kAll, 1,
-     {{"A.TXT", ""}}},
-    {"RenameWithoutDirectoryFlushLost", [](Steps& s) { s.Rename("A.TXT", "C.TXT"); }, Keep::kAll, 0,
+    {"CreatedFileKeptByTheDirectoryFlush",
+     [](Steps& s) {
+       s.CreateFlushed("B.TXT", "b");
+       s.FlushDirectory();
+     },
+     Keep::kNone,
+     0,
+     {{"A.TXT", "old"}, {"B.TXT", "b"}}},
+    {"CreateOverAnExistingFileEmptiesIt", [](Steps& s) { (void)s.Create("A.TXT"); }, Keep::kAll, 1, {{"A.TXT", ""}}},
+    {"RenameWithoutDirectoryFlushLost",
+     [](Steps& s) { s.Rename("A.TXT", "C.TXT"); },
+     Keep::kAll,
+     0,
      {{"A.TXT", "old"}}},
-    {"RenameKeptByTheDirectoryFlush", [](Steps& s) { s.Rename("A.TXT", "C.TXT"); s.FlushDirectory(); }, Keep::kAll,
-     0, {{"C.TXT", "old"}}},
+    {"RenameKeptByTheDirectoryFlush",
+     [](Steps& s) {
+       s.Rename("A.TXT", "C.TXT");
+       s.FlushDirectory();
+     },
+     Keep::kAll,
+     0,
+     {{"C.TXT", "old"}}},
     {"WriteThroughARenamedFilesDescriptorFollowsTheFile",
      [](Steps& s) {
        auto f = s.Open("A.TXT");
@@ -105,9 +143,14 @@ const DiskCase kCases[] = {
        Steps::Write(f, 0, "N");
        EXPECT_EQ(platform::FlushFile(f), 0);
      },
-     Keep::kNone, 0, {{"C.TXT", "Nld"}}},
+     Keep::kNone,
+     0,
+     {{"C.TXT", "Nld"}}},
     {"DeleteWithoutDirectoryFlushLost",
-     [](Steps& s) { EXPECT_EQ(platform::DeleteFile(s.dir + "/A.TXT"), 0); }, Keep::kAll, 0, {{"A.TXT", "old"}}},
+     [](Steps& s) { EXPECT_EQ(platform::DeleteFile(s.dir + "/A.TXT"), 0); },
+     Keep::kAll,
+     0,
+     {{"A.TXT", "old"}}},
 };
 
 class PowerCutDiskTest : public EngineTest, public ::testing::WithParamInterface<DiskCase> {};

@@ -63,9 +63,9 @@ TEST_F(RecordsTest, ReadsOutsideTheTableAnswer502WithAZeroedBuffer) {
 }
 
 TEST_F(RecordsTest, DeletedFlagReadsAsZeroOneOrMinusOne) {
-  const std::string path = MakeTable("T.DBF", SmallFields(),
-                                     {Row(SmallFields(), {"live"}, ' '), Row(SmallFields(), {"gone"}, '*'),
-                                      Row(SmallFields(), {"odd"}, 'X')});
+  const std::string path = MakeTable(
+      "T.DBF", SmallFields(),
+      {Row(SmallFields(), {"live"}, ' '), Row(SmallFields(), {"gone"}, '*'), Row(SmallFields(), {"odd"}, 'X')});
   auto table = Open(path, 1);
   const int16_t expected[] = {0, 1, -1};
   for (int32_t rec_no = 1; rec_no <= 3; ++rec_no) {
@@ -100,9 +100,9 @@ TEST_F(RecordsTest, WriteJustAfterTheLastRecordChangesNoCount) {
   EXPECT_EQ(table->HeaderRecordCount(), 1);
   const Bytes file = ReadBytes(path);
   EXPECT_EQ(file[4], 1);
-  EXPECT_EQ(std::string(file.begin() + kHeaderLength + kRecordLength + 1,
-                        file.begin() + kHeaderLength + kRecordLength + 7),
-            "beyond");
+  EXPECT_EQ(
+      std::string(file.begin() + kHeaderLength + kRecordLength + 1, file.begin() + kHeaderLength + kRecordLength + 7),
+      "beyond");
   EXPECT_EQ(WriteRecord(*table, 3, Named("far")), kRecordOutOfRange);
   EXPECT_EQ(WriteRecord(*table, 0, Named("none")), kRecordOutOfRange);
 }

@@ -261,7 +261,8 @@ TEST_F(TableOpenTest, AnIndependentDbfReaderReadsWhatWeWrite) {
                                      {Row({Field("NAME", 'C', 10), Field("COUNT", 'N', 4)}, {"alpha", "  12"}),
                                       Row({Field("NAME", 'C', 10), Field("COUNT", 'N', 4)}, {"beta", "   7"})});
   const std::string out = PathOf("peer.txt");
-  const std::string command = python + " -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1]); "
+  const std::string command = python +
+                              " -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1]); "
                               "print(len(t), [(r['NAME'], r['COUNT']) for r in t])\" '" +
                               path + "' > '" + out + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);

@@ -51,8 +51,8 @@ struct ProgramCase {
   const char* name;
   const char* arguments;
   int status;
-  bool usage_on_out;        // else on standard error
-  std::string error_line;   // on standard error before the usage
+  bool usage_on_out;       // else on standard error
+  std::string error_line;  // on standard error before the usage
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
@@ -75,8 +75,7 @@ TEST_P(PackProgramArgumentsTest, AnswersWithoutOpeningAFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, PackProgramArgumentsTest,
-    ::testing::Values(ProgramCase{"Help", "--help", 0, true, ""},
-                      ProgramCase{"ShortHelp", "-h", 0, true, ""},
+    ::testing::Values(ProgramCase{"Help", "--help", 0, true, ""}, ProgramCase{"ShortHelp", "-h", 0, true, ""},
                       ProgramCase{"UnknownOption", "--force", 2, false, "d3pack: unknown option --force\n"},
                       ProgramCase{"Operand", "calls", 2, false, "d3pack: unexpected argument calls\n"},
                       ProgramCase{"HelpAndOperand", "-h calls", 2, false, "d3pack: unexpected argument calls\n"}),

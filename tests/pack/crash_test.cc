@@ -139,8 +139,7 @@ struct FaultKind {
 
 void PrintTo(const FaultKind& kind, std::ostream* out) { *out << kind.name; }
 
-class FaultInjectionTest : public CrashTest,
-                           public ::testing::WithParamInterface<std::tuple<FaultKind, CrashTable>> {
+class FaultInjectionTest : public CrashTest, public ::testing::WithParamInterface<std::tuple<FaultKind, CrashTable>> {
  protected:
   void SetUp() override { Prepare(std::get<1>(GetParam())); }
   const FaultKind& Kind() const { return std::get<0>(GetParam()); }
@@ -188,12 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, FaultInjectionTest,
     ::testing::Combine(::testing::Values(FaultKind{"write", {platform::FileOp::kWrite}},
                                          FaultKind{"flush", {platform::FileOp::kFlush}},
-                                         FaultKind{"rename", {platform::FileOp::kRename}},
-                                         FaultKind{"operation", {}}),
+                                         FaultKind{"rename", {platform::FileOp::kRename}}, FaultKind{"operation", {}}),
                        ::testing::ValuesIn(kTables)),
-    [](const auto& info) {
-      return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
-    });
+    [](const auto& info) { return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name; });
 
 class KillTest : public CrashTest, public ::testing::WithParamInterface<CrashTable> {
  protected:
@@ -228,7 +224,8 @@ TEST_P(KillTest, KilledAtEveryFileOperation) {
         ++recovery_crash_points;
         const std::string then = what + ", then at " + std::to_string(m);
         const std::string recovered = PairState();
-        EXPECT_TRUE(recovered == "old" || recovered == "new" || recovered == "interrupted") << then << ": " << recovered << Listing();
+        EXPECT_TRUE(recovered == "old" || recovered == "new" || recovered == "interrupted")
+            << then << ": " << recovered << Listing();
         ExpectCompletePackAfterASecondRun(then);
       }
       Restore(dir_.Path(), interrupted);
@@ -236,8 +233,8 @@ TEST_P(KillTest, KilledAtEveryFileOperation) {
     ExpectCompletePackAfterASecondRun(what);
   }
   EXPECT_GT(crash_points, 0);
-  std::cout << "[ crash    ] " << GetParam().name << " table, killed: " << crash_points << " crash points, " << recovery_crash_points
-            << " of them in the run that recovers\n";
+  std::cout << "[ crash    ] " << GetParam().name << " table, killed: " << crash_points << " crash points, "
+            << recovery_crash_points << " of them in the run that recovers\n";
   RecordProperty("crash_points", crash_points);
   RecordProperty("recovery_crash_points", recovery_crash_points);
 }

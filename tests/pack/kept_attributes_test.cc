@@ -80,7 +80,8 @@ TEST_P(EveryAttributeKeptTest, PackedPairGetsThemBeforeTheRenames) {
   // What each new file has when the rename that puts it in place comes.
   std::map<std::string, Attributes> at_rename;
   platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
-    if (op == platform::FileOp::kRename && path.find("Temp.") != std::string::npos) at_rename[path] = AttributesOf(path);
+    if (op == platform::FileOp::kRename && path.find("Temp.") != std::string::npos)
+      at_rename[path] = AttributesOf(path);
     return 0;
   });
   const PackRun run = RunPacker(dir_.Path());
@@ -93,13 +94,12 @@ TEST_P(EveryAttributeKeptTest, PackedPairGetsThemBeforeTheRenames) {
   for (const auto& [path, attributes] : at_rename) EXPECT_EQ(attributes, old) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Attributes, EveryAttributeKeptTest,
-    ::testing::Values(KeptCase{"ModeOnly", {0600, 0, 0}},
-                      KeptCase{"GroupAndMode", {0660, 0, kNobody}},
-                      KeptCase{"OwnerGroupAndMode", {0660, kNobody, kNobody}},
-                      KeptCase{"SetGroupIdBit", {02660, kNobody, kNobody}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Attributes, EveryAttributeKeptTest,
+                         ::testing::Values(KeptCase{"ModeOnly", {0600, 0, 0}},
+                                           KeptCase{"GroupAndMode", {0660, 0, kNobody}},
+                                           KeptCase{"OwnerGroupAndMode", {0660, kNobody, kNobody}},
+                                           KeptCase{"SetGroupIdBit", {02660, kNobody, kNobody}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A step refused through the hook, on the first try for each file or on every try.
 struct RefusedCase {
@@ -131,7 +131,8 @@ TEST_P(RefusedAttributeTest, PacksAndSaysWhatWasNotKept) {
 
   ExpectPacked(run);
   const std::string what = std::string(c.not_kept) + " not kept: access denied (error 5)";
-  EXPECT_EQ(run.errors, "d3pack: " + dir_.File("D3.DBF") + ": " + what + "; " + dir_.File("D3.DBT") + ": " + what + "\n");
+  EXPECT_EQ(run.errors,
+            "d3pack: " + dir_.File("D3.DBF") + ": " + what + "; " + dir_.File("D3.DBT") + ": " + what + "\n");
   Attributes packed = c.packed;
   if (packed.mode == kModeAsMade) packed.mode = packer_.mode;
   for (const char* name : kPair) EXPECT_EQ(AttributesOf(dir_.File(name)), packed) << name;
@@ -139,10 +140,11 @@ TEST_P(RefusedAttributeTest, PacksAndSaysWhatWasNotKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, RefusedAttributeTest,
-    ::testing::Values(RefusedCase{"Chown", platform::FileOp::kChown, false, "owner 65534 and group 65534", {0660, 0, 0}},
-                      RefusedCase{"ChownOfTheOwner", platform::FileOp::kChown, true, "owner 65534", {0660, 0, kNobody}},
-                      RefusedCase{"Chmod", platform::FileOp::kChmod, false, "mode 0660", {kModeAsMade, kNobody, kNobody}},
-                      RefusedCase{"Stat", platform::FileOp::kStat, false, "mode, owner and group", {kModeAsMade, 0, 0}}),
+    ::testing::Values(
+        RefusedCase{"Chown", platform::FileOp::kChown, false, "owner 65534 and group 65534", {0660, 0, 0}},
+        RefusedCase{"ChownOfTheOwner", platform::FileOp::kChown, true, "owner 65534", {0660, 0, kNobody}},
+        RefusedCase{"Chmod", platform::FileOp::kChmod, false, "mode 0660", {kModeAsMade, kNobody, kNobody}},
+        RefusedCase{"Stat", platform::FileOp::kStat, false, "mode, owner and group", {kModeAsMade, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

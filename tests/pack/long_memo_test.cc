@@ -29,9 +29,8 @@ std::string LongText(size_t length, char tag) {
 // The memos of records (numbered from 1) written by python3-dbf into `directory`.
 void WriteWithPythonDbf(const std::string& directory, const std::vector<std::pair<int, std::string>>& memos) {
   tools_test::ScratchDirectory scratch;
-  std::string command =
-      "/usr/bin/python3 " + tools_test::Quoted(kInteropDir + "/dbf_memo_writer.py") + " " +
-      tools_test::Quoted(directory + "/D3.DBF");
+  std::string command = "/usr/bin/python3 " + tools_test::Quoted(kInteropDir + "/dbf_memo_writer.py") + " " +
+                        tools_test::Quoted(directory + "/D3.DBF");
   for (const auto& [record, text] : memos) {
     const std::string file = scratch / ("memo" + std::to_string(record));
     WriteFileBytes(file, text);
@@ -69,8 +68,8 @@ TEST(LongMemoPack, CopiesEveryMemoWholeHoweverLong) {
   table.replace(kTableHeaderLength + 6 * kCallRecordLength + memo_at, 10, stored[1].memo_reference);
   table.replace(kTableHeaderLength + 0 * kCallRecordLength + memo_at, 10, stored[4].memo_reference);
   WriteFileBytes(dir.File("D3.DBF"), table);
-  const std::vector<std::string> expected = {over_window, issue_sized, "between", over_64k, over_window,
-                                             issue_sized, "after"};
+  const std::vector<std::string> expected = {over_window, issue_sized, "between", over_64k,
+                                             over_window, issue_sized, "after"};
   std::vector<std::string> before = Memos(dir.Path());
   before.erase(before.begin() + 5);  // FROST goes
   ASSERT_EQ(before, expected);

@@ -56,9 +56,9 @@ TEST(MemoCopyTest, PackedMemoFileIsWhatTheEngineWouldAppend) {
   for (size_t length : {0, 1, 510, 511, 512, 1023, 4094}) {
     calls.push_back({"EDGE" + std::to_string(length), std::string(length, 'e')});
   }
-  calls.push_back({"RUNS ON", std::string(300, 'r')});   // its end bytes are taken away below
+  calls.push_back({"RUNS ON", std::string(300, 'r')});  // its end bytes are taken away below
   calls.push_back({"NEXT", std::string(100, 'n')});
-  calls.push_back({"LONG", std::string(4000, 'l')});     // runs on past 7000 bytes once its end bytes go
+  calls.push_back({"LONG", std::string(4000, 'l')});  // runs on past 7000 bytes once its end bytes go
   calls.push_back({"AFTER", std::string(3000, 'a')});
   std::mt19937 random(6);
   for (int i = 0; i < 700; ++i) {
@@ -95,7 +95,8 @@ TEST(MemoCopyTest, PackedMemoFileIsWhatTheEngineWouldAppend) {
 
   // Block 0 carries the pack's stamp, the one the packed table carries.
   EXPECT_EQ(TableStampBytes(FileBytes(dir.File("D3.DBF"))).substr(0, 4), "D3PK");
-  EXPECT_EQ(FileBytes(dir.File("D3.DBT")), WithStampOf(FileBytes(expected.File("D3.DBT")), FileBytes(dir.File("D3.DBF"))));
+  EXPECT_EQ(FileBytes(dir.File("D3.DBT")),
+            WithStampOf(FileBytes(expected.File("D3.DBT")), FileBytes(dir.File("D3.DBF"))));
   std::vector<std::string> packed_references;
   for (const StoredCall& call : ReadStoredCalls(dir.Path())) packed_references.push_back(call.memo_reference);
   EXPECT_EQ(packed_references, expected_references);

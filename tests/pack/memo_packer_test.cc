@@ -86,8 +86,8 @@ TEST_F(MemoPackerTest, TwoRecordsSharingAMemoBlockGetACopyEach) {
 
 TEST_F(MemoPackerTest, GrownMemosLeaveTheirOldBlocksBehind) {
   const std::string long_memo = std::string(700, 'x') + "\r\nend";
-  WriteCallFiles(dir_.Path(), {{"ADAMS", long_memo, ' ', MemoReference::kGrown},
-                               {"BAKER", "short", ' ', MemoReference::kGrown}});
+  WriteCallFiles(dir_.Path(),
+                 {{"ADAMS", long_memo, ' ', MemoReference::kGrown}, {"BAKER", "short", ' ', MemoReference::kGrown}});
   const size_t before = FileBytes(dir_.File("D3.DBT")).size();
   ASSERT_TRUE(RunPacker(dir_.Path()).packed);
   const std::vector<StoredCall> calls = ReadStoredCalls(dir_.Path());

@@ -31,7 +31,8 @@ class MendedFaultsTest : public ::testing::Test {
 };
 
 TEST_F(MendedFaultsTest, RecordNeitherLiveNorDeletedKeepsItsBytesAndItsOwnMemo) {
-  WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '#'}, {"CLARK", "memo of Clark"}});
+  WriteCallFiles(dir_.Path(),
+                 {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '#'}, {"CLARK", "memo of Clark"}});
   const CallContent expected = LiveContent(dir_.Path());
   ASSERT_TRUE(RunPacker(dir_.Path()).packed);
   const std::vector<StoredCall> calls = ReadStoredCalls(dir_.Path());
@@ -140,8 +141,8 @@ TEST_F(MendedFaultsTest, MissingMemoFileFailsWithItsBoxAndTouchesNothing) {
 TEST_F(MendedFaultsTest, TableShorterThanItsRecordCountIsPackedWithTheRecordsItHolds) {
   const struct {
     const char* rule;
-    size_t cut;    // bytes taken off the end of the file
-    uint8_t count; // written into the header, 0 for as it is
+    size_t cut;     // bytes taken off the end of the file
+    uint8_t count;  // written into the header, 0 for as it is
   } cases[] = {
       {"the last record cut short", 100, 0},
       {"a count far ahead", 0, 50},
@@ -400,10 +401,10 @@ TEST_F(MendedFaultsTest, PackHoldsThePresenceByteThroughTheCommit) {
 // its packed pair: the next run puts the right pair in place, says which way, and packs.
 struct InterruptedCommitCase {
   const char* name;
-  const char* table;       // which D3.DBF: "old" or "new"
-  bool memo_renamed;       // D3.DBT has become D3.BAK
-  bool new_memo_renamed;   // Temp.DBT has become D3.DBT
-  std::string_view line;   // what the run says, or empty
+  const char* table;      // which D3.DBF: "old" or "new"
+  bool memo_renamed;      // D3.DBT has become D3.BAK
+  bool new_memo_renamed;  // Temp.DBT has become D3.DBT
+  std::string_view line;  // what the run says, or empty
 };
 
 void PrintTo(const InterruptedCommitCase& state, std::ostream* out) { *out << state.name; }

@@ -162,9 +162,7 @@ std::vector<StoredCall> ReadStoredCalls(const std::string& directory) {
   return calls;
 }
 
-int32_t StoredRecordCount(const std::string& directory) {
-  return LittleEndian(FileBytes(directory + "/D3.DBF"), 4, 4);
-}
+int32_t StoredRecordCount(const std::string& directory) { return LittleEndian(FileBytes(directory + "/D3.DBF"), 4, 4); }
 
 CallContent LiveContent(const std::string& directory) {
   CallContent content;

@@ -26,13 +26,13 @@ class ScratchDirectory {
 
 // How a test call refers to its memo.
 enum class MemoReference {
-  kOwn,                // its memo, appended once
-  kGrown,              // an older, shorter version first (left behind unreferenced), then its memo
-  kSharedWithPrevious, // the same block as the call before it
-  kBlank,              // a blank MEMOFLD: no memo
-  kNotANumber,         // MEMOFLD holds text that is no block number
-  kPastEnd,            // a block beyond the end of the memo file
-  kHeaderBlock,        // block 0, the memo file's header
+  kOwn,                 // its memo, appended once
+  kGrown,               // an older, shorter version first (left behind unreferenced), then its memo
+  kSharedWithPrevious,  // the same block as the call before it
+  kBlank,               // a blank MEMOFLD: no memo
+  kNotANumber,          // MEMOFLD holds text that is no block number
+  kPastEnd,             // a block beyond the end of the memo file
+  kHeaderBlock,         // block 0, the memo file's header
 };
 
 struct TestCall {
@@ -51,9 +51,9 @@ void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& c
 
 // The call files as a reader that is not the engine sees them.
 struct StoredCall {
-  std::string record;           // all its bytes
-  std::string memo_reference;   // MEMOFLD as stored
-  std::string memo;             // its memo text, empty when MEMOFLD names no memo
+  std::string record;          // all its bytes
+  std::string memo_reference;  // MEMOFLD as stored
+  std::string memo;            // its memo text, empty when MEMOFLD names no memo
   std::string Caller() const;
 };
 std::vector<StoredCall> ReadStoredCalls(const std::string& directory);

@@ -62,9 +62,9 @@ std::string DbfMemoLine(size_t number, bool deleted, const std::string& memo) {
 
 // What python3-dbf reads of every record's memo in `directory`.
 std::string DbfMemos(const tools_test::ScratchDirectory& scratch, const std::string& directory) {
-  const auto run = tools_test::RunCommand(scratch, "/usr/bin/python3 " +
-                                                       tools_test::Quoted(kInteropDir + "/dbf_memo_dump.py") + " " +
-                                                       tools_test::Quoted(directory + "/D3.DBF"));
+  const auto run =
+      tools_test::RunCommand(scratch, "/usr/bin/python3 " + tools_test::Quoted(kInteropDir + "/dbf_memo_dump.py") +
+                                          " " + tools_test::Quoted(directory + "/D3.DBF"));
   EXPECT_EQ(run.exit_code, 0) << "python3-dbf is needed: " << run.err;
   return run.out;
 }

@@ -1,8 +1,8 @@
 // A power cut at every moment of a pack: the files a disk would keep, with every chosen
 // subset of the writes not yet flushed and of the creations, renames and deletes not yet
 // made durable by a directory flush, are the old pair, the packed pair, or a commit cut
-// short that the next run finishes, also where a write lands in part, sector by sector; once the pack has said it succeeded, the packed
-// pair. The next run then ends in the complete pack, every live call with its memo.
+// short that the next run finishes, also where a write lands in part, sector by sector; once the pack has said it
+// succeeded, the packed pair. The next run then ends in the complete pack, every live call with its memo.
 #include <gtest/gtest.h>
 
 #include <iostream>

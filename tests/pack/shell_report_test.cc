@@ -38,17 +38,15 @@ platform::IoStatus RefuseRenamesAfterTheFirst(platform::FileOp op, const std::st
 }
 
 const FailureCase kFailures[] = {
-    {"MissingMemoFile",
-     [](const ScratchDirectory& dir) { std::filesystem::remove(dir.File("D3.DBT")); },
-     "D3.DBT", "No such file or directory"},
+    {"MissingMemoFile", [](const ScratchDirectory& dir) { std::filesystem::remove(dir.File("D3.DBT")); }, "D3.DBT",
+     "No such file or directory"},
     {"MemoFileIsADirectory",
      [](const ScratchDirectory& dir) {
        std::filesystem::remove(dir.File("D3.DBT"));
        std::filesystem::create_directory(dir.File("D3.DBT"));
      },
      "D3.DBT", "Is a directory"},
-    {"NewMemoFileNotWritten",
-     [](const ScratchDirectory&) { platform::SetFileFaultHook(RefuseWritesOfTempDbt); },
+    {"NewMemoFileNotWritten", [](const ScratchDirectory&) { platform::SetFileFaultHook(RefuseWritesOfTempDbt); },
      "Temp.DBT", "access denied (error 5)"},
     {"CommitAndItsRecoveryRefused",
      [](const ScratchDirectory&) {
@@ -56,9 +54,8 @@ const FailureCase kFailures[] = {
        platform::SetFileFaultHook(RefuseRenamesAfterTheFirst);
      },
      "Temp.DBF", "access denied (error 5)"},
-    {"NotEnoughMemory",
-     [](const ScratchDirectory&) { platform::SetHeapBudget(100); },
-     "", "Not enough memory to run program."},
+    {"NotEnoughMemory", [](const ScratchDirectory&) { platform::SetHeapBudget(100); }, "",
+     "Not enough memory to run program."},
 };
 
 class FailureLineTest : public ::testing::TestWithParam<FailureCase> {

@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kSlot = 5;
 
-std::vector<uint8_t> Beat(uint32_t counter) { return EncodeSlot(Heartbeat{kSlot, 4711, counter, 0x9f3c02d1a47be610, "desk-7"}); }
+std::vector<uint8_t> Beat(uint32_t counter) {
+  return EncodeSlot(Heartbeat{kSlot, 4711, counter, 0x9f3c02d1a47be610, "desk-7"});
+}
 
 struct StationCase {
   const char* name;

@@ -87,8 +87,8 @@ TEST_F(StationLockTest, StationInAnotherProcessKeepsThePackOut) {
     StationLock station;
     if (!station.HoldShared(Table())) return 1;
     uint8_t byte = 0;
-    parent.Send('H');        // holding
-    parent.Receive(byte);    // until told to go
+    parent.Send('H');      // holding
+    parent.Receive(byte);  // until told to go
     return 0;
   }));
   uint8_t byte = 0;

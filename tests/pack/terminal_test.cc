@@ -29,8 +29,8 @@ PackPane PaneAfterPack(const ScratchDirectory& directory, const std::string& pre
   test_support::TmuxSession tmux(options);
   const std::string ended = directory.Path() + ".ended";
   const std::string program = std::string(DORVEN_BINARY_DIR) + "/d3pack";
-  EXPECT_EQ(tmux.Start("cd " + ShellQuote(directory.Path()) + " && " + prefix + ShellQuote(program) +
-                       "; echo $? > " + ShellQuote(ended)),
+  EXPECT_EQ(tmux.Start("cd " + ShellQuote(directory.Path()) + " && " + prefix + ShellQuote(program) + "; echo $? > " +
+                       ShellQuote(ended)),
             0);
   EXPECT_TRUE(tmux.WaitFor([&] { return !FileBytes(ended).empty(); })) << tmux.Screen();
   PackPane pane{tmux.Lines(), FileBytes(ended)};

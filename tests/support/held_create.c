@@ -16,7 +16,8 @@ static void HoldOnce(const char* path, int flags) {
   const char* name = getenv("HELD_CREATE_NAME");
   const char* held_path = getenv("HELD_CREATE_HELD");
   const char* go_path = getenv("HELD_CREATE_GO");
-  if (held || !(flags & O_CREAT) || name == NULL || held_path == NULL || go_path == NULL || strstr(path, name) == NULL) {
+  if (held || !(flags & O_CREAT) || name == NULL || held_path == NULL || go_path == NULL ||
+      strstr(path, name) == NULL) {
     return;
   }
   held = 1;

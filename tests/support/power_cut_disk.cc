@@ -31,9 +31,9 @@ void Apply(std::string& content, bool truncate, int64_t offset, const std::strin
 }  // namespace
 
 struct PowerCutDisk::Replay {
-  std::vector<std::string> durable;  // inode -> what is on stable storage
-  std::vector<size_t> unflushed;     // log entries of writes and truncates, in order
-  std::vector<size_t> pending_names; // log entries of name changes since the last directory flush
+  std::vector<std::string> durable;   // inode -> what is on stable storage
+  std::vector<size_t> unflushed;      // log entries of writes and truncates, in order
+  std::vector<size_t> pending_names;  // log entries of name changes since the last directory flush
   std::map<std::string, int> durable_names;
   std::map<std::string, int> live_names;
 };
@@ -72,7 +72,7 @@ void PowerCutDisk::Note(const platform::FileEvent& event) {
   // A descriptor opened before the disk was watching stands for the file of its path.
   const auto descriptor = descriptors_.find(event.descriptor);
   const auto named = live_names_.find(name);
-  const int inode = descriptor != descriptors_.end() ? descriptor->second
+  const int inode = descriptor != descriptors_.end()              ? descriptor->second
                     : !name.empty() && named != live_names_.end() ? named->second
                                                                   : -1;
   switch (event.op) {
@@ -105,8 +105,8 @@ void PowerCutDisk::Note(const platform::FileEvent& event) {
           length = std::min(length, static_cast<size_t>(kSectorSize - offset % kSectorSize));
         }
         const std::span<const uint8_t> piece = event.bytes.subspan(at, length);
-        log_.push_back({.kind = Kind::kData, .inode = inode, .offset = offset,
-                        .bytes = std::string(piece.begin(), piece.end())});
+        log_.push_back(
+            {.kind = Kind::kData, .inode = inode, .offset = offset, .bytes = std::string(piece.begin(), piece.end())});
         at += length;
       }
       return;

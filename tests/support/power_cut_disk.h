@@ -55,10 +55,10 @@ class PowerCutDisk {
   enum class Kind { kNewFile, kData, kFileFlush, kRename, kDelete, kDirectoryFlush };
   struct Entry {
     Kind kind;
-    int inode = -1;          // kNewFile, kData, kFileFlush
-    std::string name{};      // kNewFile, kRename (from), kDelete
-    std::string to{};        // kRename
-    bool truncate = false;   // kData: a truncate to `offset`, else a write there
+    int inode = -1;         // kNewFile, kData, kFileFlush
+    std::string name{};     // kNewFile, kRename (from), kDelete
+    std::string to{};       // kRename
+    bool truncate = false;  // kData: a truncate to `offset`, else a write there
     int64_t offset = 0;
     std::string bytes{};
   };

@@ -15,7 +15,8 @@ static const struct timespec* Shortened(const struct timespec* request) {
 
 int nanosleep(const struct timespec* request, struct timespec* remaining) {
   static int (*real_nanosleep)(const struct timespec*, struct timespec*);
-  if (real_nanosleep == NULL) real_nanosleep = (int (*)(const struct timespec*, struct timespec*))dlsym(RTLD_NEXT, "nanosleep");
+  if (real_nanosleep == NULL)
+    real_nanosleep = (int (*)(const struct timespec*, struct timespec*))dlsym(RTLD_NEXT, "nanosleep");
   return real_nanosleep(Shortened(request), remaining);
 }
 

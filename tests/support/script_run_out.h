@@ -27,8 +27,7 @@ class ScriptRunOutCheck {
     checked_ = true;
     if (console_.ScriptExhausted() && reason_.empty()) {
       ADD_FAILURE() << "the key script ran out before the program ended (ESC keys read after it: "
-                    << console_.EscapesAfterScript()
-                    << "): complete the script, or say ExpectScriptToRunOut(why)";
+                    << console_.EscapesAfterScript() << "): complete the script, or say ExpectScriptToRunOut(why)";
     }
   }
 

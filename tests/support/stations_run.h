@@ -36,10 +36,10 @@ struct SharedRevision {
 
 struct StationLog {
   std::string name;
-  std::vector<std::string> added;        // callers the station showed "Log Record added" for
-  std::vector<SharedRevision> revised;   // shown "Log Record revised"
-  std::vector<SharedRevision> refused;   // refused, seen parked with the memo typed, then aborted
-  std::vector<std::string> faults;       // any other outcome
+  std::vector<std::string> added;       // callers the station showed "Log Record added" for
+  std::vector<SharedRevision> revised;  // shown "Log Record revised"
+  std::vector<SharedRevision> refused;  // refused, seen parked with the memo typed, then aborted
+  std::vector<std::string> faults;      // any other outcome
   std::string exit_status;
   std::string standard_error;
   int Stores() const { return static_cast<int>(added.size() + revised.size() + refused.size()); }
@@ -127,9 +127,14 @@ class StationsRun {
     station.Send({Press("Enter"), Press("Enter"), Press("C-y"), Typed(revision.company), Press("C-p"), Press("C-y"),
                   Typed(memo), Press("C-j"), Press("r")});
     switch (station.Await({"Log Record revised", kRefusal})) {
-      case 0: log.revised.push_back(revision); return true;
-      case 1: break;
-      default: Fault(station, log, "the revision \"" + memo + "\" was neither confirmed nor refused"); return false;
+      case 0:
+        log.revised.push_back(revision);
+        return true;
+      case 1:
+        break;
+      default:
+        Fault(station, log, "the revision \"" + memo + "\" was neither confirmed nor refused");
+        return false;
     }
     if (!station.AwaitScreen("Timer <ON >")) {
       Fault(station, log, "the refused revision \"" + memo + "\" is not parked");

@@ -41,8 +41,8 @@ struct TmuxOptions {
   std::string socket_prefix = "dorven-test-";  // the socket's name: this and a random number
   int columns = 80;
   int rows = 25;
-  bool utf8 = false;          // tmux, and so the pane's programs, in the C.UTF-8 locale
-  bool history = false;       // Screen() takes the lines scrolled above the pane too
+  bool utf8 = false;            // tmux, and so the pane's programs, in the C.UTF-8 locale
+  bool history = false;         // Screen() takes the lines scrolled above the pane too
   bool remain_on_exit = false;  // the pane stays, with its last screen, after its command ends
 };
 
@@ -123,8 +123,7 @@ class TmuxSession {
   // Each tmux command is bounded in time, so that a stuck server cannot hang a test.
   std::string TmuxCommand(const std::string& arguments) const {
     const std::string locale = options_.utf8 ? "LANG=C.UTF-8 LC_ALL=C.UTF-8 " : "";
-    return locale + "timeout 10 tmux " + (options_.utf8 ? "-u " : "") + "-f /dev/null -L " + socket_ + " " +
-           arguments;
+    return locale + "timeout 10 tmux " + (options_.utf8 ? "-u " : "") + "-f /dev/null -L " + socket_ + " " + arguments;
   }
 
   TmuxOptions options_;

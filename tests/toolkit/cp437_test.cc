@@ -15,10 +15,9 @@ TEST(Cp437, ControlRangeAndFrameBytesShowTheirPcGlyphs) {
     uint8_t byte;
     char32_t glyph;
   } cases[] = {
-      {0x00, U' '},  {0x01, U'☺'}, {0x07, U'•'}, {0x0A, U'◙'}, {0x1A, U'→'}, {0x7F, U'⌂'},
-      {0xF9, U'∙'},  {0xFA, U'·'}, {0xD5, U'╒'}, {0xCD, U'═'}, {0xB8, U'╕'}, {0xB3, U'│'},
-      {0xD4, U'╘'},  {0xBE, U'╛'}, {0xC6, U'╞'}, {0xB5, U'╡'}, {0x82, U'é'}, {0xE1, U'ß'},
-      {0xFF, U'\u00A0'},
+      {0x00, U' '}, {0x01, U'☺'}, {0x07, U'•'}, {0x0A, U'◙'}, {0x1A, U'→'},      {0x7F, U'⌂'}, {0xF9, U'∙'},
+      {0xFA, U'·'}, {0xD5, U'╒'}, {0xCD, U'═'}, {0xB8, U'╕'}, {0xB3, U'│'},      {0xD4, U'╘'}, {0xBE, U'╛'},
+      {0xC6, U'╞'}, {0xB5, U'╡'}, {0x82, U'é'}, {0xE1, U'ß'}, {0xFF, U'\u00A0'},
   };
   for (const auto& c : cases) EXPECT_EQ(Cp437ToUnicode(c.byte), c.glyph) << int(c.byte);
 }

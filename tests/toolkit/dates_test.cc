@@ -12,9 +12,9 @@ TEST(DayNumber, CountsGregorianDaysFrom1600) {
     int year, month, day;
     int32_t number;
   } cases[] = {
-      {1600, 1, 1, 0},         {1600, 12, 31, 365},     {1601, 1, 1, 366},       {1700, 3, 1, 36584},
-      {1900, 2, 28, 109631},   {1900, 3, 1, 109632},    {1980, 1, 1, 138792},    {1994, 3, 7, 143971},
-      {2000, 2, 29, 146156},   {2000, 3, 1, 146157},    {2024, 12, 31, 155228},  {2099, 12, 31, 182621},
+      {1600, 1, 1, 0},       {1600, 12, 31, 365},  {1601, 1, 1, 366},      {1700, 3, 1, 36584},
+      {1900, 2, 28, 109631}, {1900, 3, 1, 109632}, {1980, 1, 1, 138792},   {1994, 3, 7, 143971},
+      {2000, 2, 29, 146156}, {2000, 3, 1, 146157}, {2024, 12, 31, 155228}, {2099, 12, 31, 182621},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DayNumber(c.year, c.month, c.day), c.number) << c.year << "-" << c.month << "-" << c.day;
@@ -75,21 +75,21 @@ TEST(TextToTime, ReadsThePartsThePictureNames) {
       {"hh:mm:ss", "01:02:03", 3723},
       {"hh:mm", " 9:05", 9 * 3600 + 5 * 60},  // blanks around a number are no harm
       {"hh:mm", "23:59", 86340},
-      {"hh:mm", "24:00", -1},   // hour past 23
-      {"hh:mm", "12:61", -1},   // minutes past 60
+      {"hh:mm", "24:00", -1},         // hour past 23
+      {"hh:mm", "12:61", -1},         // minutes past 60
       {"hh:mm", "12:60", 13 * 3600},  // 60 minutes are allowed and carry
       {"hh:mm:ss", "12:00:61", -1},
-      {"hh:mm", "1a:00", -1},   // not a number
-      {"hh:mm", "  :  ", -1},   // empty parts
-      {"hh:mm", "12", -1},      // minutes missing
+      {"hh:mm", "1a:00", -1},  // not a number
+      {"hh:mm", "  :  ", -1},  // empty parts
+      {"hh:mm", "12", -1},     // minutes missing
       {"hh:mm", "1 2:00", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToTime(c.picture, c.text), c.secs) << c.picture << " " << c.text;
 }
 
 TEST(Seconds, SecondsOfSplitAndBetween) {
-  EXPECT_EQ(SecondsOf(25, 0, 0), 3600);           // hours taken mod 24
-  EXPECT_EQ(SecondsOf(23, 59, 60), 0);            // the day wraps
+  EXPECT_EQ(SecondsOf(25, 0, 0), 3600);  // hours taken mod 24
+  EXPECT_EQ(SecondsOf(23, 59, 60), 0);   // the day wraps
   EXPECT_EQ(SecondsOf(1, 2, 3), 3723);
   EXPECT_EQ(SplitSeconds(3723), (HourMinSec{1, 2, 3}));
   EXPECT_EQ(SplitSeconds(-1), (HourMinSec{0, 0, 0}));

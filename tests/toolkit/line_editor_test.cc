@@ -24,8 +24,7 @@ struct LineEditorTest : ToolkitFixture {
   Outcome Edit(std::string text, const Script& script, int max_len = 30) {
     for (uint16_t key : script.keys) console.PushKey(key);
     bool escaped = true;
-    const uint8_t command =
-        toolkit.line_editor.EditLine("Caller: ", 3, 3, max_len, 0x74, 0x71, 0x6F, escaped, text);
+    const uint8_t command = toolkit.line_editor.EditLine("Caller: ", 3, 3, max_len, 0x74, 0x71, 0x6F, escaped, text);
     EXPECT_EQ(command, toolkit.line_editor.edit_command);
     return {text, command, escaped};
   }
@@ -103,7 +102,7 @@ TEST_F(LineEditorTest, BoundKeysEndTheEditWithTheirCommand) {
     uint16_t key;
     uint8_t command;
   } cases[] = {
-      {kKeyUp, 20},    {kKeyDown, 21},  {kKeyHome, 22}, {kKeyEnd, 23},
+      {kKeyUp, 20},        {kKeyDown, 21},  {kKeyHome, 22},  {kKeyEnd, 23},
       {kKeyCtrlEnter, 24}, {kKeyCtrlT, 25}, {kKeyCtrlP, 26}, {kKeyCtrlO, 27},
   };
   for (const auto& c : cases) {
@@ -138,7 +137,9 @@ TEST_F(LineEditorTest, FieldShowsPromptTextAndBlanksToItsFullWidth) {
   std::string text = std::string("AB") + '\x07' + "C";
   bool escaped = false;
   toolkit.line_editor.EditLine("Caller: ", 3, 3, 10, 0x74, 0x71, 0x6F, escaped, text);
-  EXPECT_EQ(Cells(3, 1, 22), "##Caller: AB\x07" "C      ##");
+  EXPECT_EQ(Cells(3, 1, 22),
+            "##Caller: AB\x07"
+            "C      ##");
   EXPECT_EQ(AttrAt(3, 3), 0x74);   // prompt
   EXPECT_EQ(AttrAt(3, 11), 0x71);  // text
   EXPECT_EQ(AttrAt(3, 13), 0x6F);  // the control character

@@ -85,8 +85,8 @@ TEST_F(MemoTest, EditingKeys) {
       {"home and end", "bc", Script().Key(kKeyEnd).Type("d").Key(kKeyHome).Type("a"), "abcd"},
       {"left wraps to the line above", "ab\r\ncd", Script().Key(kKeyDown).Key(kKeyLeft).Type("X"), "abX\r\ncd"},
       {"right wraps to the line below", "ab\r\ncd", Script().Key(kKeyRight, 3).Type("X"), "ab\r\nXcd"},
-      {"up and down keep the column", "abcdef\r\nab\r\nabcdef",
-       Script().Key(kKeyRight, 5).Key(kKeyDown, 2).Type("X"), "abcdef\r\nab\r\nabcdeXf"},
+      {"up and down keep the column", "abcdef\r\nab\r\nabcdef", Script().Key(kKeyRight, 5).Key(kKeyDown, 2).Type("X"),
+       "abcdef\r\nab\r\nabcdeXf"},
       {"down on a short line", "abcdef\r\nab", Script().Key(kKeyEnd).Key(kKeyDown).Type("X"), "abcdef\r\nabX"},
       {"ctrl-home and ctrl-end", "ab\r\ncd", Script().Key(kKeyCtrlEnd).Type("e").Key(kKeyCtrlHome).Type("_"),
        "_ab\r\ncde"},
@@ -94,7 +94,12 @@ TEST_F(MemoTest, EditingKeys) {
        "one two\r\nXthree"},
       {"ctrl-left by word", "one two", Script().Key(kKeyEnd).Key(kKeyCtrlLeft).Type("X"), "one Xtwo"},
       {"unbound ctrl-enter and function keys do nothing", "a", Script().Key(kKeyCtrlEnter).Key(kKeyF1), "a"},
-      {"control characters in the text stay", "a\x07" "b", Script().Key(kKeyEnd).Type("c"), "a\x07" "bc"},
+      {"control characters in the text stay",
+       "a\x07"
+       "b",
+       Script().Key(kKeyEnd).Type("c"),
+       "a\x07"
+       "bc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,7 +237,7 @@ TEST_F(MemoTest, ScrollsToKeepTheCursorInTheWindow) {
   EXPECT_EQ(Cells(11, 3, 7), "line 1 ");
 
   Run(Script().Key(kKeyPgDn).Key(kKeyEsc));
-  EXPECT_EQ(Cells(11, 3, 7), "line 10");  // a page on, as far as the text lets the window go
+  EXPECT_EQ(Cells(11, 3, 7), "line 10");         // a page on, as far as the text lets the window go
   EXPECT_EQ(console.PresentedCursor().row, 13);  // on line 12, a page below line 1
 }
 

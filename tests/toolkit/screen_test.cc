@@ -34,7 +34,10 @@ TEST_F(ScreenOps, WriteAtRunsOnIntoTheNextRowAndStopsAtTheLastCell) {
 
 TEST_F(ScreenOps, WriteMarkedSwitchesAttributesAtByteOne) {
   const uint8_t bar[2] = {0x71, 0x74};
-  toolkit.screen.WriteMarked("[\x01" "ESC\x01] exit", 24, 14, bar);
+  toolkit.screen.WriteMarked(
+      "[\x01"
+      "ESC\x01] exit",
+      24, 14, bar);
   EXPECT_EQ(Cells(24, 14, 10), "[ESC] exit");
   EXPECT_EQ(AttrAt(24, 14), 0x71);
   EXPECT_EQ(AttrAt(24, 15), 0x74);
@@ -65,7 +68,10 @@ TEST_F(ScreenOps, DrawFrameCentresTheTitleAndLeavesTheInside) {
 
 TEST_F(ScreenOps, DrawFrameCutsALongTitleToWidthLessTwo) {
   toolkit.screen.DrawFrame(10, 5, 19, 8, 0x07, 0x70, "ABCDEFGHIJKLMN");  // width 10
-  EXPECT_EQ(Cells(5, 10, 10), "\xd5" "ABCDEFGH" "\xb8");
+  EXPECT_EQ(Cells(5, 10, 10),
+            "\xd5"
+            "ABCDEFGH"
+            "\xb8");
 }
 
 TEST_F(ScreenOps, ClearWindowUsesTheTextAttributeAndHomesTheCursor) {
@@ -147,7 +153,9 @@ TEST_F(ScreenOps, StandardOutputAdvancesWrapsAndScrollsTheWindow) {
 
 TEST_F(ScreenOps, StandardOutputBellRingsAndTakesNoCell) {
   toolkit.screen.MoveCursor(1, 1);
-  toolkit.screen.Write("\a" "A");
+  toolkit.screen.Write(
+      "\a"
+      "A");
   EXPECT_EQ(console.BeepCount(), 1);
   EXPECT_EQ(Cells(1, 1, 2), "A ");
 }

@@ -17,7 +17,8 @@ void CountDelivery(int) { g_delivered = g_delivered + 1; }
 TEST(HoldSignals, DeliversAnEndingSignalRaisedInsideOnlyWhenTheScopeEnds) {
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal_number));
-    struct sigaction count {}, previous {};
+    struct sigaction count {
+    }, previous{};
     count.sa_handler = CountDelivery;
     sigemptyset(&count.sa_mask);
     ASSERT_EQ(sigaction(signal_number, &count, &previous), 0);

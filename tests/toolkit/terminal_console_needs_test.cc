@@ -14,11 +14,13 @@ TEST(TerminalConsoleNeeds, RefusesTerminalsWithoutCursorAddressingAndSaysWhy) {
     TerminalDescription terminal;
     const char* refusal;  // nothing: the console drives it
   } cases[] = {
-      {"TERM unset", {"", false, false},
-       "TERM is not set: a full-screen terminal such as xterm or linux is needed"},
-      {"type the database lacks", {"vt9999", false, false},
-       "terminal type 'vt9999' is not in the terminal database: a full-screen terminal such as xterm or linux is needed"},
-      {"dumb", {"dumb", true, false},
+      {"TERM unset", {"", false, false}, "TERM is not set: a full-screen terminal such as xterm or linux is needed"},
+      {"type the database lacks",
+       {"vt9999", false, false},
+       "terminal type 'vt9999' is not in the terminal database: a full-screen terminal such as xterm or linux is "
+       "needed"},
+      {"dumb",
+       {"dumb", true, false},
        "terminal 'dumb' cannot address the cursor: a full-screen terminal such as xterm or linux is needed"},
       {"xterm", {"xterm", true, true}, nullptr},
       {"linux", {"linux", true, true}, nullptr},

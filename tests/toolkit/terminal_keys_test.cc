@@ -30,7 +30,8 @@ std::vector<TerminalInput> DecodeAll(std::string_view bytes) {
 
 std::vector<uint16_t> Keys(std::string_view bytes) {
   std::vector<uint16_t> keys;
-  for (const TerminalInput& input : DecodeAll(bytes)) keys.push_back(input.kind == TerminalInput::Kind::kKey ? input.key : 0xFFFF);
+  for (const TerminalInput& input : DecodeAll(bytes))
+    keys.push_back(input.kind == TerminalInput::Kind::kKey ? input.key : 0xFFFF);
   return keys;
 }
 
@@ -62,11 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"f1_vt", "\x1b[11~", kKeyF1}, SequenceCase{"f5", "\x1b[15~", 0x3F00},
         SequenceCase{"f6", "\x1b[17~", 0x4000}, SequenceCase{"f9", "\x1b[20~", 0x4300},
         SequenceCase{"f10", "\x1b[21~", kKeyF10}, SequenceCase{"f1_linux", "\x1b[[A", kKeyF1},
-        SequenceCase{"f5_linux", "\x1b[[E", 0x3F00},
-        SequenceCase{"ctrl_left", "\x1b[1;5D", kKeyCtrlLeft}, SequenceCase{"ctrl_right", "\x1b[1;5C", kKeyCtrlRight},
-        SequenceCase{"ctrl_home", "\x1b[1;5H", kKeyCtrlHome}, SequenceCase{"ctrl_end", "\x1b[1;5F", kKeyCtrlEnd},
-        SequenceCase{"ctrl_left_rxvt", "\x1bOd", kKeyCtrlLeft}, SequenceCase{"ctrl_home_rxvt", "\x1b[7^", kKeyCtrlHome},
-        SequenceCase{"ctrl_pgdn", "\x1b[6;5~", kKeyCtrlPgDn},
+        SequenceCase{"f5_linux", "\x1b[[E", 0x3F00}, SequenceCase{"ctrl_left", "\x1b[1;5D", kKeyCtrlLeft},
+        SequenceCase{"ctrl_right", "\x1b[1;5C", kKeyCtrlRight}, SequenceCase{"ctrl_home", "\x1b[1;5H", kKeyCtrlHome},
+        SequenceCase{"ctrl_end", "\x1b[1;5F", kKeyCtrlEnd}, SequenceCase{"ctrl_left_rxvt", "\x1bOd", kKeyCtrlLeft},
+        SequenceCase{"ctrl_home_rxvt", "\x1b[7^", kKeyCtrlHome}, SequenceCase{"ctrl_pgdn", "\x1b[6;5~", kKeyCtrlPgDn},
         SequenceCase{"ctrl_enter_kitty", "\x1b[13;5u", kKeyCtrlEnter},
         SequenceCase{"ctrl_enter_modify_other_keys", "\x1b[27;5;13~", kKeyCtrlEnter},
         // Worked out from the table by the modifier parameter
@@ -84,11 +84,11 @@ struct CharacterCase {
 
 TEST(TerminalCharacters, ControlAndPrintableBytesGiveTheirPcKeys) {
   const CharacterCase cases[] = {
-      {13, kKeyEnter},     {10, kKeyCtrlEnter}, {127, kKeyBackspace}, {8, kKeyBackspace}, {9, kKeyTab},
-      {20, kKeyCtrlT},     {16, kKeyCtrlP},     {15, kKeyCtrlO},      {25, kKeyCtrlY},    {1, 0x1E01},
-      {'a', 0x1E61},       {'A', 0x1E41},       {'1', 0x0231},        {'!', 0x0221},      {' ', 0x3920},
-      {'z', 0x2C7A},       {'/', 0x352F},       {'?', 0x353F},        {'~', 0x297E},      {'\\', 0x2B5C},
-      {'p', 0x1970},       {'[', 0x1A5B},       {'=', 0x0D3D},        {'\'', 0x2827},     {0, 0x0300},
+      {13, kKeyEnter}, {10, kKeyCtrlEnter}, {127, kKeyBackspace}, {8, kKeyBackspace}, {9, kKeyTab},
+      {20, kKeyCtrlT}, {16, kKeyCtrlP},     {15, kKeyCtrlO},      {25, kKeyCtrlY},    {1, 0x1E01},
+      {'a', 0x1E61},   {'A', 0x1E41},       {'1', 0x0231},        {'!', 0x0221},      {' ', 0x3920},
+      {'z', 0x2C7A},   {'/', 0x352F},       {'?', 0x353F},        {'~', 0x297E},      {'\\', 0x2B5C},
+      {'p', 0x1970},   {'[', 0x1A5B},       {'=', 0x0D3D},        {'\'', 0x2827},     {0, 0x0300},
   };
   for (const CharacterCase& c : cases) {
     EXPECT_EQ(Keys(std::string(1, static_cast<char>(c.byte))), std::vector<uint16_t>{c.key}) << int(c.byte);
@@ -121,10 +121,19 @@ TEST(TerminalEscape, SequenceSplitAcrossReadsWithinTheTimeoutIsOneKey) {
 }
 
 TEST(TerminalEscape, EscWithACharacterInOneWriteIsAnAltKeyNotEsc) {
-  EXPECT_EQ(Keys("\x1b" "x"), std::vector<uint16_t>{0x2D00});  // Alt-X
-  EXPECT_EQ(Keys("\x1b" "T"), std::vector<uint16_t>{0x1400});  // Alt-T
-  EXPECT_EQ(Keys("\x1b" "1"), std::vector<uint16_t>{0x7800});  // Alt-1
-  EXPECT_EQ(Keys("\x1b" "#" "a"), std::vector<uint16_t>{0x1E61});  // Alt-# means nothing
+  EXPECT_EQ(Keys("\x1b"
+                 "x"),
+            std::vector<uint16_t>{0x2D00});  // Alt-X
+  EXPECT_EQ(Keys("\x1b"
+                 "T"),
+            std::vector<uint16_t>{0x1400});  // Alt-T
+  EXPECT_EQ(Keys("\x1b"
+                 "1"),
+            std::vector<uint16_t>{0x7800});  // Alt-1
+  EXPECT_EQ(Keys("\x1b"
+                 "#"
+                 "a"),
+            std::vector<uint16_t>{0x1E61});  // Alt-# means nothing
 }
 
 TEST(TerminalEscape, EscTypedThenAKeyAfterTheTimeoutAreBothThere) {
@@ -148,13 +157,17 @@ TEST(TerminalEscape, EscFollowedByControlKeysIsEscThenThoseKeys) {
 }
 
 TEST(TerminalEscape, UnknownCompleteSequencesAreDroppedWhole) {
-  EXPECT_EQ(Keys("\x1b[200~a"), std::vector<uint16_t>{0x1E61});   // bracketed paste start
-  EXPECT_EQ(Keys("\x1b[1;3A" "b"), std::vector<uint16_t>{0x3062}); // Alt-Up: no meaning here
-  EXPECT_EQ(Keys("\x1b[?1;2c"), std::vector<uint16_t>{});          // a terminal's answer
+  EXPECT_EQ(Keys("\x1b[200~a"), std::vector<uint16_t>{0x1E61});  // bracketed paste start
+  EXPECT_EQ(Keys("\x1b[1;3A"
+                 "b"),
+            std::vector<uint16_t>{0x3062});                // Alt-Up: no meaning here
+  EXPECT_EQ(Keys("\x1b[?1;2c"), std::vector<uint16_t>{});  // a terminal's answer
 }
 
 TEST(TerminalEscape, SeveralKeysInOneRead) {
-  EXPECT_EQ(Keys("\x1b[A\x1b[B" "a\r\x1bOP"), (std::vector<uint16_t>{kKeyUp, kKeyDown, 0x1E61, kKeyEnter, kKeyF1}));
+  EXPECT_EQ(Keys("\x1b[A\x1b[B"
+                 "a\r\x1bOP"),
+            (std::vector<uint16_t>{kKeyUp, kKeyDown, 0x1E61, kKeyEnter, kKeyF1}));
 }
 
 TEST(TerminalUtf8, CodePageCharactersAreTakenWithScanCodeZero) {
@@ -166,14 +179,18 @@ TEST(TerminalUtf8, CodePageCharactersAreTakenWithScanCodeZero) {
 }
 
 TEST(TerminalUtf8, CharactersTheCodePageLacksAreRefusedNotMangled) {
-  const std::vector<TerminalInput> euro = DecodeAll("\xe2\x82\xac" "a");  // €, then a
+  const std::vector<TerminalInput> euro = DecodeAll(
+      "\xe2\x82\xac"
+      "a");  // €, then a
   ASSERT_EQ(euro.size(), 2u);
   EXPECT_EQ(euro[0].kind, TerminalInput::Kind::kRefused);
   EXPECT_EQ(euro[1].key, 0x1E61);
   EXPECT_EQ(Keys("\xf0\x9f\x98\x80"), std::vector<uint16_t>{0xFFFF});  // an emoji
   EXPECT_EQ(Keys("\xff"), std::vector<uint16_t>{0xFFFF});              // not UTF-8 at all
-  EXPECT_EQ(Keys("\xc3" "a"), (std::vector<uint16_t>{0xFFFF, 0x1E61})); // broken off: the next key survives
-  EXPECT_EQ(Keys("\xe0\x80\xaf"), std::vector<uint16_t>{0xFFFF});      // overlong
+  EXPECT_EQ(Keys("\xc3"
+                 "a"),
+            (std::vector<uint16_t>{0xFFFF, 0x1E61}));              // broken off: the next key survives
+  EXPECT_EQ(Keys("\xe0\x80\xaf"), std::vector<uint16_t>{0xFFFF});  // overlong
 }
 
 TEST(TerminalEscape, ReportedCharactersTheCodePageLacksAreRefusedAsTypedOnesAre) {

@@ -116,11 +116,11 @@ TEST_F(TerminalThroughPty, DrawsGlyphsEchoesKeysRedrawsAfterResizeAndGivesTheScr
     bool literal;
     const char* word;
   } keys[] = {
-      {"Up", false, "4800"},     {"C-j", false, "1C0A"},  {"é", true, "0082"},     {"Escape", false, "011B"},
-      {"F1", false, "3B00"},     {"Home", false, "4700"}, {"End", false, "4F00"},  {"C-Left", false, "7300"},
-      {"C-t", false, "1414"},    {"BSpace", false, "0E08"}, {"Enter", false, "1C0D"}, {"Tab", false, "0F09"},
-      {"a", true, "1E61"},       {"DC", false, "5300"},   {"PPage", false, "4900"}, {"NPage", false, "5100"},
-      {"IC", false, "5200"},     {"F5", false, "3F00"},   {"C-p", false, "1910"},  {"€b", true, "3062"},
+      {"Up", false, "4800"},  {"C-j", false, "1C0A"},    {"é", true, "0082"},      {"Escape", false, "011B"},
+      {"F1", false, "3B00"},  {"Home", false, "4700"},   {"End", false, "4F00"},   {"C-Left", false, "7300"},
+      {"C-t", false, "1414"}, {"BSpace", false, "0E08"}, {"Enter", false, "1C0D"}, {"Tab", false, "0F09"},
+      {"a", true, "1E61"},    {"DC", false, "5300"},     {"PPage", false, "4900"}, {"NPage", false, "5100"},
+      {"IC", false, "5200"},  {"F5", false, "3F00"},     {"C-p", false, "1910"},   {"€b", true, "3062"},
   };
   int count = 0;
   for (const auto& key : keys) {
@@ -216,9 +216,9 @@ TEST_F(TerminalThroughPty, NoColourGivesMonochrome) {
   ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
   EXPECT_NE(tmux.Screen().find("│ VideoMode 7"), std::string::npos);
   const std::string attributes = tmux.Screen(true);
-  EXPECT_EQ(attributes.find("44m"), std::string::npos);  // no background colours
+  EXPECT_EQ(attributes.find("44m"), std::string::npos);      // no background colours
   EXPECT_NE(attributes.find("\x1b[1m"), std::string::npos);  // the frame's 1Fh: intensity as bold
-  EXPECT_NE(attributes.find("7m"), std::string::npos);        // the title's 70h: reversed
+  EXPECT_NE(attributes.find("7m"), std::string::npos);       // the title's 70h: reversed
   tmux.Keys("F10");
   EXPECT_TRUE(tmux.WaitForText("AFTER-EXIT rc=0"));
 }
@@ -242,7 +242,9 @@ TEST_F(TerminalThroughPty, SignalsAndErrorExitsGiveTheTerminalBack) {
         (std::filesystem::temp_directory_path() / ("dorven-tk-pid-" + std::to_string(std::random_device()()))).string();
     TmuxSession session(EchoPane());
     // No core files from the signals that dump one.
-    ASSERT_EQ(session.Start("ulimit -c 0; " + ShellAround(ShellQuote(kEchoProgram) + " --pid-file " + ShellQuote(pid_file))), 0);
+    ASSERT_EQ(
+        session.Start("ulimit -c 0; " + ShellAround(ShellQuote(kEchoProgram) + " --pid-file " + ShellQuote(pid_file))),
+        0);
     ASSERT_TRUE(session.WaitForText("READY")) << session.Screen();
     if (c.signal != nullptr) {
       std::string pid;
@@ -275,8 +277,8 @@ TEST_F(TerminalThroughPty, NotedTerminationEndsTheProgramAtItsKeyWait) {
     SCOPED_TRACE(c.signal);
     TmuxSession tmux(EchoPane());
     const std::string pid_file = tmux.FilePath("pid");
-    ASSERT_EQ(tmux.Start(ShellAround(ShellQuote(kEchoProgram) + " --note-termination yes --pid-file " +
-                                     ShellQuote(pid_file))),
+    ASSERT_EQ(tmux.Start(
+                  ShellAround(ShellQuote(kEchoProgram) + " --note-termination yes --pid-file " + ShellQuote(pid_file))),
               0);
     ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
     std::string pid;
@@ -306,12 +308,14 @@ TEST_F(TerminalThroughPty, SuspendGivesTheShellBackAndFgRedrawsTheScreen) {
     TmuxSession tmux(EchoPane());
     const std::string pid_file = tmux.FilePath("pid"), go = tmux.FilePath("go");
     // The shell waits for the file `go` before it brings the stopped program back.
-    ASSERT_EQ(tmux.Start("set -m; echo BEFORE-MARK; " + ShellQuote(kEchoProgram) + " --pid-file " +
-                         ShellQuote(pid_file) +
-                         "; echo \"AFTER-STOP rc=$?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo;"
-                         " while [ ! -e " + ShellQuote(go) + " ]; do sleep 0.1; done; fg; "
-                         "echo \"AFTER-EXIT rc=$?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo; sleep 60"),
-              0);
+    ASSERT_EQ(
+        tmux.Start("set -m; echo BEFORE-MARK; " + ShellQuote(kEchoProgram) + " --pid-file " + ShellQuote(pid_file) +
+                   "; echo \"AFTER-STOP rc=$?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo;"
+                   " while [ ! -e " +
+                   ShellQuote(go) +
+                   " ]; do sleep 0.1; done; fg; "
+                   "echo \"AFTER-EXIT rc=$?\"; stty -a | tr ' ;' '\\n\\n' | grep -x -e icanon -e echo; sleep 60"),
+        0);
     ASSERT_TRUE(tmux.WaitForText("READY")) << tmux.Screen();
     tmux.Text("a");
     ASSERT_TRUE(tmux.WaitForText("│ 1 keys")) << tmux.Screen();

@@ -54,7 +54,9 @@ void MakeOrFail(const ScratchDirectory& dir, const DataDirectoryOptions& options
 
 std::string Padded(const std::string& value, int width) { return value + std::string(width - value.size(), ' '); }
 
-int Minutes(std::string_view hh_mm) { return std::stoi(std::string(hh_mm.substr(0, 2))) * 60 + std::stoi(std::string(hh_mm.substr(3, 2))); }
+int Minutes(std::string_view hh_mm) {
+  return std::stoi(std::string(hh_mm.substr(0, 2))) * 60 + std::stoi(std::string(hh_mm.substr(3, 2)));
+}
 
 // mm/dd/yy as a day count that only has to order and subtract within a few days.
 int DayNumber(std::string_view mm_dd_yy) {
@@ -262,9 +264,12 @@ TEST(D3initCalls, GeneratedCallsAreWellFormedAndVaried) {
     if (call.memo.size() > 3000) ++long_memos;
     for (size_t k = 0; k < call.memo.size(); ++k) {
       const unsigned char c = call.memo[k];
-      if (c == '\r') EXPECT_TRUE(k + 1 < call.memo.size() && call.memo[k + 1] == '\n');
-      else if (c == '\n') EXPECT_TRUE(k > 0 && call.memo[k - 1] == '\r');
-      else EXPECT_TRUE(c >= 32 && c < 127) << int{c};
+      if (c == '\r')
+        EXPECT_TRUE(k + 1 < call.memo.size() && call.memo[k + 1] == '\n');
+      else if (c == '\n')
+        EXPECT_TRUE(k > 0 && call.memo[k - 1] == '\r');
+      else
+        EXPECT_TRUE(c >= 32 && c < 127) << int{c};
     }
   }
   EXPECT_GT(closed, kCalls / 3);
@@ -407,7 +412,7 @@ TEST(D3initDirectory, FailedStepReportsItsStatusAndLeavesNoFiles) {
     platform::FileOp op;
     int nth;
   };
-  const Case cases[] = {{platform::FileOp::kWrite, 1},  {platform::FileOp::kWrite, 2}, {platform::FileOp::kWrite, 3},
+  const Case cases[] = {{platform::FileOp::kWrite, 1},  {platform::FileOp::kWrite, 2},  {platform::FileOp::kWrite, 3},
                         {platform::FileOp::kWrite, 40}, {platform::FileOp::kWrite, 41}, {platform::FileOp::kFlush, 1},
                         {platform::FileOp::kFlush, 2}};
   for (const Case& c : cases) {

@@ -99,8 +99,8 @@ std::vector<std::string> EngineDump(const std::string& table_path, const std::st
     int16_t flag = -1;
     EXPECT_EQ(ReadRecord(*table, n, record, flag), kOk) << "record " << n;
     const bool is_deleted = flag == 1;
-    const std::string prefix = is_deleted ? "deleted " + std::to_string(++deleted_count) + " "
-                                          : "live " + std::to_string(++live_count) + " ";
+    const std::string prefix =
+        is_deleted ? "deleted " + std::to_string(++deleted_count) + " " : "live " + std::to_string(++live_count) + " ";
     for (const FieldDescriptor& field : table->fields) {
       std::string value;
       char type = 0;
@@ -123,8 +123,8 @@ TEST(InteropDbfread, ReadsEveryFieldAndMemoOfAD3initTable) {
   const auto made = RunCommand(dir, Quoted(kD3init) + " --calls 200 --deleted 10 " + Quoted(data));
   ASSERT_EQ(made.exit_code, 0) << made.err;
 
-  const auto peer = RunCommand(dir, kPython + " " + Quoted(kInteropDir + "/dbfread_dump.py") + " " +
-                                        Quoted(data + "/D3.DBF"));
+  const auto peer =
+      RunCommand(dir, kPython + " " + Quoted(kInteropDir + "/dbfread_dump.py") + " " + Quoted(data + "/D3.DBF"));
   ASSERT_EQ(peer.exit_code, 0) << peer.err;
   const std::vector<std::string> peer_lines = Lines(peer.out);
   const std::vector<std::string> engine_lines = EngineDump(data + "/D3.DBF", data + "/D3.DBT");
@@ -141,8 +141,8 @@ TEST(InteropDbf, EngineReadsATableWithMemosWrittenByPythonDbf) {
   ScratchDirectory dir;
   ASSERT_TRUE(PeersInstalled(dir));
   const std::string table_path = dir / "PEER.DBF";
-  const auto peer = RunCommand(dir, kPython + " " + Quoted(kInteropDir + "/dbf_write_peer.py") + " " +
-                                        Quoted(table_path));
+  const auto peer =
+      RunCommand(dir, kPython + " " + Quoted(kInteropDir + "/dbf_write_peer.py") + " " + Quoted(table_path));
   ASSERT_EQ(peer.exit_code, 0) << peer.err;
 
   std::unique_ptr<TableHandle> table;

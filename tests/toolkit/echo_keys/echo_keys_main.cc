@@ -95,8 +95,8 @@ int main(int argc, char** argv) {
 
   if (idle_seconds > 0) {
     const long cpu_micros = IdleFor(toolkit, idle_seconds);
-    screen.WriteAt("IDLE CPU " + std::to_string(cpu_micros) + " us in " + std::to_string(idle_seconds) + " s",
-                   21, 3, kTextAttr);
+    screen.WriteAt("IDLE CPU " + std::to_string(cpu_micros) + " us in " + std::to_string(idle_seconds) + " s", 21, 3,
+                   kTextAttr);
   }
   screen.WriteAt("READY", 22, 3, kTextAttr);
 
