@@ -43,10 +43,10 @@ fuzz:
 	$(FUZZ_BUILD)/fuzz/engine_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ_BUILD)/corpus fuzz/seeds
 	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ_BUILD)/corpus_keys fuzz/seeds_keys
 
-# Starts dorven on calls/, made with 50 sample calls when it holds no table yet.
+# Starts dorven on data/, made with 50 sample calls when it holds no table yet.
 run: deps programs
-	@test -f calls/D3.DBF || $(BUILD)/d3init --calls 50 calls
-	cd calls && env -u NETDRIVE $(abspath $(BUILD))/dorven
+	@test -f data/D3.DBF || $(BUILD)/d3init --calls 50 data
+	cd data && env -u NETDRIVE $(abspath $(BUILD))/dorven
 
 # The Debian packages the build and the tests need, installed when missing (as root,
 # or through sudo -n); otherwise the apt-get line to run is printed.
