@@ -34,14 +34,8 @@ constexpr std::string_view kLastNames[] = {"Smith",      "Johnson",  "Williams",
                                            "Rogers",     "Morgan",   "Cooper",   "Peterson",  "Reed",
                                            "Kowalski",   "O'Brien",  "Nakamura", "Lindqvist", "Fitzgerald-Hughes",
                                            "Vanderberg", "Okafor",   "Dubois"};
-constexpr std::string_view kAccentedLastNames[] = {"M\x81ller",
-                                                   "Lef\x8avre",
-                                                   "Pe\xa4"
-                                                   "a",
-                                                   "Gonz\xa0lez",
-                                                   "Bj\x94rklund",
-                                                   "Ch\x82"
-                                                   "rif"};
+constexpr std::string_view kAccentedLastNames[] = {"M\x81ller",   "Lef\x8avre",   "Pe\xa4\x61",
+                                                   "Gonz\xa0lez", "Bj\x94rklund", "Ch\x82\x72if"};
 constexpr std::string_view kTitles[] = {"Dr. ", "Mr. ", "Ms. ", "Mrs. "};
 
 constexpr std::string_view kCompanyWords[] = {
