@@ -27,12 +27,9 @@ MemoPacker::Presence MemoPacker::PresenceOf(std::string_view name) {
 
 bool MemoPacker::DeleteIfPresent(std::string_view name) {
   switch (PresenceOf(name)) {
-    case Presence::kMissing:
-      return true;
-    case Presence::kPresent:
-      return Delete(name);
-    case Presence::kUnknown:
-      break;
+    case Presence::kMissing: return true;
+    case Presence::kPresent: return Delete(name);
+    case Presence::kUnknown: break;
   }
   return false;
 }
