@@ -7,6 +7,7 @@
 #include "callog/editor_commands.h"
 #include "callog/rescue_file.h"
 #include "screen/call_files_screen.h"
+#include "screen/step_boxes.h"
 #include "calls/failure_cause.h"
 #include "calls/lock_refusal.h"
 #include "engine/status.h"
@@ -174,7 +175,7 @@ std::optional<StepFailure> Program::StoresAllowed() {
   }
   if (!heartbeat_.Alarm()) return std::nullopt;
   stores_stopped_shown_ = true;  // the store's own box says it
-  return StepFailure{kLocksNotEnforced, kStationsDoNotShareLocks};
+  return StepFailure{StoreStep::kStoresStopped, kLocksNotEnforced};
 }
 
 bool Program::OpenCallFiles() {

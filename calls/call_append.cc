@@ -1,13 +1,8 @@
 // Storing a new call: its memo appended to the memo file, then its record to the table.
 #include "calls/call_store.h"
 
-namespace {
-constexpr std::string_view kNotAppendedToDbt = " Values Not Appended to DBT! ";
-constexpr std::string_view kNotAppendedToDbf = " Values Not Appended to DBF! ";
-}  // namespace
-
 StoreOutcome CallStore::Append(const CallEntry& entry) {
-  const StoreSteps steps{kNotAppendedToDbt, kNotAppendedToDbf};
+  const StoreSteps steps{StoreStep::kAppendMemo, StoreStep::kAppendRecord};
   RecordBuffer record;
   if (auto failure = Prepare(entry, steps, record)) return StoreOutcome::Failed(*failure);
   return WriteUnderLocks(steps, true, [&] { return AppendLocked(entry, record); });
@@ -17,7 +12,7 @@ StoreOutcome CallStore::Append(const CallEntry& entry) {
 // append at the same NextBlock or the same record number meanwhile.
 CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuffer& record) {
   LockedWrite result;
-  result.failure = {kOk, kNotAppendedToDbt};
+  result.failure = {StoreStep::kAppendMemo, kOk};
   StepFailure& failure = result.failure;
   if (files_.network) failure.status = RefreshTableHeader(*table_);
   const int32_t rec_no = table_->record_count + 1;
@@ -37,7 +32,7 @@ CallStore::LockedWrite CallStore::AppendLocked(const CallEntry& entry, RecordBuf
   if (failure.status == kOk) failure.status = codec_.EncodeMemoReference(block_text, record);
   if (failure.status == kOk) failure.status = KeepRecordImage(rec_no, before, record, memo_appended);
   if (failure.status != kOk) return result;
-  failure.text = kNotAppendedToDbf;  // a memo already written stays, unreferenced
+  failure.step = StoreStep::kAppendRecord;  // a memo already written stays, unreferenced
   // The record and its end in one write, then the count in the header; a failure takes
   // back what was written, so every reader reads the table as before.
   failure.status = InsertRecord(*table_, kAppendAtEnd, record);

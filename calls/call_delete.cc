@@ -3,18 +3,17 @@
 #include "calls/call_store.h"
 
 namespace {
-constexpr std::string_view kNotResavedToDbt = " Values Not Re-Saved to DBT! ";
-constexpr std::string_view kNotResavedToDbf = " Values Not Re-Saved to DBF! ";
 constexpr uint8_t kDeletedMark = '*';
 }  // namespace
 
 StoreOutcome CallStore::Delete(int32_t rec_no, const RecordBuffer& shown) {
-  const StoreSteps steps{kNotResavedToDbt, kNotResavedToDbf};
+  // The deletion byte is a rewrite of the record, and fails at a rewrite's steps.
+  const StoreSteps steps{StoreStep::kRewriteMemo, StoreStep::kRewriteRecord};
   if (auto stopped = PassGateAndReopen()) return StoreOutcome::Failed(*stopped);
   if (auto closed = CheckOpen(steps.memo, steps.table)) return StoreOutcome::Failed(*closed);
   return WriteUnderLocks(steps, false, [&] {
     LockedWrite result;
-    result.failure = {kOk, steps.table};
+    result.failure = {steps.table, kOk};
     result.rec_no = rec_no;
     if (auto changed = Unchanged(rec_no, shown)) return *changed;
     RecordBuffer record = shown;

@@ -53,9 +53,9 @@ DbStatus CallStore::Close() {
   return table_status != kOk ? table_status : memo_status;
 }
 
-std::optional<StepFailure> CallStore::CheckOpen(std::string_view memo_step, std::string_view table_step) const {
-  if (!memo_) return StepFailure{kMemoNotOpen, memo_step};
-  if (!table_) return StepFailure{kTableNotOpen, table_step};
+std::optional<StepFailure> CallStore::CheckOpen(StoreStep memo_step, StoreStep table_step) const {
+  if (!memo_) return StepFailure{memo_step, kMemoNotOpen};
+  if (!table_) return StepFailure{table_step, kTableNotOpen};
   return std::nullopt;
 }
 

@@ -5,39 +5,33 @@
 #include "calls/region_locks.h"
 #include "engine/record_run.h"
 
-namespace {
-constexpr std::string_view kRecordReadMessage = " - Can`t Get the Record!";
-constexpr std::string_view kValuesNotGot = " Values Not Got from Buffer!";
-constexpr std::string_view kMemoReadMessage = " - Can`t Get the Memo Field! ";
-}  // namespace
-
 LoadedCall CallStore::Load(int32_t rec_no) {
   LoadedCall call;
   LoadInto(rec_no, call);
   return call;
 }
 
-std::optional<StepFailure> CallStore::ReadLocked(LoadLock lock, std::string_view message,
+std::optional<StepFailure> CallStore::ReadLocked(LoadLock lock, StoreStep read_step,
                                                  const std::function<DbStatus()>& read) {
   RegionLocks locks(memo_.get(), table_.get(), &patience_);
   if (files_.network) {
     const DbStatus lock_status = lock == LoadLock::kMemo ? locks.TakeMemo() : locks.TakeHeader();
-    // No box for a lock the platform refused; an operator who gave up sees the failed read.
-    if (lock_status != kOk) return StepFailure{lock_status, locks.GaveUp() ? message : std::string_view{}};
+    // An operator who gave up the wait sees the read fail; a lock the platform refused is a step of its own.
+    if (lock_status != kOk) return StepFailure{locks.GaveUp() ? read_step : StoreStep::kLockToRead, lock_status};
   }
   const DbStatus read_status = read();
   const DbStatus release_status = locks.Release();
   if (locks.ReleaseFailed()) DropFiles();
-  if (read_status != kOk) return StepFailure{read_status, message};
+  if (read_status != kOk) return StepFailure{read_step, read_status};
   // A record read whose header lock could not be let go of has failed; a memo read has not.
-  if (release_status != kOk && lock == LoadLock::kHeader) return StepFailure{release_status, {}};
+  if (release_status != kOk && lock == LoadLock::kHeader) return StepFailure{StoreStep::kReleaseToRead, release_status};
   return std::nullopt;
 }
 
 std::optional<StepFailure> CallStore::ReadUnderHeaderLock(const std::function<DbStatus()>& read) {
   ReopenClosedFiles();
-  if (!table_) return StepFailure{kTableNotOpen, kRecordReadMessage};
-  return ReadLocked(LoadLock::kHeader, kRecordReadMessage, read);
+  if (!table_) return StepFailure{StoreStep::kReadRecord, kTableNotOpen};
+  return ReadLocked(LoadLock::kHeader, StoreStep::kReadRecord, read);
 }
 
 void CallStore::LoadInto(int32_t rec_no, LoadedCall& call) {
@@ -79,15 +73,15 @@ void CallStore::DecodeRead(int32_t record_count, LoadedCall& call) const {
   call.read = true;
   call.record_count = record_count;
   const DbStatus values_status = codec_.Decode(call.bytes, call.values);
-  if (values_status != kOk) call.failure = StepFailure{values_status, kValuesNotGot};
+  if (values_status != kOk) call.failure = StepFailure{StoreStep::kGetValues, values_status};
 }
 
 std::optional<StepFailure> CallStore::LoadMemo(std::string_view block_text, MemoBuffer& memo) {
   memo = EmptyMemo();
   if (IsBlankMemoReference(block_text)) return std::nullopt;  // a call without a memo
   ReopenClosedFiles();
-  if (!memo_) return StepFailure{kMemoNotOpen, kMemoReadMessage};
+  if (!memo_) return StepFailure{StoreStep::kReadMemo, kMemoNotOpen};
   // A reference that is no number reads nothing: the memo stays empty.
-  return ReadLocked(LoadLock::kMemo, kMemoReadMessage,
+  return ReadLocked(LoadLock::kMemo, StoreStep::kReadMemo,
                     [&] { return ReadMemo(*memo_, std::span<uint8_t>(memo), block_text); });
 }

@@ -6,14 +6,6 @@
 #include "calls/call_store.h"
 #include "engine/text.h"
 
-namespace {
-constexpr std::string_view kNotResavedToDbt = " Values Not Re-Saved to DBT! ";
-constexpr std::string_view kNotResavedToDbf = " Values Not Re-Saved to DBF! ";
-constexpr std::string_view kRecordChanged = " Values Not Saved! Someone Changed Your Record! ";
-constexpr std::string_view kReReadMessage = " - Can`t Re-Get the Record! ";
-
-}  // namespace
-
 std::optional<CallStore::LockedWrite> CallStore::Unchanged(int32_t rec_no, const RecordBuffer& loaded) {
   LockedWrite result;
   result.rec_no = rec_no;
@@ -21,12 +13,12 @@ std::optional<CallStore::LockedWrite> CallStore::Unchanged(int32_t rec_no, const
   int16_t state = -1;
   const DbStatus read_status = ReadRecord(*table_, rec_no, on_disk, state);
   if (read_status != kOk) {
-    result.failure = {read_status, kReReadMessage};
+    result.failure = {StoreStep::kReReadRecord, read_status};
     return result;
   }
   // Every byte counts: the deletion byte, every field and its trailing blanks.
   if (state != 0 || on_disk != loaded) {
-    result.failure = {read_status, kRecordChanged};
+    result.failure = {StoreStep::kRecordChanged, read_status};
     result.refused = true;
     return result;
   }
@@ -34,8 +26,8 @@ std::optional<CallStore::LockedWrite> CallStore::Unchanged(int32_t rec_no, const
 }
 
 StoreOutcome CallStore::Rewrite(const CallEntry& entry) {
-  const StoreSteps steps{kNotResavedToDbt, kNotResavedToDbf};
-  if (!entry.revision) return StoreOutcome::Failed({kRecordOutOfRange, kNotResavedToDbf});
+  const StoreSteps steps{StoreStep::kRewriteMemo, StoreStep::kRewriteRecord};
+  if (!entry.revision) return StoreOutcome::Failed({StoreStep::kRewriteRecord, kRecordOutOfRange});
   RecordBuffer record;
   if (auto failure = Prepare(entry, steps, record)) return StoreOutcome::Failed(*failure);
   return WriteUnderLocks(steps, true, [&] { return RewriteLocked(entry, record); });
@@ -46,7 +38,7 @@ StoreOutcome CallStore::Rewrite(const CallEntry& entry) {
 CallStore::LockedWrite CallStore::RewriteLocked(const CallEntry& entry, RecordBuffer& record) {
   const StoredIdentity& stored = *entry.revision;
   LockedWrite result;
-  result.failure = {kOk, kNotResavedToDbt};
+  result.failure = {StoreStep::kRewriteMemo, kOk};
   result.rec_no = stored.rec_no;
   StepFailure& failure = result.failure;
   if (auto changed = Unchanged(stored.rec_no, stored.loaded)) return *changed;
@@ -67,7 +59,7 @@ CallStore::LockedWrite CallStore::RewriteLocked(const CallEntry& entry, RecordBu
   // is written over: a write torn into sectors is put right from it at the next open.
   if (failure.status == kOk) failure.status = KeepRecordImage(stored.rec_no, stored.loaded, record, !memo_unchanged);
   if (failure.status != kOk) return result;
-  failure.text = kNotResavedToDbf;  // a memo already written stays
+  failure.step = StoreStep::kRewriteRecord;  // a memo already written stays
   failure.status = WriteRecord(*table_, stored.rec_no, record);
   if (failure.status == kOk) result.written = WrittenRecord{stored.rec_no, record, block_text};
   return result;

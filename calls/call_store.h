@@ -99,17 +99,17 @@ class CallStore {
   MemoHandle* MemoFile() { return memo_.get(); }
 
  private:
-  // The error box texts of a store's steps on the memo file and on the table.
+  // The steps a store fails at on the memo file and on the table.
   struct StoreSteps {
-    std::string_view memo;
-    std::string_view table;
+    StoreStep memo;
+    StoreStep table;
   };
   DbStatus OpenTableFile();
   // Runs `read`, in network mode under the lock of the file it reads, as every load
   // does: the failure of the lock, the read or the header lock's release, or none;
-  // `message` is the box of a failed read.
+  // `read_step` names a failed read.
   enum class LoadLock { kHeader, kMemo };
-  std::optional<StepFailure> ReadLocked(LoadLock lock, std::string_view message, const std::function<DbStatus()>& read);
+  std::optional<StepFailure> ReadLocked(LoadLock lock, StoreStep read_step, const std::function<DbStatus()>& read);
   // The same on the table, opened again first when a failure left it closed.
   std::optional<StepFailure> ReadUnderHeaderLock(const std::function<DbStatus()>& read);
   // A call whose bytes and state were just read, with the header's count then: a live
@@ -119,7 +119,7 @@ class CallStore {
   // and in network mode the headers refreshed.
   std::optional<StepFailure> Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record);
   // Both files open, else the failure of the step that needs them.
-  std::optional<StepFailure> CheckOpen(std::string_view memo_step, std::string_view table_step) const;
+  std::optional<StepFailure> CheckOpen(StoreStep memo_step, StoreStep table_step) const;
   // A file that a failed reopen or refresh left closed is opened again first, so that
   // one failure does not end this station's stores for the rest of the run.
   void ReopenClosedFiles();
@@ -154,8 +154,8 @@ class CallStore {
   // (`memo_appended`): before the record is written.
   DbStatus KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record,
                            bool memo_appended);
-  // A memo append refused for a NextBlock that cannot be right: the store's box names
-  // it (in place of the step) and DamageNotes keeps the line for standard error.
+  // A memo append refused for a NextBlock that cannot be right fails at its own step,
+  // with the damage found, and DamageNotes keeps the line for standard error.
   void NameMemoDamage(StepFailure& failure);
   // A record torn by a power cut written whole from its image, at open.
   void RepairTornRecordAtOpen();
@@ -173,7 +173,6 @@ class CallStore {
   std::unique_ptr<MemoHandle> memo_;
   CallCodec codec_;
   LockPatience patience_;
-  std::string damage_box_;  // the latest box text NameMemoDamage gave
   std::vector<std::string> damage_notes_;
   StoreGate gate_;
 };

@@ -9,7 +9,6 @@
 #include "calls/heartbeat_watch.h"
 #include "engine/status.h"
 
-constexpr std::string_view kLocksDoNotWork = " Locks do not work on this drive! ";
 // The error box's number: what DOS answered a lock call where file sharing was not
 // loaded ("invalid function").
 constexpr DbStatus kLocksNotEnforced = 1;
@@ -26,7 +25,6 @@ constexpr std::string_view kPackRefused = "pack";
 std::string LocksRefusedReason(const CallFiles& files, std::string_view refused);
 
 // Locks that stay on one machine cannot be tested from it: the stations file shows
-// them (heartbeat_watch.h). The box of the stopped stores, and for standard error
+// them (heartbeat_watch.h). For standard error, where the stores stopped:
 // "DIR: station PID on HOST holds no lock this machine can see; stores stopped".
-constexpr std::string_view kStationsDoNotShareLocks = " Stations on other machines do not share locks here! ";
 std::string StoresStoppedReason(const CallFiles& files, const UnseenStation& station);

@@ -12,12 +12,41 @@
 #include "engine/records.h"
 #include "engine/status.h"
 
-// A failed step: its status and the text of its error box. An empty text means the
-// failure shows no box (a lock the store could not take to read).
+// The step of the call library that failed. The library names the step and holds no
+// wording: the screens say each in their own words (screen/step_boxes.h), and some
+// show none.
+enum class StoreStep : uint8_t {
+  kPutValues,      // the entry's values put into a record (also: the table not open)
+  kAppendMemo,     // an append before its record is written: locks, memo, image, flushes
+  kAppendRecord,   // an append's record and count written, the table flushed
+  kRewriteMemo,    // a rewrite or a deletion before its record is written
+  kRewriteRecord,  // a rewrite's or a deletion's record written, the table flushed
+  kRecordChanged,  // refused: the record no longer holds the bytes it was loaded with
+  kReReadRecord,   // the record read again before it is rewritten or deleted
+  kReadRecord,     // a record read, or its lock given up by the operator
+  kGetValues,      // the values taken from a record read
+  kReadMemo,       // a memo read, or its lock given up by the operator
+  kRefresh,        // network mode: the headers read again under both locks
+  kNextBlock,      // a memo append refused for a NextBlock outside the memo file
+  kLockToRead,     // a lock to read that the platform refused
+  kReleaseToRead,  // the header lock a record read could not let go of
+  kStoresStopped,  // a station on another machine holds no lock this one can see
+};
+inline constexpr int kStoreStepCount = static_cast<int>(StoreStep::kStoresStopped) + 1;
+
+// The NextBlock a memo append refused (StoreStep::kNextBlock) and where it lies.
+struct NextBlockDamage {
+  std::string memo_path;
+  int32_t next_block = 0;
+  int64_t blocks = 0;  // the memo file's blocks, the last one perhaps in part
+  bool BelowFirstBlock() const { return next_block < 1; }
+};
+
+// A failed step and its status.
 struct StepFailure {
+  StoreStep step = StoreStep::kPutValues;
   DbStatus status = kOk;
-  std::string_view text;
-  bool ShowsBox() const { return !text.empty(); }
+  NextBlockDamage damage{};  // StoreStep::kNextBlock only: the damage found
 };
 
 struct LoadedCall {
@@ -57,12 +86,12 @@ struct StoreOutcome {
   enum Kind { kStored, kRefused, kFailed };
   Kind kind = kFailed;
   int32_t rec_no = 0;                    // the record stored (kStored)
-  StepFailure failure;                   // kRefused and kFailed: the status and the box's text
+  StepFailure failure;                   // kRefused and kFailed: the step that failed and its status
   std::optional<WrittenRecord> written;  // kFailed after the record was written
 
   static StoreOutcome Stored(int32_t rec_no) { return {kStored, rec_no, {}, std::nullopt}; }
-  static StoreOutcome Refused(StepFailure failure) { return {kRefused, 0, failure, std::nullopt}; }
+  static StoreOutcome Refused(StepFailure failure) { return {kRefused, 0, std::move(failure), std::nullopt}; }
   static StoreOutcome Failed(StepFailure failure, std::optional<WrittenRecord> written = std::nullopt) {
-    return {kFailed, 0, failure, std::move(written)};
+    return {kFailed, 0, std::move(failure), std::move(written)};
   }
 };

@@ -2,7 +2,6 @@
 // and the headers refreshed; then the locked part and the flush that makes the store
 // durable, the release of the locks, and the reopen that shows it to the other stations.
 #include <algorithm>
-#include <filesystem>
 #include <span>
 #include <utility>
 
@@ -10,12 +9,11 @@
 #include "platform/signals.h"
 
 std::optional<StepFailure> CallStore::Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record) {
-  constexpr std::string_view kValuesNotPut = " Values Not Put into Buffer!";
   if (auto stopped = PassGateAndReopen()) return stopped;
-  if (!table_) return StepFailure{kTableNotOpen, kValuesNotPut};
+  if (!table_) return StepFailure{StoreStep::kPutValues, kTableNotOpen};
   // A record with values missing is not stored.
   const DbStatus status = codec_.Encode(entry.values, record);
-  if (status != kOk) return StepFailure{status, kValuesNotPut};
+  if (status != kOk) return StepFailure{StoreStep::kPutValues, status};
   if (auto closed = CheckOpen(steps.memo, steps.table)) return closed;
   if (files_.network) return Refresh();
   return std::nullopt;
@@ -64,14 +62,13 @@ void CallStore::NameMemoDamage(StepFailure& failure) {
   const int64_t blocks = (size + kMemoBlockSize - 1) / kMemoBlockSize;
   const int32_t next = memo_->next_block;
   if (next >= 1 && next <= blocks) return;  // a memo that would pass the file limit: the code says it
-  const std::string name = std::filesystem::path(files_.memo_path).filename().string();
   const std::string where = next < 1 ? " below block 1" : " past the end";
-  damage_box_ = " " + name + ": NextBlock " + std::to_string(next) + where + ": d3pack repairs it ";
   const std::string note = files_.memo_path + ": next free block " + std::to_string(next) + where +
                            (next < 1 ? "" : " of the file") + " (" + std::to_string(blocks) +
                            " blocks): d3pack repairs it";
   if (std::find(damage_notes_.begin(), damage_notes_.end(), note) == damage_notes_.end()) damage_notes_.push_back(note);
-  failure.text = damage_box_;
+  failure.step = StoreStep::kNextBlock;
+  failure.damage = {files_.memo_path, next, blocks};
 }
 
 // A record that a power cut tore in the middle of a store is written whole from its
@@ -105,10 +102,10 @@ StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock, const 
       // another station appends after this one must never reach the disk before it.
       if (result.failure.status == kOk && !result.refused) {
         const DbStatus flushed = FlushTable(*table_);
-        if (flushed != kOk) result.failure = {flushed, steps.table};
+        if (flushed != kOk) result.failure = {steps.table, flushed};
       }
     } else {
-      result.failure = {lock_status, memo_lock ? steps.memo : steps.table};
+      result.failure = {memo_lock ? steps.memo : steps.table, lock_status};
     }
     // A lock that cannot be let go of fails no store that is already on stable storage:
     // the files are closed below, which lets go of it.
@@ -116,8 +113,8 @@ StoreOutcome CallStore::WriteUnderLocks(StoreSteps steps, bool memo_lock, const 
     release_failed = locks.ReleaseFailed();
   }
   if (release_failed) DropFiles();
-  if (result.refused) return StoreOutcome::Refused(result.failure);
-  if (result.failure.status != kOk) return StoreOutcome::Failed(result.failure, std::move(result.written));
+  if (result.refused) return StoreOutcome::Refused(std::move(result.failure));
+  if (result.failure.status != kOk) return StoreOutcome::Failed(std::move(result.failure), std::move(result.written));
   Reopen();  // what was written becomes visible to the other stations; no lock is left with the files
   return StoreOutcome::Stored(result.rec_no);
 }

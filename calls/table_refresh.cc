@@ -3,13 +3,9 @@
 #include "calls/call_store.h"
 #include "calls/region_locks.h"
 
-namespace {
-constexpr std::string_view kRefreshMessage = " - Can`t Refresh the Database! ";
-}  // namespace
-
 std::optional<StepFailure> CallStore::Refresh() {
   ReopenClosedFiles();
-  if (auto closed = CheckOpen(kRefreshMessage, kRefreshMessage)) return closed;
+  if (auto closed = CheckOpen(StoreStep::kRefresh, StoreStep::kRefresh)) return closed;
   RegionLocks locks(memo_.get(), table_.get(), &patience_);
   DbStatus status = locks.TakeBoth();
   // The memo refresh closes and reopens the memo file while its lock is held.
@@ -18,6 +14,6 @@ std::optional<StepFailure> CallStore::Refresh() {
   const DbStatus release_status = locks.Release();
   if (status == kOk) status = release_status;
   if (locks.ReleaseFailed()) DropFiles();
-  if (status != kOk) return StepFailure{status, kRefreshMessage};
+  if (status != kOk) return StepFailure{StoreStep::kRefresh, status};
   return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "screen/call_files_screen.h"
+#include "screen/step_boxes.h"
 #include "calls/lock_refusal.h"
 #include "calls/memo_buffer.h"
 #include "calls/station_heartbeat.h"

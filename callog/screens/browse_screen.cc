@@ -8,6 +8,7 @@
 #include "callog/screens/call_deletion.h"
 #include "callog/screens/function_bar.h"
 #include "callog/screens/stored_call.h"
+#include "screen/step_boxes.h"
 #include "toolkit/key_codes.h"
 
 namespace {
@@ -57,7 +58,7 @@ BrowseResult BrowseScreen::Run(bool parked) {
   result.last_rec_no = shown_;
   if (p_.store.Files().network) {
     if (auto failure = p_.store.Refresh()) {
-      p_.routines.ErrorBox(failure->status, failure->text);  // browse does not start
+      ShowStepFailure(p_.routines, *failure);  // browse does not start
       return result;
     }
   }
@@ -134,7 +135,7 @@ bool BrowseScreen::MoveByScanCode(uint8_t scan) {
     direction = 0;
   }
   if (key->refreshes && p_.store.Files().network) {
-    if (auto failure = p_.store.Refresh()) p_.routines.ErrorBox(failure->status, failure->text);
+    if (auto failure = p_.store.Refresh()) ShowStepFailure(p_.routines, *failure);
   }
   if (step) return StepBy(direction);
   const int64_t target = TargetOf(key->target, at, count);

@@ -1,6 +1,7 @@
 #include "callog/screens/call_deletion.h"
 
 #include "callog/screen_texts.h"
+#include "screen/step_boxes.h"
 
 Deletion DeleteShownCall(ScreenParts& parts, const LoadedCall& shown) {
   Toolkit& tk = parts.toolkit;
@@ -10,6 +11,6 @@ Deletion DeleteShownCall(ScreenParts& parts, const LoadedCall& shown) {
   if (!yes) return Deletion::kKept;
   const StoreOutcome outcome = parts.store.Delete(shown.rec_no, shown.bytes);
   if (outcome.kind == StoreOutcome::kStored) return Deletion::kDeleted;
-  parts.routines.ErrorBox(outcome.failure.status, outcome.failure.text);
+  ShowStepFailure(parts.routines, outcome.failure);
   return Deletion::kFailed;
 }

@@ -7,6 +7,7 @@
 #include "callog/screen_texts.h"
 #include "callog/screens/function_bar.h"
 #include "callog/screens/stored_call.h"
+#include "screen/step_boxes.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
 
@@ -286,7 +287,7 @@ EntryResult EntryScreen::Save(CallEntry entry) {
     return EntryResult{EntryResult::kStored, outcome.rec_no, std::nullopt};
   }
   // Shown now that the store holds no lock. Nothing typed is lost: the entry is parked.
-  p_.routines.ErrorBox(outcome.failure.status, outcome.failure.text);
+  ShowStepFailure(p_.routines, outcome.failure);
   if (outcome.written) {
     // The record is on file already: storing again rewrites it, against what was written.
     const int32_t prior = revising ? entry.revision->prior_elapsed : 0;

@@ -7,6 +7,7 @@
 #include "callog/screens/call_deletion.h"
 #include "callog/screens/function_bar.h"
 #include "callog/screens/stored_call.h"
+#include "screen/step_boxes.h"
 #include "engine/records.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
@@ -117,7 +118,7 @@ FindResult FindScreen::FindByField(size_t choice, bool parked) {
 
 bool FindScreen::ScanForHits(Scan& scan) {
   if (p_.store.Files().network) {
-    if (auto failure = p_.store.Refresh()) p_.routines.ErrorBox(failure->status, failure->text);
+    if (auto failure = p_.store.Refresh()) ShowStepFailure(p_.routines, *failure);
   }
   Screen& screen = p_.toolkit.screen;
   HitEnd end = HitEnd::kNext;

@@ -1,8 +1,10 @@
 #include "callog/screens/stored_call.h"
 
+#include "screen/step_boxes.h"
+
 namespace {
 void ShowFailure(ScreenRoutines& routines, const std::optional<StepFailure>& failure) {
-  if (failure && failure->ShowsBox()) routines.ErrorBox(failure->status, failure->text);
+  if (failure) ShowStepFailure(routines, *failure);
 }
 }  // namespace
 

@@ -16,7 +16,7 @@
 #include <regex>
 #include <thread>
 
-#include "calls/lock_refusal.h"
+#include "screen/step_boxes.h"
 #include "calls/stations_file.h"
 #include "platform/stations_file_io.h"
 #include "tests/support/bindfs_mount.h"

@@ -25,7 +25,7 @@ class CallStoreTest : public ::testing::TestWithParam<bool> {
   }
   // The outcome's box, as the screens show it once the store returned.
   static void Show(Station& shown, const StoreOutcome& outcome) {
-    shown.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
+    shown.screen.ErrorBox(outcome.failure.status, StepBoxText(outcome.failure));
   }
   TempDir dir_;
   std::unique_ptr<Station> station_;
@@ -157,7 +157,7 @@ TEST_P(CallStoreTest, ChangedRecordIsRefused) {
     const StoreOutcome outcome = reviser.Revise(entry, "My revision", "My memo");
     EXPECT_EQ(outcome.kind, c.kind);
     EXPECT_EQ(outcome.failure.status, c.shown);
-    EXPECT_EQ(outcome.failure.text, c.box);
+    EXPECT_EQ(StepBoxText(outcome.failure), c.box);
     EXPECT_FALSE(outcome.written.has_value());
     ExpectNoLocksHeld(fresh, reviser);
     Show(reviser, outcome);
@@ -224,7 +224,7 @@ TEST_P(CallStoreTest, FailedFlushIsAFailedStore) {
       const std::string_view expected =
           rewrite ? (memo_file ? " Values Not Re-Saved to DBT! " : " Values Not Re-Saved to DBF! ")
                   : (memo_file ? " Values Not Appended to DBT! " : " Values Not Appended to DBF! ");
-      EXPECT_EQ(outcome.failure.text, expected);
+      EXPECT_EQ(StepBoxText(outcome.failure), expected);
       ExpectNoLocksHeld(dir_, *station_);
       Show(*station_, outcome);
       EXPECT_EQ(station_->console.beeps, 1);
@@ -357,8 +357,8 @@ TEST_P(CallStoreTest, FailedReopenFailsSafelyUntilTheFileOpensAgain) {
         writer.ClearScreen();
         const StepFailure failure = step.run(writer);
         EXPECT_EQ(failure.status, c.none_status);
-        EXPECT_EQ(failure.text, step.message);
-        writer.screen.ErrorBox(failure.status, failure.text);
+        EXPECT_EQ(StepBoxText(failure), step.message);
+        writer.screen.ErrorBox(failure.status, StepBoxText(failure));
         EXPECT_EQ(writer.console.beeps, 1);
         EXPECT_EQ(writer.BoxMessage(), step.message);
       }
@@ -395,13 +395,13 @@ TEST(NetworkStoreTest, RefreshFailureStopsTheStore) {
         rewrite ? station.Revise(revision, "Toner", "Toner") : station.AppendNewCall("JONES", "Toner");
     EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
     EXPECT_EQ(outcome.failure.status, kLockAlreadyHeld);
-    EXPECT_EQ(outcome.failure.text, " - Can`t Refresh the Database! ");
+    EXPECT_EQ(StepBoxText(outcome.failure), " - Can`t Refresh the Database! ");
     EXPECT_FALSE(outcome.written.has_value());
     EXPECT_EQ(station.store.MemoFile()->lock_state, 0);  // the memo lock it took is released
     EXPECT_EQ(NextBlockOnDisk(dir), 2);
     ASSERT_EQ(LockTableHeader(*station.store.Table(), kLockRelease), kOk);
     ExpectNoLocksHeld(dir, station);
-    station.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
+    station.screen.ErrorBox(outcome.failure.status, StepBoxText(outcome.failure));
     EXPECT_EQ(station.console.beeps, 1);
     EXPECT_EQ(station.BoxMessage(), " - Can`t Refresh the Database! ");
   }

@@ -101,7 +101,7 @@ TEST_F(CallValuesTest, LoadFromATableLackingAFieldFailsWithTheGetBox) {
   EXPECT_EQ(loaded.values[kProblemField], "");
 
   EXPECT_EQ(station_->console.beeps, 0);  // the store draws nothing
-  station_->screen.ErrorBox(loaded.failure->status, loaded.failure->text);
+  station_->screen.ErrorBox(loaded.failure->status, StepBoxText(*loaded.failure));
   EXPECT_EQ(station_->console.beeps, 1);
   EXPECT_EQ(station_->BoxMessage(), " Values Not Got from Buffer!");
   EXPECT_EQ(station_->Text(15, 27, 12), " Error #515.");
@@ -129,13 +129,13 @@ TEST_F(CallValuesTest, FailedPutKeepsTheStoreFromRunning) {
       const StoreOutcome outcome = store.rewrite ? writer.store.Rewrite(entry) : writer.store.Append(entry);
       EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
       EXPECT_EQ(outcome.failure.status, kFieldNotFound);
-      EXPECT_EQ(outcome.failure.text, " Values Not Put into Buffer!");
+      EXPECT_EQ(StepBoxText(outcome.failure), " Values Not Put into Buffer!");
       EXPECT_FALSE(outcome.written.has_value());
       EXPECT_EQ(writer.store.Table()->record_count, 0);
       EXPECT_EQ(NextBlockOnDisk(dir_), 1);
       ExpectNoLocksHeld(dir_, writer);
 
-      writer.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
+      writer.screen.ErrorBox(outcome.failure.status, StepBoxText(outcome.failure));
       EXPECT_EQ(writer.console.beeps, 1);  // only the put's box
       EXPECT_EQ(writer.Text(15, 27, 12), " Error #515.");
     }

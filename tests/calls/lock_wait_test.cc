@@ -18,7 +18,7 @@ struct OtherStationLock : test_support::HeldRegion {
 struct Attempt {
   bool done = false;
   DbStatus status = kOk;
-  std::string_view box;
+  std::string box;
 };
 
 struct OperationCase {
@@ -28,11 +28,11 @@ struct OperationCase {
 };
 
 Attempt FromOutcome(const StoreOutcome& outcome) {
-  return {outcome.kind == StoreOutcome::kStored, outcome.failure.status, outcome.failure.text};
+  return {outcome.kind == StoreOutcome::kStored, outcome.failure.status, StepBoxText(outcome.failure)};
 }
 Attempt FromFailure(const std::optional<StepFailure>& failure) {
   if (!failure) return {true, kOk, {}};
-  return {false, failure->status, failure->text};
+  return {false, failure->status, StepBoxText(*failure)};
 }
 
 const OperationCase kOperations[] = {
@@ -46,7 +46,7 @@ const OperationCase kOperations[] = {
      [](Station& s, const CallEntry&) {
        const LoadedCall call = s.store.Load(1);
        return Attempt{call.Live(), call.failure ? call.failure->status : kOk,
-                      call.failure ? call.failure->text : std::string_view{}};
+                      call.failure ? StepBoxText(*call.failure) : std::string{}};
      }},
     {"memo read under a held memo file", 0,
      [](Station& s, const CallEntry& revision) {

@@ -42,7 +42,7 @@ TEST_P(MemoDamageTest, StoreNamesTheDamageAndTheRepair) {
                                            : station.AppendNewCall("SECOND", "second memo");
     EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
     EXPECT_EQ(outcome.failure.status, kDamagedMemo);
-    EXPECT_EQ(outcome.failure.text, c.box);
+    EXPECT_EQ(StepBoxText(outcome.failure), c.box);
   }
   EXPECT_EQ(station.store.DamageNotes(), std::vector<std::string>{dir.Dbt() + c.note_tail});
   ASSERT_EQ(station.store.Close(), kOk);

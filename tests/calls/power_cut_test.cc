@@ -120,7 +120,7 @@ std::string NextStoreFault(const TempDir& dir, const std::vector<CallState>& bef
     return "the store does not open: " + std::to_string(status);
   const StoreOutcome outcome = station.AppendNewCall("NEXT", "memo of the next call");
   if (outcome.kind != StoreOutcome::kStored) {
-    return "the next store fails: " + std::to_string(outcome.failure.status) + std::string(outcome.failure.text);
+    return "the next store fails: " + std::to_string(outcome.failure.status) + StepBoxText(outcome.failure);
   }
   (void)station.store.Close();
   const Reading after = ReadCalls(dir);
@@ -181,7 +181,7 @@ class PowerCutTest : public ::testing::Test {
   }
   // The latest version of call `index` confirmed now.
   void Confirm(const StoreOutcome& outcome, size_t index) {
-    ASSERT_EQ(outcome.kind, StoreOutcome::kStored) << outcome.failure.status << outcome.failure.text;
+    ASSERT_EQ(outcome.kind, StoreOutcome::kStored) << outcome.failure.status << StepBoxText(outcome.failure);
     expected_[index].versions.back().confirmed_at = disk_->Operations();
   }
   // One more call stored before the disk watches, so that the next record's place
@@ -354,7 +354,7 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsRevisionOfItBetween) {
   }
   ASSERT_TRUE(second_outcome);
   ASSERT_EQ(second_outcome->kind, StoreOutcome::kStored)
-      << second_outcome->failure.status << second_outcome->failure.text;
+      << second_outcome->failure.status << StepBoxText(second_outcome->failure);
   ExpectEveryCutKeepsTheRules("network append with another station's revision of it between");
 }
 

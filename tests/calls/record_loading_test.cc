@@ -59,8 +59,8 @@ TEST_P(LoadCallTest, NoCallToLoadGivesNoValuesAndNoCounters) {
     if (c.read_fails) {
       ASSERT_TRUE(loaded.failure.has_value());
       EXPECT_EQ(loaded.failure->status, kRecordOutOfRange);
-      EXPECT_TRUE(loaded.failure->ShowsBox());
-      station_->screen.ErrorBox(loaded.failure->status, loaded.failure->text);
+      EXPECT_TRUE(ShowsBox(*loaded.failure));
+      station_->screen.ErrorBox(loaded.failure->status, StepBoxText(*loaded.failure));
       EXPECT_EQ(station_->console.beeps, 1);
       EXPECT_EQ(station_->BoxMessage(), " - Can`t Get the Record!");
       EXPECT_EQ(station_->Text(15, 27, 12), " Error #502.");
@@ -85,7 +85,7 @@ TEST(LoadCallLockTest, LockFailureStopsWithoutAMessage) {
   const LoadedCall loaded = station.store.Load(4);
   ASSERT_TRUE(loaded.failure.has_value());
   EXPECT_EQ(loaded.failure->status, kLockAlreadyHeld);
-  EXPECT_FALSE(loaded.failure->ShowsBox());
+  EXPECT_FALSE(ShowsBox(*loaded.failure));
   EXPECT_FALSE(loaded.read);  // no counters
   EXPECT_EQ(loaded.values, CallRecord{});
   EXPECT_EQ(LockTableHeader(*station.store.Table(), kLockRelease), kOk);
@@ -181,7 +181,7 @@ TEST_P(LoadMemoTest, ReadsTheMemoTheReferenceNames) {
     }
     if (failure) {
       EXPECT_EQ(failure->status, kFieldNotFound);
-      station_->screen.ErrorBox(failure->status, failure->text);
+      station_->screen.ErrorBox(failure->status, StepBoxText(*failure));
       EXPECT_EQ(station_->BoxMessage(), " - Can`t Get the Memo Field! ");
       EXPECT_EQ(station_->console.beeps, 1);
     }
@@ -220,7 +220,7 @@ TEST_P(LoadMemoTest, RecordWithoutAMemoNumberGetsAMemoOfItsOwnWhenRevised) {
     EXPECT_EQ(failure.has_value(), c.load_fails);
     if (failure) {
       EXPECT_EQ(failure->status, kFieldNotFound);
-      EXPECT_EQ(failure->text, " - Can`t Get the Memo Field! ");
+      EXPECT_EQ(StepBoxText(*failure), " - Can`t Get the Memo Field! ");
     }
     EXPECT_EQ(entry.memo[0], kMemoEnd);  // the empty memo
     ExpectNoLocksHeld(dir_, *station_);
@@ -262,7 +262,7 @@ TEST(LoadMemoLockTest, LockFailureStopsWithoutAMessageAndAnEmptyMemo) {
   const std::optional<StepFailure> failure = station.store.LoadMemo("         1", memo);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->status, kLockAlreadyHeld);
-  EXPECT_FALSE(failure->ShowsBox());
+  EXPECT_FALSE(ShowsBox(*failure));
   EXPECT_EQ(memo[0], kMemoEnd);  // never what the buffer held before
   EXPECT_EQ(LockMemoFile(*station.store.MemoFile(), kLockRelease), kOk);
 }
@@ -306,13 +306,13 @@ TEST(FailureBoxTest, ShownWithNoLockHeld) {
     SCOPED_TRACE(c.name);
     station.ClearScreen();
     const StepFailure failure = c.fail(station);
-    EXPECT_EQ(failure.text, c.text);
+    EXPECT_EQ(StepBoxText(failure), c.text);
     int pauses = 0;
     station.console.on_pause = [&] {
       ++pauses;
       ExpectNoLocksHeld(dir, station);
     };
-    station.screen.ErrorBox(failure.status, failure.text);
+    station.screen.ErrorBox(failure.status, StepBoxText(failure));
     station.console.on_pause = nullptr;
     EXPECT_EQ(pauses, 1);
     EXPECT_EQ(station.BoxMessage(), c.text);

@@ -163,7 +163,7 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
       }
       EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
       EXPECT_NE(outcome.failure.status, kOk);
-      EXPECT_TRUE(outcome.failure.ShowsBox());
+      EXPECT_TRUE(ShowsBox(outcome.failure));
       ExpectNoLocksHeld(*dir_, *station_);
       if (outcome.written) {
         EXPECT_EQ(outcome.written->rec_no, Rewriting() ? 1 : 2);
@@ -171,7 +171,7 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
 
       const StoreOutcome again = Store(EntryToStoreAgain(outcome));
       EXPECT_EQ(again.kind, StoreOutcome::kStored)
-          << "storing again: status " << again.failure.status << ", \"" << again.failure.text << "\"";
+          << "storing again: status " << again.failure.status << ", \"" << StepBoxText(again.failure) << "\"";
       EXPECT_EQ(again.rec_no, Rewriting() ? 1 : 2);
       ExpectNoLocksHeld(*dir_, *station_);
       ExpectTheCallOnce();

@@ -19,6 +19,7 @@
 #include "calls/call_store.h"
 #include "screen/colour_scheme.h"
 #include "screen/screen_routines.h"
+#include "screen/step_boxes.h"
 #include "engine/field_values.h"
 #include "engine/locks.h"
 #include "engine/memo_file.h"

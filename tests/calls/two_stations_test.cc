@@ -53,7 +53,7 @@ void AppendCalls(Station& station, std::string_view name, int first, int count, 
   for (int i = first; i < first + count; ++i) {
     const std::string caller = CallerName(name, i);
     const StoreOutcome outcome = station.AppendNewCall(caller, MemoFor(caller, i));
-    ASSERT_EQ(outcome.kind, StoreOutcome::kStored) << caller << ": " << outcome.failure.text;
+    ASSERT_EQ(outcome.kind, StoreOutcome::kStored) << caller << ": " << StepBoxText(outcome.failure);
     if (last_rec_no) *last_rec_no = outcome.rec_no;
   }
 }
@@ -127,7 +127,7 @@ TEST(TwoStationsTest, SecondRevisionOfOneCallIsRefused) {
   EXPECT_EQ(refused.kind, StoreOutcome::kRefused);
   EXPECT_EQ(refused.failure.status, kOk);
   ExpectNoLocksHeld(dir, second);
-  second.screen.ErrorBox(refused.failure.status, refused.failure.text);
+  second.screen.ErrorBox(refused.failure.status, StepBoxText(refused.failure));
   EXPECT_EQ(second.BoxMessage(), " Values Not Saved! Someone Changed Your Record! ");
   EXPECT_EQ(second.Text(15, 27, 12), " Error #  0.");
 
@@ -166,7 +166,7 @@ TEST(TwoStationsTest, FailedRewriteDoesNotHoldTheOtherStationThroughItsBox) {
   }
   ASSERT_EQ(outcome.kind, StoreOutcome::kFailed);
   EXPECT_EQ(outcome.failure.status, kShortRead);
-  ASSERT_EQ(outcome.failure.text, " - Can`t Re-Get the Record! ");
+  ASSERT_EQ(StepBoxText(outcome.failure), " - Can`t Re-Get the Record! ");
   EXPECT_FALSE(outcome.written.has_value());
 
   // A third handle takes both regions at once, without waiting.
@@ -191,7 +191,7 @@ TEST(TwoStationsTest, FailedRewriteDoesNotHoldTheOtherStationThroughItsBox) {
     ++pauses;
     b_outcome = b.AppendNewCall("JONES", "Toner low");
   };
-  a.screen.ErrorBox(outcome.failure.status, outcome.failure.text);
+  a.screen.ErrorBox(outcome.failure.status, StepBoxText(outcome.failure));
   a.console.on_pause = nullptr;
   EXPECT_EQ(pauses, 1);
   EXPECT_EQ(a.BoxMessage(), " - Can`t Re-Get the Record! ");

@@ -1,0 +1,20 @@
+#pragma once
+// The error boxes of the call library's failed steps, in the screens' own words: the
+// library names the step, and this one table says what its box reads.
+#include <string>
+#include <string_view>
+
+#include "calls/store_outcome.h"
+#include "screen/screen_routines.h"
+
+// The text of the box `failure` shows; empty for a step that shows none (a lock to
+// read that the platform refused, the header lock a read could not let go of).
+std::string StepBoxText(const StepFailure& failure);
+bool ShowsBox(const StepFailure& failure);
+// The box of `failure`, with its status, when its step shows one.
+void ShowStepFailure(ScreenRoutines& routines, const StepFailure& failure);
+
+// Both programs refuse call files whose locks do not keep other programs out.
+constexpr std::string_view kLocksDoNotWork = " Locks do not work on this drive! ";
+// Shown where the stores stopped (StoreStep::kStoresStopped) and when they stop.
+constexpr std::string_view kStationsDoNotShareLocks = " Stations on other machines do not share locks here! ";
