@@ -16,6 +16,7 @@
 // wording: the screens say each in their own words (screen/step_boxes.h), and some
 // show none.
 enum class StoreStep : uint8_t {
+  kNone,           // no step failed
   kPutValues,      // the entry's values put into a record (also: the table not open)
   kAppendMemo,     // an append before its record is written: locks, memo, image, flushes
   kAppendRecord,   // an append's record and count written, the table flushed
@@ -44,7 +45,7 @@ struct NextBlockDamage {
 
 // A failed step and its status.
 struct StepFailure {
-  StoreStep step = StoreStep::kPutValues;
+  StoreStep step = StoreStep::kNone;
   DbStatus status = kOk;
   NextBlockDamage damage{};  // StoreStep::kNextBlock only: the damage found
 };

@@ -12,6 +12,7 @@ struct StepBox {
 
 // In the order of StoreStep, every step once.
 constexpr StepBox kStepBoxes[] = {
+    {StoreStep::kNone, {}},
     {StoreStep::kPutValues, " Values Not Put into Buffer!"},
     {StoreStep::kAppendMemo, " Values Not Appended to DBT! "},
     {StoreStep::kAppendRecord, " Values Not Appended to DBF! "},

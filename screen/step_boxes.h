@@ -7,8 +7,8 @@
 #include "calls/store_outcome.h"
 #include "screen/screen_routines.h"
 
-// The text of the box `failure` shows; empty for a step that shows none (a lock to
-// read that the platform refused, the header lock a read could not let go of).
+// The text of the box `failure` shows; empty for a step that shows none (none failed,
+// a lock to read that the platform refused, the header lock a read could not let go of).
 std::string StepBoxText(const StepFailure& failure);
 bool ShowsBox(const StepFailure& failure);
 // The box of `failure`, with its status, when its step shows one.

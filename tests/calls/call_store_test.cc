@@ -374,6 +374,61 @@ TEST_P(CallStoreTest, FailedReopenFailsSafelyUntilTheFileOpensAgain) {
   }
 }
 
+// Marking a call deleted rewrites its record: a deletion that fails says so as a
+// rewrite does, at the step it failed; before the byte is written the call stays.
+TEST_P(CallStoreTest, FailedDeletionShowsTheRewritesBoxAndKeepsTheCall) {
+  Append("SMITH", "Printer jams");
+  const struct {
+    std::string_view name;
+    platform::FileOp op;  // failed on D3.DBF; kOpen for none: another station changes the record
+    StoreOutcome::Kind kind;
+    std::string_view box;
+    bool deleted;  // the byte was written before the failure
+  } cases[] = {
+      {"the record's re-read fails", platform::FileOp::kRead, StoreOutcome::kFailed, " - Can`t Re-Get the Record! ",
+       false},
+      {"the deletion byte's write fails", platform::FileOp::kWrite, StoreOutcome::kFailed,
+       " Values Not Re-Saved to DBF! ", false},
+      {"another station changed the record", platform::FileOp::kOpen, StoreOutcome::kRefused,
+       " Values Not Saved! Someone Changed Your Record! ", false},
+      {"the table's flush fails", platform::FileOp::kFlush, StoreOutcome::kFailed, " Values Not Re-Saved to DBF! ",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LoadedCall shown = station_->store.Load(1);
+    ASSERT_TRUE(shown.Live());
+    RecordBuffer seen = shown.bytes;
+    if (c.op == platform::FileOp::kOpen) seen[1] = seen[1] == 'X' ? 'Y' : 'X';  // not what the file holds
+    const std::vector<StoredCall> before = ReadAllCalls(dir_);
+    station_->ClearScreen();
+    int faults = 0;
+    StoreOutcome outcome;
+    {
+      FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+        if (c.op == platform::FileOp::kOpen || op != c.op || !EndsWith(path, "D3.DBF")) return 0;
+        ++faults;
+        return kDosAccessDenied;
+      });
+      outcome = station_->store.Delete(1, seen);
+    }
+    if (c.op != platform::FileOp::kOpen) {
+      ASSERT_GE(faults, 1) << "the fault was never met";
+      EXPECT_EQ(outcome.failure.status, kDosAccessDenied);
+    }
+    EXPECT_EQ(outcome.kind, c.kind);
+    EXPECT_EQ(StepBoxText(outcome.failure), c.box);
+    ExpectNoLocksHeld(dir_, *station_);
+    ShowStepFailure(station_->screen, outcome.failure);
+    EXPECT_EQ(station_->console.beeps, 1);
+    EXPECT_EQ(station_->BoxMessage(), c.box);
+    const std::vector<StoredCall> after = ReadAllCalls(dir_);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].deleted, c.deleted);
+    EXPECT_EQ(after[0].caller, before[0].caller);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, CallStoreTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Network" : "SingleStation"; });
 

@@ -25,6 +25,7 @@ struct OperationCase {
   const char* name;
   int region;  // of StoreRegions: 0 the memo file, 1 the table header
   std::function<Attempt(Station&, const CallEntry& revision)> run;
+  std::string_view box;  // shown when the wait was given up
 };
 
 Attempt FromOutcome(const StoreOutcome& outcome) {
@@ -37,23 +38,29 @@ Attempt FromFailure(const std::optional<StepFailure>& failure) {
 
 const OperationCase kOperations[] = {
     {"append under a held header", 1,
-     [](Station& s, const CallEntry&) { return FromOutcome(s.AppendNewCall("SMITH", "New memo")); }},
+     [](Station& s, const CallEntry&) { return FromOutcome(s.AppendNewCall("SMITH", "New memo")); },
+     " - Can`t Refresh the Database! "},
     {"append under a held memo file", 0,
-     [](Station& s, const CallEntry&) { return FromOutcome(s.AppendNewCall("SMITH", "New memo")); }},
+     [](Station& s, const CallEntry&) { return FromOutcome(s.AppendNewCall("SMITH", "New memo")); },
+     " - Can`t Refresh the Database! "},
     {"rewrite under a held header", 1,
-     [](Station& s, const CallEntry& revision) { return FromOutcome(s.Revise(revision, "Revised", "Memo")); }},
+     [](Station& s, const CallEntry& revision) { return FromOutcome(s.Revise(revision, "Revised", "Memo")); },
+     " - Can`t Refresh the Database! "},
     {"load under a held header", 1,
      [](Station& s, const CallEntry&) {
        const LoadedCall call = s.store.Load(1);
        return Attempt{call.Live(), call.failure ? call.failure->status : kOk,
                       call.failure ? StepBoxText(*call.failure) : std::string{}};
-     }},
+     },
+     " - Can`t Get the Record!"},
     {"memo read under a held memo file", 0,
      [](Station& s, const CallEntry& revision) {
        MemoBuffer memo;
        return FromFailure(s.store.LoadMemo(revision.values[kMemoField], memo));
-     }},
-    {"refresh under a held header", 1, [](Station& s, const CallEntry&) { return FromFailure(s.store.Refresh()); }},
+     },
+     " - Can`t Get the Memo Field! "},
+    {"refresh under a held header", 1, [](Station& s, const CallEntry&) { return FromFailure(s.store.Refresh()); },
+     " - Can`t Refresh the Database! "},
 };
 
 class LockWaitTest : public ::testing::Test {
@@ -93,7 +100,7 @@ TEST_F(LockWaitTest, AnOperatorWhoGivesUpEndsTheWaitWithAFailure) {
     const Attempt attempt = operation.run(station_, revision_);
     EXPECT_FALSE(attempt.done) << operation.name;
     EXPECT_EQ(attempt.status, kLockHeld) << operation.name;
-    EXPECT_FALSE(attempt.box.empty()) << operation.name << ": a given-up step shows its box";
+    EXPECT_EQ(attempt.box, operation.box) << operation.name << ": a given-up step shows its box";
     const std::vector<milliseconds> expected = {milliseconds(0),   milliseconds(100), milliseconds(200),
                                                 milliseconds(300), milliseconds(400), milliseconds(500)};
     EXPECT_EQ(waits_, expected) << operation.name;
@@ -119,6 +126,21 @@ TEST_F(LockWaitTest, TheWaitEndsWhenTheOtherStationLetsGo) {
     ExpectNoLocksHeld(dir_, station_);
     revision_ = station_.LoadForRevision(1);  // a rewrite changed the record
   }
+}
+
+// A deletion takes the header lock alone, with no refresh first: given up, it fails
+// as the record's rewrite, and the call stays.
+TEST_F(LockWaitTest, ADeletionGivenUpFailsAtTheRecordsRewrite) {
+  Watch([](milliseconds waited) { return waited < milliseconds(200); });
+  OtherStationLock other(StoreRegions(dir_)[1]);
+  const StoreOutcome outcome = station_.store.Delete(1, revision_.revision->loaded);
+  EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
+  EXPECT_EQ(outcome.failure.status, kLockHeld);
+  EXPECT_EQ(StepBoxText(outcome.failure), " Values Not Re-Saved to DBF! ");
+  EXPECT_EQ(waits_.size(), 3u);
+  other.Release();
+  ExpectNoLocksHeld(dir_, station_);
+  EXPECT_FALSE(ReadAllCalls(dir_)[0].deleted);
 }
 
 // Every open of the table reads its header under the header lock: at the start and
