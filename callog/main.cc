@@ -13,6 +13,7 @@
 #include "callog/program.h"
 #include "callog/program_settings.h"
 #include "callog/screen_texts.h"
+#include "screen/step_boxes.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
@@ -76,7 +77,9 @@ int main(int argc, char** argv) {
     program.Heartbeat().Leave();  // an ended station beats no more: a pack need not wait for it
     console->Restore();
     for (const std::string& line : lines) std::cerr << "dorven: " << line << '\n';
-    for (const std::string& note : program.Store().DamageNotes()) std::cerr << "dorven: " << note << '\n';
+    for (const NextBlockDamage& damage : program.Store().DamageFound()) {
+      std::cerr << "dorven: " << NextBlockNote(damage) << '\n';
+    }
     std::exit(signal_number == platform::kQuitAsked ? 0 : 128 + signal_number);
   });
   platform::NoteTerminationForKeyWait();
@@ -84,7 +87,9 @@ int main(int argc, char** argv) {
   console->Restore();
   // The error box went with the screen: the reason stays in the shell.
   if (exit_status != 0) std::cerr << "dorven: " << program.StartFailure() << '\n';
-  for (const std::string& note : program.Store().DamageNotes()) std::cerr << "dorven: " << note << '\n';
+  for (const NextBlockDamage& damage : program.Store().DamageFound()) {
+    std::cerr << "dorven: " << NextBlockNote(damage) << '\n';
+  }
   for (const std::string& line : program.RescueNotes()) std::cerr << "dorven: " << line << '\n';
   return exit_status;
 }

@@ -86,10 +86,9 @@ class CallStore {
   // files, readable by any dBase tool, until the memo packer removes it.
   StoreOutcome Delete(int32_t rec_no, const RecordBuffer& shown);
 
-  // The damage a store found in the call files, named with its repair, one line each
-  // and each once (for standard error once the screen is given back): "/srv/D3.DBT:
-  // next free block 9000 past the end of the file (12 blocks): d3pack repairs it".
-  const std::vector<std::string>& DamageNotes() const { return damage_notes_; }
+  // The damage the stores found in the call files, each once, in the order found: the
+  // program names it on standard error once the screen is given back.
+  const std::vector<NextBlockDamage>& DamageFound() const { return damage_found_; }
 
   // The record count known since the last open or refresh.
   int32_t RecordCount() const { return table_ ? table_->record_count : 0; }
@@ -155,7 +154,7 @@ class CallStore {
   DbStatus KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record,
                            bool memo_appended);
   // A memo append refused for a NextBlock that cannot be right fails at its own step,
-  // with the damage found, and DamageNotes keeps the line for standard error.
+  // with the damage found, which DamageFound keeps.
   void NameMemoDamage(StepFailure& failure);
   // A record torn by a power cut written whole from its image, at open.
   void RepairTornRecordAtOpen();
@@ -173,6 +172,6 @@ class CallStore {
   std::unique_ptr<MemoHandle> memo_;
   CallCodec codec_;
   LockPatience patience_;
-  std::vector<std::string> damage_notes_;
+  std::vector<NextBlockDamage> damage_found_;
   StoreGate gate_;
 };

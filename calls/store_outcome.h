@@ -41,6 +41,7 @@ struct NextBlockDamage {
   int32_t next_block = 0;
   int64_t blocks = 0;  // the memo file's blocks, the last one perhaps in part
   bool BelowFirstBlock() const { return next_block < 1; }
+  bool operator==(const NextBlockDamage&) const = default;
 };
 
 // A failed step and its status.

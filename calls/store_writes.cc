@@ -62,13 +62,11 @@ void CallStore::NameMemoDamage(StepFailure& failure) {
   const int64_t blocks = (size + kMemoBlockSize - 1) / kMemoBlockSize;
   const int32_t next = memo_->next_block;
   if (next >= 1 && next <= blocks) return;  // a memo that would pass the file limit: the code says it
-  const std::string where = next < 1 ? " below block 1" : " past the end";
-  const std::string note = files_.memo_path + ": next free block " + std::to_string(next) + where +
-                           (next < 1 ? "" : " of the file") + " (" + std::to_string(blocks) +
-                           " blocks): d3pack repairs it";
-  if (std::find(damage_notes_.begin(), damage_notes_.end(), note) == damage_notes_.end()) damage_notes_.push_back(note);
   failure.step = StoreStep::kNextBlock;
   failure.damage = {files_.memo_path, next, blocks};
+  if (std::find(damage_found_.begin(), damage_found_.end(), failure.damage) == damage_found_.end()) {
+    damage_found_.push_back(failure.damage);
+  }
 }
 
 // A record that a power cut tore in the middle of a store is written whole from its

@@ -48,6 +48,12 @@ std::string NextBlockBox(const NextBlockDamage& damage) {
 
 }  // namespace
 
+std::string NextBlockNote(const NextBlockDamage& damage) {
+  const std::string_view where = damage.BelowFirstBlock() ? " below block 1" : " past the end of the file";
+  return damage.memo_path + ": next free block " + std::to_string(damage.next_block) + std::string(where) + " (" +
+         std::to_string(damage.blocks) + " blocks): d3pack repairs it";
+}
+
 std::string StepBoxText(const StepFailure& failure) {
   if (failure.step == StoreStep::kNextBlock) return NextBlockBox(failure.damage);
   return std::string(kStepBoxes[static_cast<int>(failure.step)].text);

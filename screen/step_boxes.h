@@ -1,6 +1,7 @@
 #pragma once
-// The error boxes of the call library's failed steps, in the screens' own words: the
-// library names the step, and this one table says what its box reads.
+// The wording of the call library's failed steps: the library names the step, and one
+// table here says what its error box reads; damage found also gets its line for
+// standard error.
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@ std::string StepBoxText(const StepFailure& failure);
 bool ShowsBox(const StepFailure& failure);
 // The box of `failure`, with its status, when its step shows one.
 void ShowStepFailure(ScreenRoutines& routines, const StepFailure& failure);
+
+// The line for standard error that names damage a store found, with its repair:
+// "/srv/D3.DBT: next free block 9000 past the end of the file (12 blocks): d3pack
+// repairs it". The screen is gone by then: the line gives the whole path.
+std::string NextBlockNote(const NextBlockDamage& damage);
 
 // Both programs refuse call files whose locks do not keep other programs out.
 constexpr std::string_view kLocksDoNotWork = " Locks do not work on this drive! ";

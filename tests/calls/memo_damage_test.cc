@@ -44,7 +44,9 @@ TEST_P(MemoDamageTest, StoreNamesTheDamageAndTheRepair) {
     EXPECT_EQ(outcome.failure.status, kDamagedMemo);
     EXPECT_EQ(StepBoxText(outcome.failure), c.box);
   }
-  EXPECT_EQ(station.store.DamageNotes(), std::vector<std::string>{dir.Dbt() + c.note_tail});
+  std::vector<std::string> notes;
+  for (const NextBlockDamage& damage : station.store.DamageFound()) notes.push_back(NextBlockNote(damage));
+  EXPECT_EQ(notes, std::vector<std::string>{dir.Dbt() + c.note_tail});
   ASSERT_EQ(station.store.Close(), kOk);
   EXPECT_EQ(ReadAllCalls(dir).size(), 1u);
 }
