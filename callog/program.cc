@@ -34,6 +34,13 @@ constexpr int kNoticeColumn = 13;
 constexpr std::string_view kPrinterVariable = "DORVEN_PRINTER";
 constexpr std::string_view kDefaultPrinter = "/dev/lp0";
 
+// Locks that stay on one machine cannot be tested from it: the stations file shows
+// them. For standard error once the stores stopped.
+std::string StoresStoppedReason(const CallFiles& files, const UnseenStation& station) {
+  return CallFilesDirectory(files) + ": station " + std::to_string(station.pid) + " on " + station.host +
+         " holds no lock this machine can see; stores stopped";
+}
+
 // Program commands of the line editor, each bound to one key.
 constexpr struct {
   uint8_t command;

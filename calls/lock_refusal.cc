@@ -13,21 +13,12 @@ bool CallFileLocksExclude(const CallFiles& files) {
   return true;
 }
 
-namespace {
-
-std::string DirectoryOf(const CallFiles& files) {
+std::string CallFilesDirectory(const CallFiles& files) {
   const std::string directory = std::filesystem::path(files.table_path).parent_path().string();
   return directory.empty() ? std::string(".") : directory;
 }
 
-}  // namespace
-
 std::string LocksRefusedReason(const CallFiles& files, std::string_view refused) {
-  return DirectoryOf(files) + ": byte-range locks do not exclude other programs here; " + std::string(refused) +
+  return CallFilesDirectory(files) + ": byte-range locks do not exclude other programs here; " + std::string(refused) +
          " refused";
-}
-
-std::string StoresStoppedReason(const CallFiles& files, const UnseenStation& station) {
-  return DirectoryOf(files) + ": station " + std::to_string(station.pid) + " on " + station.host +
-         " holds no lock this machine can see; stores stopped";
 }

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "calls/call_store.h"
-#include "calls/heartbeat_watch.h"
 #include "engine/status.h"
 
 // The error box's number: what DOS answered a lock call where file sharing was not
@@ -24,7 +23,6 @@ constexpr std::string_view kNetworkModeRefused = "network mode";
 constexpr std::string_view kPackRefused = "pack";
 std::string LocksRefusedReason(const CallFiles& files, std::string_view refused);
 
-// Locks that stay on one machine cannot be tested from it: the stations file shows
-// them (heartbeat_watch.h). For standard error, where the stores stopped:
-// "DIR: station PID on HOST holds no lock this machine can see; stores stopped".
-std::string StoresStoppedReason(const CallFiles& files, const UnseenStation& station);
+// The table's directory as its path names it, "." for none: where the lines for
+// standard error say a refusal happened.
+std::string CallFilesDirectory(const CallFiles& files);
