@@ -14,12 +14,9 @@ enum class StoreKind { kAppend, kRewriteInPlace, kRewriteGrown };
 
 std::string_view KindName(StoreKind kind) {
   switch (kind) {
-    case StoreKind::kAppend:
-      return "Append";
-    case StoreKind::kRewriteInPlace:
-      return "RewriteInPlace";
-    case StoreKind::kRewriteGrown:
-      return "RewriteGrown";
+    case StoreKind::kAppend: return "Append";
+    case StoreKind::kRewriteInPlace: return "RewriteInPlace";
+    case StoreKind::kRewriteGrown: return "RewriteGrown";
   }
   return "";
 }
@@ -27,36 +24,21 @@ std::string_view KindName(StoreKind kind) {
 std::string_view OpName(platform::FileOp op) {
   using platform::FileOp;
   switch (op) {
-    case FileOp::kOpen:
-      return "open";
-    case FileOp::kCreate:
-      return "create";
-    case FileOp::kClose:
-      return "close";
-    case FileOp::kSeek:
-      return "seek";
-    case FileOp::kRead:
-      return "read";
-    case FileOp::kWrite:
-      return "write";
-    case FileOp::kTruncate:
-      return "truncate";
-    case FileOp::kFlush:
-      return "flush";
-    case FileOp::kRename:
-      return "rename";
-    case FileOp::kDelete:
-      return "delete";
-    case FileOp::kLock:
-      return "lock";
-    case FileOp::kUnlock:
-      return "unlock";
-    case FileOp::kStat:
-      return "stat";
-    case FileOp::kChmod:
-      return "chmod";
-    case FileOp::kChown:
-      return "chown";
+    case FileOp::kOpen: return "open";
+    case FileOp::kCreate: return "create";
+    case FileOp::kClose: return "close";
+    case FileOp::kSeek: return "seek";
+    case FileOp::kRead: return "read";
+    case FileOp::kWrite: return "write";
+    case FileOp::kTruncate: return "truncate";
+    case FileOp::kFlush: return "flush";
+    case FileOp::kRename: return "rename";
+    case FileOp::kDelete: return "delete";
+    case FileOp::kLock: return "lock";
+    case FileOp::kUnlock: return "unlock";
+    case FileOp::kStat: return "stat";
+    case FileOp::kChmod: return "chmod";
+    case FileOp::kChown: return "chown";
   }
   return "?";
 }
@@ -133,11 +115,11 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
     ASSERT_EQ(calls.size(), Rewriting() ? 1u : 2u);
     const StoredCall& call = calls.back();
     EXPECT_FALSE(call.deleted);
-    EXPECT_EQ(call.caller, Rewriting() ? "FIRST" : "SMITH");
-    EXPECT_EQ(call.problem, Rewriting() ? "Revised" : "Problem of SMITH");
+    EXPECT_EQ(call.Trimmed(kCallerField), Rewriting() ? "FIRST" : "SMITH");
+    EXPECT_EQ(call.Trimmed(kProblemField), Rewriting() ? "Revised" : "Problem of SMITH");
     EXPECT_EQ(call.memo, memo_text_);
     if (!Rewriting()) {
-      EXPECT_EQ(calls[0].caller, "FIRST");
+      EXPECT_EQ(calls[0].Trimmed(kCallerField), "FIRST");
       EXPECT_EQ(calls[0].memo, kFirstMemo);
     }
   }

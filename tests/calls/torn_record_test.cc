@@ -82,15 +82,11 @@ TEST_P(TornRecordCaseTest, NextOpenLeavesTheRecordWhole) {
 
   std::string torn = FileBytes(dir_.Dbf());
   switch (c.kept_old) {
-    case Kept::kFirstSector:
-      PutBack(torn, before, Place(rec_no), Boundary(rec_no) - Place(rec_no));
-      break;
+    case Kept::kFirstSector: PutBack(torn, before, Place(rec_no), Boundary(rec_no) - Place(rec_no)); break;
     case Kept::kSecondSector:
       PutBack(torn, before, Boundary(rec_no), Place(rec_no) + record_length_ - Boundary(rec_no));
       break;
-    case Kept::kWholeRecord:
-      PutBack(torn, before, Place(rec_no), record_length_);
-      break;
+    case Kept::kWholeRecord: PutBack(torn, before, Place(rec_no), record_length_); break;
   }
   PutFileBytes(dir_.Dbf(), torn);
 
@@ -99,8 +95,8 @@ TEST_P(TornRecordCaseTest, NextOpenLeavesTheRecordWhole) {
   ASSERT_EQ(next.store.Close(), kOk);
   const std::vector<StoredCall> calls = ReadAllCalls(dir_);
   ASSERT_EQ(calls.size(), c.append ? 4u : 3u);
-  EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].caller, c.caller);
-  EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].problem, c.problem);
+  EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].Trimmed(kCallerField), c.caller);
+  EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].Trimmed(kProblemField), c.problem);
   EXPECT_FALSE(calls[static_cast<size_t>(rec_no - 1)].deleted);
 }
 
