@@ -45,6 +45,8 @@ struct NewCallCase {
   std::string start_time, stop_date, stop_time, elapsed;
 };
 
+void PrintTo(const NewCallCase& c, std::ostream* out) { *out << c.name; }
+
 class NewCallTimes : public RecordEntry, public ::testing::WithParamInterface<NewCallCase> {};
 
 TEST_P(NewCallTimes, StoresItsStartStopAndElapsedTime) {
@@ -151,6 +153,8 @@ struct RevisionCase {
   std::string answer;
   std::string stop_date, stop_time, elapsed;
 };
+
+void PrintTo(const RevisionCase& c, std::ostream* out) { *out << c.name; }
 
 class RevisionTimes : public RecordEntry, public ::testing::WithParamInterface<RevisionCase> {};
 
