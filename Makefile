@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 WERROR     ?= OFF
 PREFIX     ?= /usr/local
 
-.PHONY: all build test test-sanitize bench fuzz run clean deps programs install
+.PHONY: all build test test-sanitize bench fuzz lint run clean deps programs install
 
 all: build
 
@@ -42,6 +42,15 @@ fuzz:
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus_keys
 	$(FUZZ_BUILD)/fuzz/engine_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ_BUILD)/corpus fuzz/seeds
 	$(FUZZ_BUILD)/fuzz/terminal_keys_fuzz -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $(FUZZ_BUILD)/corpus_keys fuzz/seeds_keys
+
+# The layout check and the static checks, each failing on the first difference: every
+# source as .clang-format lays it out, then clang-tidy's bug-prone and naming checks
+# (.clang-tidy) over every file the build compiles.
+SOURCE_DIRS := platform engine toolkit calls screen callog pack samples tools bench fuzz tests
+lint: deps build
+	find $(SOURCE_DIRS) -name '*.cc' -o -name '*.h' -o -name '*.c' | sort | xargs clang-format --dry-run -Werror
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/($(subst $(eval) ,|,$(SOURCE_DIRS)))/' >$(BUILD)/lint.log 2>&1 \
+	  || { sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/lint.log | grep -E '(warning|error): ' | sort -u; echo "lint: clang-tidy found the above"; exit 1; }
 
 # Starts dorven on data/, made with 50 sample calls when it holds no table yet.
 run: deps programs

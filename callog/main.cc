@@ -36,17 +36,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const CommandLine command_line = ReadCommandLine(arguments);
   switch (command_line.action) {
-    case CommandLineAction::kHelp:
-      std::cout << kDorvenUsage;
-      return 0;
-    case CommandLineAction::kVersion:
-      std::cout << kDorvenVersion << '\n';
-      return 0;
+    case CommandLineAction::kHelp: std::cout << kDorvenUsage; return 0;
+    case CommandLineAction::kVersion: std::cout << kDorvenVersion << '\n'; return 0;
     case CommandLineAction::kRefuse:
       std::cerr << "dorven: unknown option " << command_line.refused << '\n' << kDorvenUsage;
       return kExitUsage;
-    case CommandLineAction::kRun:
-      break;
+    case CommandLineAction::kRun: break;
   }
   // Paths that cannot be opened are refused before the terminal is touched.
   const ProgramSettings settings = ReadProgramSettings(arguments, ProcessEnvironment);

@@ -229,22 +229,12 @@ void Program::MainLoop() {
         menu_.Choose(parked_.has_value(), redraw, RescueNotice{rescues_.Announced(), rescues_.Waiting()});
     redraw = true;
     switch (command) {
-      case MenuCommand::kFind:
-        RunFind();
-        break;
-      case MenuCommand::kTimer:
-        RunEntry();
-        break;
-      case MenuCommand::kBrowse:
-        RunBrowse();
-        break;
-      case MenuCommand::kNone:
-        redraw = false;
-        break;
-      case MenuCommand::kStay:
-        break;
-      case MenuCommand::kQuit:
-        return;
+      case MenuCommand::kFind: RunFind(); break;
+      case MenuCommand::kTimer: RunEntry(); break;
+      case MenuCommand::kBrowse: RunBrowse(); break;
+      case MenuCommand::kNone: redraw = false; break;
+      case MenuCommand::kStay: break;
+      case MenuCommand::kQuit: return;
     }
   }
 }

@@ -57,32 +57,15 @@ int16_t FieldNameHash(int method, std::string_view name) {
   const PaddedName bytes = Padded(name);
   int32_t sum = 0;
   switch (method) {
-    case 1:
-      sum = WordSum(bytes);
-      break;
-    case 2:
-      sum = SumOver(name, [](int32_t c, int i) { return (10 - i) * (c - 47); });
-      break;
-    case 3:
-      sum = LongSum(bytes, 0, 4, 8);
-      break;
-    case 4:
-      sum = LongSum(bytes, 0, 6, 4);
-      break;
-    case 5:
-      sum = SumOver(name, [](int32_t c, int i) { return (c - 47) * kWeightsA[i]; });
-      break;
-    case 6:
-      sum = SumOver(name, [](int32_t c, int i) { return (c - 47) * kWeightsB[i]; });
-      break;
-    case 7:
-      sum = SumOver(name, [](int32_t c, int i) { return c + kWeightsA[i]; });
-      break;
-    case 8:
-      sum = SumOver(name, [](int32_t c, int i) { return c * kWeightsA[i]; });
-      break;
-    default:
-      return 0;
+    case 1: sum = WordSum(bytes); break;
+    case 2: sum = SumOver(name, [](int32_t c, int i) { return (10 - i) * (c - 47); }); break;
+    case 3: sum = LongSum(bytes, 0, 4, 8); break;
+    case 4: sum = LongSum(bytes, 0, 6, 4); break;
+    case 5: sum = SumOver(name, [](int32_t c, int i) { return (c - 47) * kWeightsA[i]; }); break;
+    case 6: sum = SumOver(name, [](int32_t c, int i) { return (c - 47) * kWeightsB[i]; }); break;
+    case 7: sum = SumOver(name, [](int32_t c, int i) { return c + kWeightsA[i]; }); break;
+    case 8: sum = SumOver(name, [](int32_t c, int i) { return c * kWeightsA[i]; }); break;
+    default: return 0;
   }
   return static_cast<int16_t>(sum % kSlotModulus);  // truncating: the sign of the sum
 }

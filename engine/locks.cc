@@ -14,19 +14,14 @@ DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int
       answer = static_cast<platform::IoStatus>(
           WaitPatiently([&] { return platform::LockBytes(file, offset, length, false); }, platform::kLockViolation));
       break;
-    case kLockTry:
-      answer = platform::LockBytes(file, offset, length, false);
-      break;
-    case kLockRelease:
-      answer = platform::UnlockBytes(file, offset, length);
-      break;
+    case kLockTry: answer = platform::LockBytes(file, offset, length, false); break;
+    case kLockRelease: answer = platform::UnlockBytes(file, offset, length); break;
     case kLockTest:
       answer = platform::LockBytes(file, offset, length, false);
       if (answer == 0) answer = platform::UnlockBytes(file, offset, length);
       // Held by another program, or nobody holds it (any other answer counts as free).
       return answer == platform::kLockViolation ? kLockHeld : kLockFree;
-    default:
-      return kBadLockMode;
+    default: return kBadLockMode;
   }
   return answer == 0 ? kOk : kLockHeld;
 }

@@ -7,12 +7,9 @@ constexpr uint8_t kSharedModes = 32 | 64;
 
 constexpr uint8_t ShareModeFor(int open_mode) {
   switch (open_mode) {
-    case 1:
-      return 32;
-    case 2:
-      return 64;
-    default:
-      return 1;  // single user: no locks apply
+    case 1: return 32;
+    case 2: return 64;
+    default: return 1;  // single user: no locks apply
   }
 }
 

@@ -31,8 +31,7 @@ std::string StripTrailing(std::string_view text) {
 std::string TrimText(std::string_view text, char mode) {
   switch (mode) {
     case 'T':
-    case 't':
-      return StripTrailing(text);
+    case 't': return StripTrailing(text);
     case 'L':
     case 'l': {
       size_t start = text.find_first_not_of(' ');
@@ -44,8 +43,7 @@ std::string TrimText(std::string_view text, char mode) {
       std::copy_if(text.begin(), text.end(), std::back_inserter(kept), [](char c) { return c != ' '; });
       return kept;
     }
-    default:
-      return std::string(text);
+    default: return std::string(text);
   }
 }
 

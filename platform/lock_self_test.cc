@@ -106,15 +106,9 @@ std::vector<LockTestResult> TestLocksExclude(const std::vector<std::string>& pat
     const size_t i = probed_at[n];
     (void)UnlockBytes(files[i], kLockProbeOffset, kLockProbeLength);  // the close drops it if this fails
     switch (probes[n]) {
-      case LockProbe::kRefused:
-        results[i] = LockTestResult::kLocksExclude;
-        break;
-      case LockProbe::kGranted:
-        results[i] = LockTestResult::kLocksDoNotExclude;
-        break;
-      case LockProbe::kFailed:
-        results[i] = LockTestResult::kLocksNotSupported;
-        break;
+      case LockProbe::kRefused: results[i] = LockTestResult::kLocksExclude; break;
+      case LockProbe::kGranted: results[i] = LockTestResult::kLocksDoNotExclude; break;
+      case LockProbe::kFailed: results[i] = LockTestResult::kLocksNotSupported; break;
     }
   }
   return results;

@@ -482,15 +482,9 @@ void TerminalConsole::Draw(bool everything) {
   if (everything || wanted_cursor_ != shown_cursor_) changed = true;
   if (!changed) return;
   switch (wanted_cursor_.shape) {
-    case CursorShape::kOff:
-      curs_set(0);
-      break;
-    case CursorShape::kLine:
-      curs_set(1);
-      break;
-    case CursorShape::kHalf:
-      curs_set(2);
-      break;
+    case CursorShape::kOff: curs_set(0); break;
+    case CursorShape::kLine: curs_set(1); break;
+    case CursorShape::kHalf: curs_set(2); break;
   }
   move(wanted_cursor_.row - 1, wanted_cursor_.column - 1);
   refresh();

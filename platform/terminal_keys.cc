@@ -18,102 +18,55 @@ struct TerminalKey {
 // What terminals send for the keys that have no character. Where several terminal
 // families differ, each spelling has its own line. Keys with modifiers that are not
 // listed are worked out from these by ApplyModifiers.
+// A table: kept as laid out by hand.
+// clang-format off
 constexpr TerminalKey kTerminalKeys[] = {
     // Cursor keys: normal and application mode (xterm, vt, tmux, linux)
-    {"\x1b[A", kKeyUp},
-    {"\x1b[B", kKeyDown},
-    {"\x1b[C", kKeyRight},
-    {"\x1b[D", kKeyLeft},
-    {"\x1bOA", kKeyUp},
-    {"\x1bOB", kKeyDown},
-    {"\x1bOC", kKeyRight},
-    {"\x1bOD", kKeyLeft},
+    {"\x1b[A", kKeyUp}, {"\x1b[B", kKeyDown}, {"\x1b[C", kKeyRight}, {"\x1b[D", kKeyLeft},
+    {"\x1bOA", kKeyUp}, {"\x1bOB", kKeyDown}, {"\x1bOC", kKeyRight}, {"\x1bOD", kKeyLeft},
     // Home and End: xterm, xterm application mode, vt220/linux/tmux, rxvt
-    {"\x1b[H", kKeyHome},
-    {"\x1b[F", kKeyEnd},
-    {"\x1bOH", kKeyHome},
-    {"\x1bOF", kKeyEnd},
-    {"\x1b[1~", kKeyHome},
-    {"\x1b[4~", kKeyEnd},
-    {"\x1b[7~", kKeyHome},
-    {"\x1b[8~", kKeyEnd},
+    {"\x1b[H", kKeyHome}, {"\x1b[F", kKeyEnd}, {"\x1bOH", kKeyHome}, {"\x1bOF", kKeyEnd},
+    {"\x1b[1~", kKeyHome}, {"\x1b[4~", kKeyEnd}, {"\x1b[7~", kKeyHome}, {"\x1b[8~", kKeyEnd},
     // Editing keys
-    {"\x1b[2~", kKeyIns},
-    {"\x1b[3~", kKeyDel},
-    {"\x1b[5~", kKeyPgUp},
-    {"\x1b[6~", kKeyPgDn},
+    {"\x1b[2~", kKeyIns}, {"\x1b[3~", kKeyDel}, {"\x1b[5~", kKeyPgUp}, {"\x1b[6~", kKeyPgDn},
     {"\x1b[Z", kKeyShiftTab},
     // F1..F4: xterm (SS3), vt220/rxvt, linux console
-    {"\x1bOP", kKeyF1},
-    {"\x1bOQ", 0x3C00},
-    {"\x1bOR", 0x3D00},
-    {"\x1bOS", 0x3E00},
-    {"\x1b[11~", kKeyF1},
-    {"\x1b[12~", 0x3C00},
-    {"\x1b[13~", 0x3D00},
-    {"\x1b[14~", 0x3E00},
-    {"\x1b[[A", kKeyF1},
-    {"\x1b[[B", 0x3C00},
-    {"\x1b[[C", 0x3D00},
-    {"\x1b[[D", 0x3E00},
+    {"\x1bOP", kKeyF1}, {"\x1bOQ", 0x3C00}, {"\x1bOR", 0x3D00}, {"\x1bOS", 0x3E00},
+    {"\x1b[11~", kKeyF1}, {"\x1b[12~", 0x3C00}, {"\x1b[13~", 0x3D00}, {"\x1b[14~", 0x3E00},
+    {"\x1b[[A", kKeyF1}, {"\x1b[[B", 0x3C00}, {"\x1b[[C", 0x3D00}, {"\x1b[[D", 0x3E00},
     // F5..F12
-    {"\x1b[[E", 0x3F00},
-    {"\x1b[15~", 0x3F00},
-    {"\x1b[17~", 0x4000},
-    {"\x1b[18~", 0x4100},
-    {"\x1b[19~", 0x4200},
-    {"\x1b[20~", 0x4300},
-    {"\x1b[21~", kKeyF10},
-    {"\x1b[23~", kKeyF11},
+    {"\x1b[[E", 0x3F00}, {"\x1b[15~", 0x3F00}, {"\x1b[17~", 0x4000}, {"\x1b[18~", 0x4100},
+    {"\x1b[19~", 0x4200}, {"\x1b[20~", 0x4300}, {"\x1b[21~", kKeyF10}, {"\x1b[23~", kKeyF11},
     {"\x1b[24~", kKeyF12},
     // Ctrl with cursor and editing keys: xterm and tmux, then rxvt
-    {"\x1b[1;5A", kKeyCtrlUp},
-    {"\x1b[1;5B", kKeyCtrlDown},
-    {"\x1b[1;5C", kKeyCtrlRight},
-    {"\x1b[1;5D", kKeyCtrlLeft},
-    {"\x1b[1;5H", kKeyCtrlHome},
-    {"\x1b[1;5F", kKeyCtrlEnd},
-    {"\x1b[5;5~", kKeyCtrlPgUp},
-    {"\x1b[6;5~", kKeyCtrlPgDn},
-    {"\x1bOa", kKeyCtrlUp},
-    {"\x1bOb", kKeyCtrlDown},
-    {"\x1bOc", kKeyCtrlRight},
-    {"\x1bOd", kKeyCtrlLeft},
-    {"\x1b[7^", kKeyCtrlHome},
-    {"\x1b[8^", kKeyCtrlEnd},
-    {"\x1b[5^", kKeyCtrlPgUp},
-    {"\x1b[6^", kKeyCtrlPgDn},
+    {"\x1b[1;5A", kKeyCtrlUp}, {"\x1b[1;5B", kKeyCtrlDown}, {"\x1b[1;5C", kKeyCtrlRight},
+    {"\x1b[1;5D", kKeyCtrlLeft}, {"\x1b[1;5H", kKeyCtrlHome}, {"\x1b[1;5F", kKeyCtrlEnd},
+    {"\x1b[5;5~", kKeyCtrlPgUp}, {"\x1b[6;5~", kKeyCtrlPgDn},
+    {"\x1bOa", kKeyCtrlUp}, {"\x1bOb", kKeyCtrlDown}, {"\x1bOc", kKeyCtrlRight}, {"\x1bOd", kKeyCtrlLeft},
+    {"\x1b[7^", kKeyCtrlHome}, {"\x1b[8^", kKeyCtrlEnd}, {"\x1b[5^", kKeyCtrlPgUp}, {"\x1b[6^", kKeyCtrlPgDn},
     // Ctrl-Enter from extended keyboard reports (kitty protocol, xterm modifyOtherKeys)
-    {"\x1b[13;5u", kKeyCtrlEnter},
-    {"\x1b[27;5;13~", kKeyCtrlEnter},
+    {"\x1b[13;5u", kKeyCtrlEnter}, {"\x1b[27;5;13~", kKeyCtrlEnter},
     // The numeric keypad in application mode, as the PC gives it with NumLock on
-    {"\x1bOM", kKeyEnter},
-    {"\x1bOj", 0x372A},
-    {"\x1bOk", 0x4E2B},
-    {"\x1bOm", 0x4A2D},
-    {"\x1bOo", 0x352F},
-    {"\x1bOn", 0x532E},
-    {"\x1bOp", 0x5230},
-    {"\x1bOq", 0x4F31},
-    {"\x1bOr", 0x5032},
-    {"\x1bOs", 0x5133},
-    {"\x1bOt", 0x4B34},
-    {"\x1bOu", 0x4C35},
-    {"\x1bOv", 0x4D36},
-    {"\x1bOw", 0x4737},
-    {"\x1bOx", 0x4838},
-    {"\x1bOy", 0x4939},
+    {"\x1bOM", kKeyEnter}, {"\x1bOj", 0x372A}, {"\x1bOk", 0x4E2B}, {"\x1bOm", 0x4A2D},
+    {"\x1bOo", 0x352F}, {"\x1bOn", 0x532E}, {"\x1bOp", 0x5230}, {"\x1bOq", 0x4F31},
+    {"\x1bOr", 0x5032}, {"\x1bOs", 0x5133}, {"\x1bOt", 0x4B34}, {"\x1bOu", 0x4C35},
+    {"\x1bOv", 0x4D36}, {"\x1bOw", 0x4737}, {"\x1bOx", 0x4838}, {"\x1bOy", 0x4939},
 };
+// clang-format on
 
 // The Ctrl variant of a key, where the PC keyboard has one.
+// A table: kept as laid out by hand.
+// clang-format off
 constexpr struct {
   uint16_t key, with_ctrl;
 } kCtrlVariants[] = {
-    {kKeyUp, kKeyCtrlUp},     {kKeyDown, kKeyCtrlDown}, {kKeyLeft, kKeyCtrlLeft},   {kKeyRight, kKeyCtrlRight},
-    {kKeyHome, kKeyCtrlHome}, {kKeyEnd, kKeyCtrlEnd},   {kKeyPgUp, kKeyCtrlPgUp},   {kKeyPgDn, kKeyCtrlPgDn},
-    {kKeyIns, kKeyCtrlIns},   {kKeyDel, kKeyCtrlDel},   {kKeyEnter, kKeyCtrlEnter}, {kKeyTab, 0x9400},
-    {kKeyBackspace, 0x0E7F},  {kKeyF11, 0x8900},        {kKeyF12, 0x8A00},
+    {kKeyUp, kKeyCtrlUp},         {kKeyDown, kKeyCtrlDown},   {kKeyLeft, kKeyCtrlLeft},
+    {kKeyRight, kKeyCtrlRight},   {kKeyHome, kKeyCtrlHome},   {kKeyEnd, kKeyCtrlEnd},
+    {kKeyPgUp, kKeyCtrlPgUp},     {kKeyPgDn, kKeyCtrlPgDn},   {kKeyIns, kKeyCtrlIns},
+    {kKeyDel, kKeyCtrlDel},       {kKeyEnter, kKeyCtrlEnter}, {kKeyTab, 0x9400},
+    {kKeyBackspace, 0x0E7F},      {kKeyF11, 0x8900},          {kKeyF12, 0x8A00},
 };
+// clang-format on
 
 constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kLongestSequence = 32;  // longer runs of parameters are not keys

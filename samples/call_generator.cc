@@ -34,14 +34,8 @@ constexpr std::string_view kLastNames[] = {"Smith",      "Johnson",  "Williams",
                                            "Rogers",     "Morgan",   "Cooper",   "Peterson",  "Reed",
                                            "Kowalski",   "O'Brien",  "Nakamura", "Lindqvist", "Fitzgerald-Hughes",
                                            "Vanderberg", "Okafor",   "Dubois"};
-constexpr std::string_view kAccentedLastNames[] = {"M\x81ller",
-                                                   "Lef\x8avre",
-                                                   "Pe\xa4"
-                                                   "a",
-                                                   "Gonz\xa0lez",
-                                                   "Bj\x94rklund",
-                                                   "Ch\x82"
-                                                   "rif"};
+constexpr std::string_view kAccentedLastNames[] = {"M\x81ller",   "Lef\x8avre",   "Pe\xa4\x61",
+                                                   "Gonz\xa0lez", "Bj\x94rklund", "Ch\x82\x72if"};
 constexpr std::string_view kTitles[] = {"Dr. ", "Mr. ", "Ms. ", "Mrs. "};
 
 constexpr std::string_view kCompanyWords[] = {
@@ -291,8 +285,7 @@ std::string Address(SplitMix64& rng) {
 
 std::string Zip(SplitMix64& rng, ZipStyle style) {
   switch (style) {
-    case ZipStyle::kUs:
-      return rng.Percent(30) ? Digits(rng, 5) + "-" + Digits(rng, 4) : Digits(rng, 5);
+    case ZipStyle::kUs: return rng.Percent(30) ? Digits(rng, 5) + "-" + Digits(rng, 4) : Digits(rng, 5);
     case ZipStyle::kCanada: {
       std::string zip;
       zip += Letter(rng), zip += Digits(rng, 1), zip += Letter(rng), zip += ' ';
@@ -305,10 +298,8 @@ std::string Zip(SplitMix64& rng, ZipStyle style) {
       zip += Digits(rng, 1), zip += Letter(rng), zip += Letter(rng);
       return zip;
     }
-    case ZipStyle::kFiveDigits:
-      return Digits(rng, 5);
-    case ZipStyle::kSweden:
-      return Digits(rng, 3) + " " + Digits(rng, 2);
+    case ZipStyle::kFiveDigits: return Digits(rng, 5);
+    case ZipStyle::kSweden: return Digits(rng, 3) + " " + Digits(rng, 2);
   }
   return "";
 }
@@ -360,12 +351,9 @@ std::string Software(SplitMix64& rng, int product, int width) {
 std::string SerialNumber(SplitMix64& rng, int product) {
   const std::string prefix(kSerialPrefixes[product]);
   switch (rng.Below(3)) {
-    case 0:
-      return prefix + Digits(rng, 2) + "-" + Digits(rng, 4) + "-" + Digits(rng, 5);
-    case 1:
-      return "SN " + prefix + Digits(rng, 8);
-    default:
-      return prefix + "/" + Digits(rng, 6) + "-" + Letter(rng);
+    case 0: return prefix + Digits(rng, 2) + "-" + Digits(rng, 4) + "-" + Digits(rng, 5);
+    case 1: return "SN " + prefix + Digits(rng, 8);
+    default: return prefix + "/" + Digits(rng, 6) + "-" + Letter(rng);
   }
 }
 

@@ -16,15 +16,9 @@ EditorKey NextEditorKey(Keyboard& keyboard, const KeyBindings& bindings, const E
 
 void SetCursorShape(Screen& screen, platform::CursorShape shape) {
   switch (shape) {
-    case platform::CursorShape::kOff:
-      screen.CursorOff();
-      break;
-    case platform::CursorShape::kLine:
-      screen.CursorLine();
-      break;
-    case platform::CursorShape::kHalf:
-      screen.CursorHalf();
-      break;
+    case platform::CursorShape::kOff: screen.CursorOff(); break;
+    case platform::CursorShape::kLine: screen.CursorLine(); break;
+    case platform::CursorShape::kHalf: screen.CursorHalf(); break;
   }
 }
 

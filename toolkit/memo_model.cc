@@ -63,20 +63,11 @@ int MemoModel::ByteCount() const {
 EditResult MemoModel::HandleKey(uint16_t key) {
   // Control characters act the same whatever scan code came with them.
   switch (KeyChar(key)) {
-    case kCharBackspace:
-      key = kKeyBackspace;
-      break;
-    case kCharTab:
-      key = kKeyTab;
-      break;
-    case kCharEnter:
-      key = kKeyEnter;
-      break;
-    case kCharCtrlY:
-      key = kKeyCtrlY;
-      break;
-    default:
-      break;
+    case kCharBackspace: key = kKeyBackspace; break;
+    case kCharTab: key = kKeyTab; break;
+    case kCharEnter: key = kKeyEnter; break;
+    case kCharCtrlY: key = kKeyCtrlY; break;
+    default: break;
   }
   EditResult result = EditResult::kIgnored;
   bool vertical = false;

@@ -155,18 +155,12 @@ void Screen::Write(std::string_view text) {
   constexpr char kBell = 7, kBackspace = 8, kLineFeed = 10, kCarriageReturn = 13;
   for (char c : text) {
     switch (c) {
-      case kBell:
-        console_.Beep();
-        break;
+      case kBell: console_.Beep(); break;
       case kBackspace:
         if (cursor_.column > win_x1_) --cursor_.column;
         break;
-      case kLineFeed:
-        NewLine();
-        break;
-      case kCarriageReturn:
-        cursor_.column = win_x1_;
-        break;
+      case kLineFeed: NewLine(); break;
+      case kCarriageReturn: cursor_.column = win_x1_; break;
       default:
         memory_.Put(cursor_.row, cursor_.column, Cell{static_cast<uint8_t>(c), text_attr_});
         if (++cursor_.column > win_x2_) {  // the line is full: on to the next, as the PC does

@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(cmake make g++ libgtest-dev libbenchmark-dev libncurses-dev tmux
           python3 python3-dbfread python3-dbf clang libclang-rt-14-dev groff-base
-          bindfs fuse3)
+          bindfs fuse3 clang-format clang-tidy)
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
   echo "install-deps: no dpkg-query, so no Debian packages to check; the build needs: ${packages[*]}" >&2

@@ -41,16 +41,11 @@ constexpr struct {
 
 int64_t TargetOf(Target target, int64_t at, int32_t count) {
   switch (target) {
-    case Target::kFirst:
-      return 1;
-    case Target::kPageBack:
-      return std::max<int64_t>(1, at - kPageRecords);
-    case Target::kLast:
-      return count;
-    case Target::kPageOn:
-      return std::min<int64_t>(count, at + kPageRecords);
-    case Target::kStep:
-      break;
+    case Target::kFirst: return 1;
+    case Target::kPageBack: return std::max<int64_t>(1, at - kPageRecords);
+    case Target::kLast: return count;
+    case Target::kPageOn: return std::min<int64_t>(count, at + kPageRecords);
+    case Target::kStep: break;
   }
   return at;
 }

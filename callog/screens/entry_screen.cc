@@ -39,16 +39,11 @@ std::optional<FieldKey> FieldKeyOf(uint8_t command) {
 int MovedField(FieldKey key, int field) {
   const bool caller = field == kCallerFormField;
   switch (key) {
-    case FieldKey::kPrevious:
-      return caller ? kOkFormField : field - 1;
-    case FieldKey::kNext:
-      return field + 1;
-    case FieldKey::kFirst:
-      return kCallerFormField;
-    case FieldKey::kLast:
-      return caller ? kOkFormField : kMemoFormField;
-    default:
-      return field;
+    case FieldKey::kPrevious: return caller ? kOkFormField : field - 1;
+    case FieldKey::kNext: return field + 1;
+    case FieldKey::kFirst: return kCallerFormField;
+    case FieldKey::kLast: return caller ? kOkFormField : kMemoFormField;
+    default: return field;
   }
 }
 
@@ -128,14 +123,10 @@ EntryResult EntryScreen::Run(CallEntry entry) {
   p_.toolkit.screen.WriteAt(kFormHint, kHintRow, kHintColumn, p_.scheme.high_attr);
   for (;;) {
     switch (EditField(entry)) {
-      case FieldEnd::kGoOn:
-        break;
-      case FieldEnd::kAbort:
-        return EntryResult{EntryResult::kAborted, 0, std::nullopt};
-      case FieldEnd::kPark:
-        return Park(std::move(entry));
-      case FieldEnd::kSave:
-        return Save(std::move(entry));
+      case FieldEnd::kGoOn: break;
+      case FieldEnd::kAbort: return EntryResult{EntryResult::kAborted, 0, std::nullopt};
+      case FieldEnd::kPark: return Park(std::move(entry));
+      case FieldEnd::kSave: return Save(std::move(entry));
     }
   }
 }
@@ -189,16 +180,10 @@ EntryScreen::FieldEnd EntryScreen::AfterField(CallEntry& entry, uint8_t command,
     return FieldEnd::kGoOn;
   }
   switch (*key) {
-    case FieldKey::kSave:
-      return FieldEnd::kSave;
-    case FieldKey::kMemo:
-      return memo_.Edit(entry) ? FieldEnd::kSave : FieldEnd::kGoOn;
-    case FieldKey::kPrint:
-      PrintEntry(entry);
-      return FieldEnd::kGoOn;
-    default:
-      entry.form_field = MovedField(*key, entry.form_field);
-      return FieldEnd::kGoOn;
+    case FieldKey::kSave: return FieldEnd::kSave;
+    case FieldKey::kMemo: return memo_.Edit(entry) ? FieldEnd::kSave : FieldEnd::kGoOn;
+    case FieldKey::kPrint: PrintEntry(entry); return FieldEnd::kGoOn;
+    default: entry.form_field = MovedField(*key, entry.form_field); return FieldEnd::kGoOn;
   }
 }
 

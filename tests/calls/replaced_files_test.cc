@@ -76,15 +76,9 @@ TEST_P(ReplacedFilesTest, StoreGoesToTheFilesAtThePaths) {
 
   StoreOutcome outcome;
   switch (c.store) {
-    case Store::kAppend:
-      outcome = station.AppendNewCall("DAVIS", "memo of Davis");
-      break;
-    case Store::kRevise:
-      outcome = station.Revise(revision, "My revision", "memo of Adams");
-      break;
-    case Store::kDelete:
-      outcome = station.store.Delete(1, revision.revision->loaded);
-      break;
+    case Store::kAppend: outcome = station.AppendNewCall("DAVIS", "memo of Davis"); break;
+    case Store::kRevise: outcome = station.Revise(revision, "My revision", "memo of Adams"); break;
+    case Store::kDelete: outcome = station.store.Delete(1, revision.revision->loaded); break;
   }
   EXPECT_EQ(outcome.kind, c.kind);
   const std::string kept_table =

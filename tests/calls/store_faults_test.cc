@@ -14,12 +14,9 @@ enum class StoreKind { kAppend, kRewriteInPlace, kRewriteGrown };
 
 std::string_view KindName(StoreKind kind) {
   switch (kind) {
-    case StoreKind::kAppend:
-      return "Append";
-    case StoreKind::kRewriteInPlace:
-      return "RewriteInPlace";
-    case StoreKind::kRewriteGrown:
-      return "RewriteGrown";
+    case StoreKind::kAppend: return "Append";
+    case StoreKind::kRewriteInPlace: return "RewriteInPlace";
+    case StoreKind::kRewriteGrown: return "RewriteGrown";
   }
   return "";
 }
@@ -27,36 +24,21 @@ std::string_view KindName(StoreKind kind) {
 std::string_view OpName(platform::FileOp op) {
   using platform::FileOp;
   switch (op) {
-    case FileOp::kOpen:
-      return "open";
-    case FileOp::kCreate:
-      return "create";
-    case FileOp::kClose:
-      return "close";
-    case FileOp::kSeek:
-      return "seek";
-    case FileOp::kRead:
-      return "read";
-    case FileOp::kWrite:
-      return "write";
-    case FileOp::kTruncate:
-      return "truncate";
-    case FileOp::kFlush:
-      return "flush";
-    case FileOp::kRename:
-      return "rename";
-    case FileOp::kDelete:
-      return "delete";
-    case FileOp::kLock:
-      return "lock";
-    case FileOp::kUnlock:
-      return "unlock";
-    case FileOp::kStat:
-      return "stat";
-    case FileOp::kChmod:
-      return "chmod";
-    case FileOp::kChown:
-      return "chown";
+    case FileOp::kOpen: return "open";
+    case FileOp::kCreate: return "create";
+    case FileOp::kClose: return "close";
+    case FileOp::kSeek: return "seek";
+    case FileOp::kRead: return "read";
+    case FileOp::kWrite: return "write";
+    case FileOp::kTruncate: return "truncate";
+    case FileOp::kFlush: return "flush";
+    case FileOp::kRename: return "rename";
+    case FileOp::kDelete: return "delete";
+    case FileOp::kLock: return "lock";
+    case FileOp::kUnlock: return "unlock";
+    case FileOp::kStat: return "stat";
+    case FileOp::kChmod: return "chmod";
+    case FileOp::kChown: return "chown";
   }
   return "?";
 }

@@ -82,15 +82,11 @@ TEST_P(TornRecordCaseTest, NextOpenLeavesTheRecordWhole) {
 
   std::string torn = FileBytes(dir_.Dbf());
   switch (c.kept_old) {
-    case Kept::kFirstSector:
-      PutBack(torn, before, Place(rec_no), Boundary(rec_no) - Place(rec_no));
-      break;
+    case Kept::kFirstSector: PutBack(torn, before, Place(rec_no), Boundary(rec_no) - Place(rec_no)); break;
     case Kept::kSecondSector:
       PutBack(torn, before, Boundary(rec_no), Place(rec_no) + record_length_ - Boundary(rec_no));
       break;
-    case Kept::kWholeRecord:
-      PutBack(torn, before, Place(rec_no), record_length_);
-      break;
+    case Kept::kWholeRecord: PutBack(torn, before, Place(rec_no), record_length_); break;
   }
   PutFileBytes(dir_.Dbf(), torn);
 

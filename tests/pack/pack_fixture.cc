@@ -104,27 +104,16 @@ void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& c
   for (const TestCall& call : calls) {
     std::string reference;
     switch (call.reference) {
-      case MemoReference::kOwn:
-        reference = AppendTestMemo(*memo, call.memo);
-        break;
+      case MemoReference::kOwn: reference = AppendTestMemo(*memo, call.memo); break;
       case MemoReference::kGrown:
         (void)AppendTestMemo(*memo, "First note on " + call.caller);
         reference = AppendTestMemo(*memo, call.memo);
         break;
-      case MemoReference::kSharedWithPrevious:
-        reference = previous_reference;
-        break;
-      case MemoReference::kBlank:
-        break;
-      case MemoReference::kNotANumber:
-        reference = "see paper";
-        break;
-      case MemoReference::kPastEnd:
-        reference = BlockTextOf(kBlockPastEnd);
-        break;
-      case MemoReference::kHeaderBlock:
-        reference = BlockTextOf(0);
-        break;
+      case MemoReference::kSharedWithPrevious: reference = previous_reference; break;
+      case MemoReference::kBlank: break;
+      case MemoReference::kNotANumber: reference = "see paper"; break;
+      case MemoReference::kPastEnd: reference = BlockTextOf(kBlockPastEnd); break;
+      case MemoReference::kHeaderBlock: reference = BlockTextOf(0); break;
     }
     RecordBuffer record(table->RecordLength(), ' ');
     PutField(*table, record, "CALLER", call.caller);

@@ -93,9 +93,7 @@ void PowerCutDisk::Note(const platform::FileEvent& event) {
         descriptors_[event.descriptor] = known->second;
       }
       return;
-    case FileOp::kClose:
-      descriptors_.erase(event.descriptor);
-      return;
+    case FileOp::kClose: descriptors_.erase(event.descriptor); return;
     case FileOp::kWrite:
       if (inode < 0) return;
       for (size_t at = 0; at < event.bytes.size();) {
@@ -129,8 +127,7 @@ void PowerCutDisk::Note(const platform::FileEvent& event) {
       live_names_.erase(name);
       log_.push_back({.kind = Kind::kDelete, .name = name});
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -144,9 +141,7 @@ PowerCutDisk::Replay PowerCutDisk::ReplayTo(size_t cut) const {
         disk.live_names[entry.name] = entry.inode;
         disk.pending_names.push_back(i);
         break;
-      case Kind::kData:
-        disk.unflushed.push_back(i);
-        break;
+      case Kind::kData: disk.unflushed.push_back(i); break;
       case Kind::kFileFlush: {
         std::vector<size_t> still;
         for (size_t at : disk.unflushed) {

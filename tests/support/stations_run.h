@@ -127,14 +127,9 @@ class StationsRun {
     station.Send({Press("Enter"), Press("Enter"), Press("C-y"), Typed(revision.company), Press("C-p"), Press("C-y"),
                   Typed(memo), Press("C-j"), Press("r")});
     switch (station.Await({"Log Record revised", kRefusal})) {
-      case 0:
-        log.revised.push_back(revision);
-        return true;
-      case 1:
-        break;
-      default:
-        Fault(station, log, "the revision \"" + memo + "\" was neither confirmed nor refused");
-        return false;
+      case 0: log.revised.push_back(revision); return true;
+      case 1: break;
+      default: Fault(station, log, "the revision \"" + memo + "\" was neither confirmed nor refused"); return false;
     }
     if (!station.AwaitScreen("Timer <ON >")) {
       Fault(station, log, "the refused revision \"" + memo + "\" is not parked");

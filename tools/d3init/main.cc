@@ -16,14 +16,11 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const InitCommand command = ParseInitCommand(arguments);
   switch (command.what) {
-    case InitCommand::Action::kHelp:
-      std::cout << UsageText();
-      return kExitMade;
+    case InitCommand::Action::kHelp: std::cout << UsageText(); return kExitMade;
     case InitCommand::Action::kUsageError:
       std::cerr << "d3init: " << command.error << "\n" << UsageText();
       return kExitUsage;
-    case InitCommand::Action::kMake:
-      break;
+    case InitCommand::Action::kMake: break;
   }
   const DataDirectoryResult result = MakeDataDirectory(command.directory, command.options);
   if (!result.Ok()) {
