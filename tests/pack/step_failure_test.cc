@@ -30,9 +30,9 @@ struct StepFailure {
   Operation fails;                    // its first occurrence once `armed_by` has happened
   std::optional<Operation> armed_by;  // none: from the start
   std::string_view box;
-  std::string_view failed_file;    // what the shell line names
-  bool packed_pair_after = false;  // the recovery finished the commit
-  std::string_view recovery_line;  // after the box, when the commit was cut short
+  std::string_view failed_file;         // what the shell line names
+  bool packed_pair_after = false;       // the recovery finished the commit
+  std::string_view recovery_line = {};  // after the box, when the commit was cut short
 };
 
 constexpr Operation kTempTableLocked{FileOp::kLock, "Temp.DBF"};
