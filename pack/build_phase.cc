@@ -1,21 +1,17 @@
-// The build phase: Temp.DBF and Temp.DBT made beside the call files in one pass.
-// D3.DBF and D3.DBT are only read here, so any failure leaves them exactly as they
-// were; the new files are then removed.
-//
 // Both old files are streamed (RecordReader, MemoCopier) rather than read a record
 // and a memo at a time through the record store and appended memo by memo: that
 // costs several system calls per call, about seven times the cost of copying both
 // files and flushing the copies, where streaming stays within three times.
+#include "pack/build_phase.h"
+
 #include <algorithm>
 
 #include "calls/call_table_layout.h"
 #include "engine/field_directory.h"
-#include "engine/memo_file.h"
 #include "engine/records.h"
 #include "engine/settings.h"
 #include "engine/status.h"
 #include "engine/text.h"
-#include "pack/memo_packer.h"
 #include "pack/pack_stamp.h"
 #include "pack/pack_texts.h"
 #include "pack/shell_report.h"
@@ -26,8 +22,6 @@ namespace {
 constexpr int kSingleUserMode = 0;  // nobody else knows the new memo file yet
 constexpr uint8_t kLiveMark = ' ';
 constexpr uint8_t kDeletedMark = '*';
-// Records whose progress goes out in one write: a few writes a second on a terminal.
-constexpr size_t kProgressBatch = 1024;
 
 int64_t BlocksIn(int64_t memo_size) { return (memo_size + kMemoBlockSize - 1) / kMemoBlockSize; }
 
@@ -40,76 +34,49 @@ bool NextBlockDamaged(int32_t next_block, int64_t memo_size) {
 }
 }  // namespace
 
-bool MemoPacker::BuildNewFiles() {
-  if (!CheckCallTable()) return false;
-  old_record_count_ = store_.Table()->record_count;
+BuildResult PairBuilder::Build() {
+  BuildResult result;
+  MemoField memo_field;
+  result.outcome = FindCallFields(memo_field);
+  if (!result.outcome.Ok()) return result;
+  TableHandle& old_table = *store_.Table();
+  const int32_t old_records = old_table.record_count;
+  result.pair.old_records = old_records;
   // The open took the whole records present, also those past the count; the pack keeps them.
-  table_changed_ = store_.Table()->counted_records != old_record_count_;
-  if (table_changed_) {
-    repair_lines_.push_back(CountRepairLine(PathOf(kTableName), store_.Table()->counted_records, old_record_count_));
+  Pass pass{old_table.counted_records != old_records, result.repairs};
+  if (pass.table_changed) {
+    result.repairs.push_back(CountRepairLine(paths_.Of(kTableName), old_table.counted_records, old_records));
   }
-  failure_text_ = kMemoCopyTrouble;
-  LastDbStatus = platform::FileSize(store_.MemoFile()->file, old_memo_size_);
-  if (LastDbStatus != kOk) return Fail();
+  int64_t& old_memo_size = result.pair.old_memo_size;
+  const DbStatus size_status = platform::FileSize(store_.MemoFile()->file, old_memo_size);
+  if (size_status != kOk) {
+    result.outcome = Failed(PackStep::kMemoCopy, size_status);
+    return result;
+  }
   // The new memo file counts its own blocks, whatever the old one's header says.
   const int32_t next_block = store_.MemoFile()->next_block;
-  if (NextBlockDamaged(next_block, old_memo_size_)) {
-    repair_lines_.push_back(NextBlockRepairLine(PathOf(kMemoName), next_block, BlocksIn(old_memo_size_)));
+  if (NextBlockDamaged(next_block, old_memo_size)) {
+    result.repairs.push_back(NextBlockRepairLine(paths_.Of(kMemoName), next_block, BlocksIn(old_memo_size)));
   }
+  result.outcome = StartNewFiles();
+  if (!result.outcome.Ok()) return result;
 
-  failure_text_ = kNewMemoTrouble;
-  LastDbStatus = CreateMemoFile(PathOf(kNewMemoName));
-  if (LastDbStatus == kOk) LastDbStatus = OpenMemoFile(PathOf(kNewMemoName), kSingleUserMode, new_memo_file_);
-  if (LastDbStatus == kOk) LastDbStatus = memo_copier_.Start(*store_.MemoFile(), *new_memo_file_);
-  if (LastDbStatus != kOk) return Fail();
-
-  failure_text_ = kNewTableTrouble;
-  LastDbStatus = new_table_.Start(PathOf(kNewTableName), *store_.Table());
-  if (LastDbStatus != kOk) return Fail();
-  // Held from now on, so that the byte is still ours once Temp.DBF is D3.DBF.
-  if (!new_table_lock_.TryExclusive(PathOf(kNewTableName))) {
-    LastDbStatus = new_table_lock_.Status();
-    return Fail();
+  progress_.Begin();
+  old_records_.Start(old_table);
+  for (int32_t rec_no = 1; rec_no <= old_table.record_count; ++rec_no) {
+    result.outcome = CopyRecord(rec_no, memo_field, pass);
+    if (!result.outcome.Ok()) return result;
+    progress_.RecordExamined();
   }
-
-  WriteLine(kProgressLine);
-  old_records_.Start(*store_.Table());
-  for (pass_counter_ = 1; pass_counter_ <= store_.Table()->record_count; ++pass_counter_) {
-    if (!CopyRecord()) return false;
-    NoteRecordDone();
-  }
-  WriteProgress();
-  return CheckTableEnd() && StampNewFiles() && FinishNewFiles();
+  progress_.End();
+  result.pair.kept_records = new_table_.RecordCount();
+  result.outcome = CheckTableEnd(old_records, pass);
+  if (result.outcome.Ok()) result.outcome = StampNewFiles(pass.table_changed, old_memo_size);
+  if (result.outcome.Ok()) result.outcome = FinishNewFiles(result.pair.new_memo_size);
+  return result;
 }
 
-void MemoPacker::NoteRecordDone() {
-  progress_dots_ += kRecordDot;  // for every record examined, the ones left out too
-  if (progress_dots_.size() < kProgressBatch) return;
-  WriteProgress();
-  (void)tk_.keyboard.KeyReady();  // lets a terminal show the progress, a few times a second
-}
-
-void MemoPacker::WriteProgress() {
-  const std::string_view dots = progress_dots_;
-  if (counters_at_ > 0) WriteText(dots.substr(0, counters_at_));
-  if (progress_record_ > 0) screen_.ShowRecordCounters(store_.Table()->HeaderRecordCount(), progress_record_, ' ');
-  if (dots.size() > counters_at_) WriteText(dots.substr(counters_at_));
-  progress_dots_.clear();
-  counters_at_ = 0;
-  progress_record_ = 0;
-}
-
-bool MemoPacker::CheckTableEnd() {
-  failure_text_ = kRecordReadProblem;
-  int64_t stray_bytes = 0;
-  LastDbStatus = BytesAfterTheEnd(*store_.Table(), stray_bytes);
-  if (LastDbStatus != kOk) return Fail();
-  if (stray_bytes > 0) table_changed_ = true;
-  if (stray_bytes > 0) repair_lines_.push_back(TableEndLine(PathOf(kTableName), stray_bytes, old_record_count_));
-  return true;
-}
-
-bool MemoPacker::CheckCallTable() {
+PackOutcome PairBuilder::FindCallFields(MemoField& memo_field) {
   // The packer finds the memo reference by name and keeps call records whole: a
   // table without the call fields is not the call table.
   for (const CallField& field : kCallFields) {
@@ -118,49 +85,52 @@ bool MemoPacker::CheckCallTable() {
     uint8_t decimals = 0;
     uint16_t offset = 0;
     int number = 0;
-    LastDbStatus = FindField(*store_.Table(), field.name, field_type, length, decimals, offset, number);
-    if (LastDbStatus != kOk) {
-      ErrorBox(kValuesGetProblem);
-      return false;
-    }
-    if (field.name == kCallFields[kMemoField].name) {
-      memo_field_offset_ = offset;
-      memo_field_length_ = length;
-    }
+    const DbStatus status = FindField(*store_.Table(), field.name, field_type, length, decimals, offset, number);
+    if (status != kOk) return Failed(PackStep::kCallFields, status);
+    if (field.name == kCallFields[kMemoField].name) memo_field = {offset, length};
   }
-  return true;
+  return {};
 }
 
-bool MemoPacker::CopyRecord() {
-  failure_text_ = kRecordReadProblem;
-  LastDbStatus = old_records_.Next(kept_record_);
-  if (LastDbStatus != kOk) return Fail();
-  if (kept_record_[0] == kDeletedMark) {
-    table_changed_ = true;
-    return true;
+PackOutcome PairBuilder::StartNewFiles() {
+  DbStatus status = CreateMemoFile(paths_.Of(kNewMemoName));
+  if (status == kOk) status = OpenMemoFile(paths_.Of(kNewMemoName), kSingleUserMode, new_memo_file_);
+  if (status == kOk) status = memo_copier_.Start(*store_.MemoFile(), *new_memo_file_);
+  if (status != kOk) return Failed(PackStep::kNewMemo, status);
+
+  status = new_table_.Start(paths_.Of(kNewTableName), *store_.Table());
+  if (status != kOk) return Failed(PackStep::kNewTable, status);
+  // Held from now on, so that the byte is still ours once Temp.DBF is D3.DBF.
+  if (!new_table_lock_.TryExclusive(paths_.Of(kNewTableName))) {
+    return Failed(PackStep::kNewTable, new_table_lock_.Status());
   }
-  // As the record store's reader shows a live record it loads (no frame here).
-  if (kept_record_[0] == kLiveMark) {
-    counters_at_ = progress_dots_.size();
-    progress_record_ = pass_counter_;
+  return {};
+}
+
+PackOutcome PairBuilder::CopyRecord(int32_t rec_no, const MemoField& memo_field, Pass& pass) {
+  std::span<uint8_t> record;  // the record going to Temp.DBF, in the reader's chunk
+  DbStatus status = old_records_.Next(record);
+  if (status != kOk) return Failed(PackStep::kRecordRead, status);
+  if (record[0] == kDeletedMark) {
+    pass.table_changed = true;
+    return {};
   }
+  if (record[0] == kLiveMark) progress_.LiveRecord(store_.Table()->HeaderRecordCount(), rec_no);
 
   // Every other record keeps its own bytes, also one whose deletion byte is neither
   // a blank nor "*"; only MEMOFLD changes, to name its own copy of its memo.
-  failure_text_ = kMemoCopyTrouble;
-  if (!CopyOwnMemo()) return false;
-  failure_text_ = kRecordPutTrouble;
-  LastDbStatus = new_table_.Append(kept_record_);
-  if (LastDbStatus != kOk) return Fail();
-  return true;
+  // The field lies inside every record: the open checked the fields against the length.
+  PackOutcome outcome = CopyOwnMemo(rec_no, record.subspan(memo_field.offset, memo_field.length), pass);
+  if (!outcome.Ok()) return outcome;
+  status = new_table_.Append(record);
+  if (status != kOk) return Failed(PackStep::kRecordPut, status);
+  return {};
 }
 
-bool MemoPacker::CopyOwnMemo() {
-  // The field lies inside every record: the open checked the fields against the length.
-  const std::span<uint8_t> field = kept_record_.subspan(memo_field_offset_, memo_field_length_);
+PackOutcome PairBuilder::CopyOwnMemo(int32_t rec_no, std::span<uint8_t> field, Pass& pass) {
   const std::string_view reference(reinterpret_cast<const char*>(field.data()), field.size());
   // A blank reference names no memo: it stays as it is.
-  if (reference.find_first_not_of(' ') == std::string_view::npos) return true;
+  if (reference.find_first_not_of(' ') == std::string_view::npos) return {};
 
   // The memo is read from this record's own reference, never left over from the
   // record before. A reference that is no number, or names a block no memo can
@@ -169,11 +139,11 @@ bool MemoPacker::CopyOwnMemo() {
   std::string copy_reference;
   int32_t block = 0;
   if (BlockFromText(reference, block)) {
-    LastDbStatus = memo_copier_.Copy(block, copy_reference);
-    if (LastDbStatus != kOk && LastDbStatus != kDamagedMemo) return Fail();
+    const DbStatus status = memo_copier_.Copy(block, copy_reference);
+    if (status != kOk && status != kDamagedMemo) return Failed(PackStep::kMemoCopy, status);
   }
   if (copy_reference.empty()) {
-    repair_lines_.push_back(MemoReferenceLine(PathOf(kTableName), pass_counter_, reference));
+    pass.repairs.push_back(MemoReferenceLine(paths_.Of(kTableName), rec_no, reference));
     copy_reference.assign(kBlockTextWidth, ' ');
   }
 
@@ -181,11 +151,20 @@ bool MemoPacker::CopyOwnMemo() {
   const std::string before(reference);
   const size_t copied = std::min(copy_reference.size(), field.size());
   std::fill(std::copy_n(copy_reference.begin(), copied, field.begin()), field.end(), uint8_t{' '});
-  if (!std::equal(before.begin(), before.end(), field.begin())) table_changed_ = true;
-  return true;
+  if (!std::equal(before.begin(), before.end(), field.begin())) pass.table_changed = true;
+  return {};
 }
 
-bool MemoPacker::StampNewFiles() {
+PackOutcome PairBuilder::CheckTableEnd(int32_t old_records, Pass& pass) {
+  int64_t stray_bytes = 0;
+  const DbStatus status = BytesAfterTheEnd(*store_.Table(), stray_bytes);
+  if (status != kOk) return Failed(PackStep::kRecordRead, status);
+  if (stray_bytes > 0) pass.table_changed = true;
+  if (stray_bytes > 0) pass.repairs.push_back(TableEndLine(paths_.Of(kTableName), stray_bytes, old_records));
+  return {};
+}
+
+PackOutcome PairBuilder::StampNewFiles(bool table_changed, int64_t old_memo_size) {
   // A pack that changed no record gives a table that is the old one, beside which
   // either memo file reads the same memos: the new pair keeps the old table's stamp,
   // so packing twice gives the same bytes. Any other pack gets a stamp neither old file
@@ -193,43 +172,38 @@ bool MemoPacker::StampNewFiles() {
   const std::span<const uint8_t> old_header = store_.Table()->header;
   const std::optional<PackStamp> old_table_stamp = TableStampIn(old_header);
   const std::optional<PackStamp> old_memo_stamp = MemoStampOf(store_.MemoFile()->file);
-  if (!table_changed_ && !old_table_stamp) return true;  // an unstamped pair stays unstamped
+  if (!table_changed && !old_table_stamp) return {};  // an unstamped pair stays unstamped
   std::vector<uint8_t> seed(old_header.begin(), old_header.end());
-  for (const int64_t value : {old_memo_size_, int64_t{new_table_.RecordCount()}}) {
+  for (const int64_t value : {old_memo_size, int64_t{new_table_.RecordCount()}}) {
     for (int shift = 0; shift < 64; shift += 8) seed.push_back(static_cast<uint8_t>(value >> shift));
   }
   if (old_memo_stamp) seed.insert(seed.end(), old_memo_stamp->begin(), old_memo_stamp->end());
-  const PackStamp stamp = table_changed_ ? NewPackStamp(seed, old_table_stamp, old_memo_stamp) : *old_table_stamp;
+  const PackStamp stamp = table_changed ? NewPackStamp(seed, old_table_stamp, old_memo_stamp) : *old_table_stamp;
 
-  failure_text_ = kNewTableTrouble;
-  LastDbStatus = WriteStamp(PathOf(kNewTableName), kTableStampOffset, stamp);
-  if (LastDbStatus != kOk) return Fail();
-  failure_text_ = kNewMemoTrouble;
-  LastDbStatus = WriteStamp(new_memo_file_->file, kMemoStampOffset, stamp);
-  if (LastDbStatus != kOk) return Fail();
-  return true;
+  DbStatus status = WriteStamp(paths_.Of(kNewTableName), kTableStampOffset, stamp);
+  if (status != kOk) return Failed(PackStep::kNewTable, status);
+  status = WriteStamp(new_memo_file_->file, kMemoStampOffset, stamp);
+  if (status != kOk) return Failed(PackStep::kNewMemo, status);
+  return {};
 }
 
-bool MemoPacker::FinishNewFiles() {
+PackOutcome PairBuilder::FinishNewFiles(int64_t& new_memo_size) {
   // Both new files reach stable storage before any rename makes them the call files.
-  failure_text_ = kRecordPutTrouble;
-  LastDbStatus = new_table_.Finish();
-  if (LastDbStatus != kOk) return Fail();
-  failure_text_ = kMemoCopyTrouble;
-  LastDbStatus = memo_copier_.Finish();
-  if (LastDbStatus != kOk) return Fail();
-  failure_text_ = kCloseOutTrouble;
-  LastDbStatus = platform::FileSize(new_memo_file_->file, new_memo_size_);
-  if (LastDbStatus == kOk) LastDbStatus = CloseMemoFile(new_memo_file_);
-  if (LastDbStatus != kOk) return Fail();
-  return true;
+  DbStatus status = new_table_.Finish();
+  if (status != kOk) return Failed(PackStep::kRecordPut, status);
+  status = memo_copier_.Finish();
+  if (status != kOk) return Failed(PackStep::kMemoCopy, status);
+  status = platform::FileSize(new_memo_file_->file, new_memo_size);
+  if (status == kOk) status = CloseMemoFile(new_memo_file_);
+  if (status != kOk) return Failed(PackStep::kNewMemoClose, status);
+  return {};
 }
 
-void MemoPacker::AbandonNewFiles() {
+void PairBuilder::Abandon() {
   if (new_memo_file_) (void)CloseMemoFile(new_memo_file_);
   new_table_.Abandon();
   new_table_lock_.Release();
   // A delete that fails leaves a leftover, which the next start deletes.
-  (void)platform::DeleteFile(PathOf(kNewTableName));
-  (void)platform::DeleteFile(PathOf(kNewMemoName));
+  (void)platform::DeleteFile(paths_.Of(kNewTableName));
+  (void)platform::DeleteFile(paths_.Of(kNewMemoName));
 }

@@ -1,154 +1,112 @@
-// The start and end of d3pack, and the pass that holds the phases together.
+// The start and end of d3pack, and the pass that holds the steps together.
 #include "pack/memo_packer.h"
 
-#include <chrono>
-#include <ostream>
-#include <thread>
-
-#include "screen/call_files_screen.h"
-#include "screen/step_boxes.h"
-#include "calls/lock_refusal.h"
 #include "calls/memo_buffer.h"
-#include "calls/station_heartbeat.h"
 #include "engine/settings.h"
 #include "engine/status.h"
+#include "pack/build_phase.h"
+#include "pack/commit_phase.h"
 #include "pack/pack_texts.h"
+#include "pack/recovery.h"
 #include "pack/shell_report.h"
+#include "pack/station_checks.h"
 #include "platform/heap.h"
-#include "platform/region_lock.h"
-
-namespace {
-constexpr int kTitleRow = 8;
-constexpr int kNoteRow = 5;  // where OpenCallFiles showed its note
-constexpr int kNoteColumn = 24;
-constexpr int kNoteWidth = 31;
-constexpr std::chrono::milliseconds kKeyPoll{100};
-}  // namespace
+#include "platform/signals.h"
+#include "screen/call_files_screen.h"
 
 MemoPacker::MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines)
-    : tk_(toolkit),
-      directory_(std::move(directory)),
-      plain_lines_(plain_lines),
-      screen_(toolkit, scheme_),
-      store_(CallFiles{PathOf(kTableName), PathOf(kMemoName), false}) {}
+    : paths_(std::move(directory)),
+      screen_(toolkit, plain_lines),
+      store_(CallFiles{paths_.Of(kTableName), paths_.Of(kMemoName), false}) {}
 
 bool MemoPacker::Run() {
   Settings.max_memo_size = kMemoBufferSize;
   if (!EnoughMemory()) return false;
-  ShowTitle();
+  screen_.ShowTitle();
 
-  const bool packed =
-      CheckLocks() && NoStationBeating() && TakeStationLock() && RecoverInterruptedPack() && PackMemos();
+  std::vector<uint8_t> stations_seen;  // D3.STN as the first look last read it
+  const bool packed = Passed(CheckLocks(store_.Files())) && Passed(NoStationBeating(paths_, stations_seen)) &&
+                      Passed(TakeStationLock(paths_, station_lock_)) && Recover() && PackMemos(stations_seen);
 
-  CloseWhatIsOpen();
-  tk_.screen.CursorLine();
+  if (store_.Table() || store_.MemoFile()) (void)Passed(CloseOldPair(PackStep::kClose));
   new_table_lock_.Release();
   station_lock_.Release();
-  tk_.screen.Present();
+  screen_.Finish();
   return packed;
 }
 
-bool MemoPacker::PackMemos() {
-  // The pack repairs a table whose header counts more records than it holds.
-  const bool took_records_present = Settings.take_records_present;
-  Settings.take_records_present = true;
-  LastDbStatus = OpenCallFilesShown(store_, screen_);
-  Settings.take_records_present = took_records_present;
-  if (LastDbStatus != kOk) {
-    EchoBox(kOpenProblem);
-    return false;
+std::vector<std::string> MemoPacker::ErrorLines() const {
+  std::vector<std::string> lines = repair_lines_;
+  for (const std::string* line : {&not_kept_line_, &screen_.FailureLine()}) {
+    if (!line->empty()) lines.push_back(*line);
   }
-  tk_.screen.WriteAt(std::string(kNoteWidth, ' '), kNoteRow, kNoteColumn, scheme_.normal_attr);
-  tk_.screen.CursorOff();
-
-  if (!BuildNewFiles() || !CloseOut()) {
-    AbandonNewFiles();  // the old pair was only read: it is exactly as it was
-    return false;
-  }
-  if (!NoStationSince()) {
-    AbandonNewFiles();
-    return false;
-  }
-  if (!CommitNewFiles()) return false;
-  WriteLine("");
-  WriteLine(kSuccessLine);
-  const int32_t kept = new_table_.RecordCount();
-  summary_line_ = PackSummary(kept, old_record_count_ - kept, old_memo_size_, new_memo_size_);
-  return true;
+  return lines;
 }
 
 bool MemoPacker::EnoughMemory() {
   if (platform::LargestFreeBlock() >= kMemoBufferSize) return true;
-  failure_line_ = ShellLine(kNoMemoryLine);
-  WriteLine(kBellLine);
-  WriteLine(kNoMemoryLine);
-  WriteLine(kBellLine);
-  WriteLine(kPressKeyLine);
-  // Someone at a terminal reads it first; the key stays for whoever reads next.
-  // Without a terminal no key will come.
-  if (plain_lines_ == nullptr) {
-    while (!tk_.keyboard.KeyReady()) tk_.keyboard.Idle(kKeyPoll);
+  screen_.ShowNoMemory();
+  return false;
+}
+
+bool MemoPacker::Passed(const PackOutcome& outcome) {
+  if (outcome.Ok()) return true;
+  screen_.ShowFailure(outcome);
+  return false;
+}
+
+bool MemoPacker::Recover() {
+  const Recovery recovery = RecoverInterruptedPack(paths_);
+  screen_.ShowRecovery(recovery.way);
+  return Passed(recovery.outcome);
+}
+
+bool MemoPacker::PackMemos(std::span<const uint8_t> stations_seen) {
+  if (!Passed(OpenOldPair())) return false;
+  screen_.ClearOpenNote();
+
+  PairBuilder builder(paths_, store_, screen_, new_table_lock_);
+  BuildResult built = builder.Build();
+  repair_lines_ = std::move(built.repairs);
+  // The old pair was only read: after a failure up to here it is exactly as it was.
+  if (!Passed(built.outcome) || !Passed(CloseOldPair(PackStep::kCloseOld)) ||
+      !Passed(NoStationSince(paths_, stations_seen))) {
+    builder.Abandon();
+    return false;
   }
+  if (!Commit()) return false;
+  screen_.ShowSuccess();
+  const BuiltPair& pair = built.pair;
+  summary_line_ =
+      PackSummary(pair.kept_records, pair.old_records - pair.kept_records, pair.old_memo_size, pair.new_memo_size);
+  return true;
+}
+
+PackOutcome MemoPacker::OpenOldPair() {
+  // The pack repairs a table whose header counts more records than it holds.
+  const bool took_records_present = Settings.take_records_present;
+  Settings.take_records_present = true;
+  const DbStatus status = OpenCallFilesShown(store_, screen_.Routines());
+  Settings.take_records_present = took_records_present;
+  if (status != kOk) return StepFailed(PackStep::kOpen, status, paths_);
+  return {};
+}
+
+PackOutcome MemoPacker::CloseOldPair(PackStep step) {
+  // The old pair was only read; closing it writes nothing.
+  const DbStatus status = CloseCallFilesShown(store_, screen_.Routines());
+  if (status != kOk) return StepFailed(step, status, paths_);
+  return {};
+}
+
+bool MemoPacker::Commit() {
+  // An ending signal waits until the renames (or their undoing) are done.
+  const platform::HoldSignals hold;
+  const std::string not_kept = HandOnAttributes(paths_);
+  if (!not_kept.empty()) not_kept_line_ = ShellLine(not_kept);
+  if (Passed(RenameNewPairInPlace(paths_))) return true;
+  // Put a usable pair back at once, as the next start would: the old one while
+  // D3.DBF is the old table, the new one once it is the new table.
+  (void)Recover();
   return false;
-}
-
-void MemoPacker::ShowTitle() {
-  tk_.screen.ClearWindow();
-  scheme_ = ColourSchemeFor(tk_.screen.VideoMode());
-  tk_.screen.MoveCursor(1, kTitleRow);
-  WriteLine(kTitle);
-}
-
-bool MemoPacker::CheckLocks() {
-  // The station lock is what keeps the pack and the stations apart: where locks do not
-  // exclude, its answer would mean nothing.
-  if (CallFileLocksExclude(store_.Files())) return true;
-  LastDbStatus = kLocksNotEnforced;
-  failure_line_ = ShellLine(LocksRefusedReason(store_.Files(), kPackRefused));
-  ErrorBox(kLocksDoNotWork);
-  return false;
-}
-
-// Where the locks stay on each machine, a station elsewhere holds a presence byte the
-// packer cannot see; its heartbeat it sees. Stations free their slot when they end,
-// so the wait is made only where some slot holds a beat.
-bool MemoPacker::NoStationBeating() {
-  // A real wait: without a terminal the console keeps no pauses.
-  const std::optional<std::string> host = RunningStationHost(
-      PathOf(kStationsFileName), [](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); },
-      &stations_seen_);
-  return !host || RefuseForStation(*host);
-}
-
-// A station started on a machine that cannot see the packer's station lock opens the
-// old pair; the renames would leave its stores in files renamed away. It joins the
-// stations file first, so one read before the commit finds it (or a beat of one the
-// first look missed), and the pack gives up with the old pair as it was.
-bool MemoPacker::NoStationSince() {
-  const std::optional<std::string> host = StationChangedSince(PathOf(kStationsFileName), stations_seen_);
-  return !host || RefuseForStation(*host);
-}
-
-bool MemoPacker::RefuseForStation(const std::string& host) {
-  LastDbStatus = platform::kLockViolation;
-  failure_line_ = ShellLine(PathOf(kTableName) + ": a station on " + host + " is running; pack refused");
-  ErrorBox(kStationBeating);
-  return false;
-}
-
-bool MemoPacker::TakeStationLock() {
-  // One try: a station at work keeps the pack out, and while the pack holds the byte
-  // no station starts.
-  if (station_lock_.TryExclusive(PathOf(kTableName))) return true;
-  LastDbStatus = station_lock_.Status();
-  if (station_lock_.HeldElsewhere())
-    failure_line_ = ShellLine(PathOf(kTableName) + ": " + std::string(kInUseByStation));
-  ErrorBox(station_lock_.HeldElsewhere() ? kInUseByStation : kOpenProblem);
-  return false;
-}
-
-void MemoPacker::CloseWhatIsOpen() {
-  if (!store_.Table() && !store_.MemoFile()) return;
-  LastDbStatus = CloseCallFilesShown(store_, screen_);
-  if (LastDbStatus != kOk) EchoBox(kCloseProblem);
 }

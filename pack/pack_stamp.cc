@@ -16,7 +16,7 @@ std::optional<PackStamp> StampIn(std::span<const uint8_t> bytes) {
   return stamp;
 }
 
-// Read past the engine's steps: what LastDbStatus holds stays for the caller's failure.
+// Read through the platform alone: a stamp that cannot be read is no stamp, never a failure.
 std::optional<PackStamp> StampAt(platform::File& file, int64_t offset) {
   PackStamp bytes{};
   if (platform::SeekFile(file, offset) != kOk || platform::ReadExactly(file, bytes) != kOk) return std::nullopt;

@@ -21,100 +21,109 @@
 // A pair kept in place whose files carry two different pack stamps is refused too:
 // D3.DBT then came from another pack than D3.DBF, whatever the names say.
 // A name that cannot be looked up (no permission, an I/O error) refuses too.
+#include "pack/recovery.h"
+
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/status.h"
-#include "pack/memo_packer.h"
+#include "pack/pack_files.h"
 #include "pack/pack_stamp.h"
 #include "pack/pack_texts.h"
-#include "pack/shell_report.h"
+
+namespace {
 
 // A file of the directory as recovery sees it: there or not, and its stamp.
-struct MemoPacker::Found {
+struct Found {
   bool there = false;
   std::optional<PackStamp> stamp;
 };
 
-namespace {
-
-using Found = MemoPacker::Found;
-
 bool SameStamp(const Found& a, const Found& b) { return a.there && b.there && a.stamp && a.stamp == b.stamp; }
+
+PackOutcome Failed(DbStatus status, const PackPaths& paths) { return StepFailed(PackStep::kRecovery, status, paths); }
+
+// Nothing is renamed or deleted: the files stay as they are for someone to look at.
+Recovery Refused(std::string_view why) {
+  return {Recovery::Way::kNone,
+          StepRefused(PackStep::kRecovery, kDamagedMemo, "", std::string(kRecoveryRefused) + std::string(why))};
+}
+
+PackOutcome DeleteLeftovers(const PackPaths& paths) {
+  for (std::string_view name : {kNewMemoName, kNewTableName, kBackupName}) {
+    const DbStatus status = DeleteIfPresent(paths, name);
+    if (status != kOk) return Failed(status, paths);
+  }
+  return {};
+}
+
+Recovery KeepPairInPlace(const PackPaths& paths, const Found& table, const Found& memo) {
+  // Two pack stamps that differ are two packs: a memo file put back from elsewhere.
+  if (table.stamp && memo.stamp && !SameStamp(table, memo)) {
+    return Refused("D3.DBT was built by another pack than D3.DBF");
+  }
+  return {Recovery::Way::kNone, DeleteLeftovers(paths)};
+}
+
+// `from` becomes D3.DBT, durably; then the names in `leftovers` go.
+Recovery PutMemoInPlace(const PackPaths& paths, std::string_view from, Recovery::Way way,
+                        std::initializer_list<std::string_view> leftovers) {
+  DbStatus status = RenameIn(paths, from, kMemoName);
+  if (status == kOk) status = FlushDirectoryOf(paths);
+  if (status != kOk) return {Recovery::Way::kNone, Failed(status, paths)};
+  for (std::string_view name : leftovers) {
+    status = DeleteIfPresent(paths, name);
+    if (status != kOk) return {way, Failed(status, paths)};
+  }
+  return {way, {}};
+}
+
+Recovery RollBack(const PackPaths& paths) {
+  return PutMemoInPlace(paths, kBackupName, Recovery::Way::kRolledBack, {kNewTableName, kNewMemoName});
+}
+
+Recovery RollForward(const PackPaths& paths) {
+  return PutMemoInPlace(paths, kNewMemoName, Recovery::Way::kRolledForward, {kBackupName});
+}
 
 }  // namespace
 
-bool MemoPacker::RecoverInterruptedPack() {
-  failure_text_ = kRecoveryTrouble;
+Recovery RecoverInterruptedPack(const PackPaths& paths) {
   Found table, memo, backup, new_table, new_memo;
   for (auto [name, found] :
        {std::pair{kTableName, &table}, std::pair{kMemoName, &memo}, std::pair{kBackupName, &backup},
         std::pair{kNewTableName, &new_table}, std::pair{kNewMemoName, &new_memo}}) {
-    const Presence presence = PresenceOf(name);
-    if (presence == Presence::kUnknown) return Fail();
-    found->there = presence == Presence::kPresent;
+    const FileLook look = LookFor(paths, name);
+    if (look.presence == Presence::kUnknown) return {Recovery::Way::kNone, Failed(look.status, paths)};
+    found->there = look.presence == Presence::kPresent;
   }
   const bool leftovers = backup.there || new_table.there || new_memo.there;
   // A file missing and nothing to recover it from: the open will say so.
-  if (!leftovers && !(table.there && memo.there)) return true;
-  if (!table.there) return RefuseRecovery("D3.DBF is missing");
+  if (!leftovers && !(table.there && memo.there)) return {};
+  if (!table.there) return Refused("D3.DBF is missing");
 
-  table.stamp = TableStampOf(PathOf(kTableName));
+  table.stamp = TableStampOf(paths.Of(kTableName));
   for (auto [name, found] :
        {std::pair{kMemoName, &memo}, std::pair{kBackupName, &backup}, std::pair{kNewMemoName, &new_memo}}) {
-    if (found->there) found->stamp = MemoStampOf(PathOf(name));
+    if (found->there) found->stamp = MemoStampOf(paths.Of(name));
   }
-  if (new_table.there) new_table.stamp = TableStampOf(PathOf(kNewTableName));
+  if (new_table.there) new_table.stamp = TableStampOf(paths.Of(kNewTableName));
 
   const bool table_is_new =
       !new_table.there && !SameStamp(table, backup) && (SameStamp(table, memo) || SameStamp(table, new_memo));
-  if (table_is_new) return SameStamp(table, memo) ? KeepPairInPlace(table, memo) : RollForward();
+  if (table_is_new) return SameStamp(table, memo) ? KeepPairInPlace(paths, table, memo) : RollForward(paths);
   // D3.DBT is the new memo file beside the old table when it carries the stamp of a
   // Temp file and not that of D3.DBF.
   const bool memo_is_new = !SameStamp(memo, table) && (SameStamp(memo, new_table) || SameStamp(memo, new_memo));
-  if (memo.there && !memo_is_new) return KeepPairInPlace(table, memo);
+  if (memo.there && !memo_is_new) return KeepPairInPlace(paths, table, memo);
   if (!backup.there) {
-    return RefuseRecovery(memo.there ? "D3.DBT was built with the packed table, not with D3.DBF, and D3.BAK is missing"
-                                     : "D3.DBT and D3.BAK are missing");
+    return Refused(memo.there ? "D3.DBT was built with the packed table, not with D3.DBF, and D3.BAK is missing"
+                              : "D3.DBT and D3.BAK are missing");
   }
   if (!new_table.there && table.stamp && !SameStamp(table, backup)) {
-    return RefuseRecovery("D3.DBF is a packed table and no memo file here was built with it");
+    return Refused("D3.DBF is a packed table and no memo file here was built with it");
   }
-  return RollBack();
-}
-
-bool MemoPacker::KeepPairInPlace(const Found& table, const Found& memo) {
-  // Two pack stamps that differ are two packs: a memo file put back from elsewhere.
-  if (table.stamp && memo.stamp && !SameStamp(table, memo)) {
-    return RefuseRecovery("D3.DBT was built by another pack than D3.DBF");
-  }
-  return DeleteLeftovers();
-}
-
-bool MemoPacker::RollBack() {
-  if (!Rename(kBackupName, kMemoName) || !FlushDirectory()) return Fail();
-  WriteLine(kRolledBackLine);
-  if (!DeleteIfPresent(kNewTableName) || !DeleteIfPresent(kNewMemoName)) return Fail();
-  return true;
-}
-
-bool MemoPacker::RollForward() {
-  if (!Rename(kNewMemoName, kMemoName) || !FlushDirectory()) return Fail();
-  WriteLine(kRolledForwardLine);
-  if (!DeleteIfPresent(kBackupName)) return Fail();
-  return true;
-}
-
-bool MemoPacker::DeleteLeftovers() {
-  for (std::string_view name : {kNewMemoName, kNewTableName, kBackupName}) {
-    if (!DeleteIfPresent(name)) return Fail();
-  }
-  return true;
-}
-
-bool MemoPacker::RefuseRecovery(std::string_view why) {
-  // Nothing is renamed or deleted: the files stay as they are for someone to look at.
-  LastDbStatus = kDamagedMemo;
-  if (failure_line_.empty()) failure_line_ = ShellLine(std::string(kRecoveryRefused) + std::string(why));
-  return Fail();
+  return RollBack(paths);
 }

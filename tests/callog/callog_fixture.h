@@ -31,6 +31,7 @@
 #include "calls/call_table_layout.h"
 #include "samples/data_directory.h"
 #include "tests/support/script_run_out.h"
+#include "tests/support/stored_calls.h"
 
 namespace callog_test {
 
@@ -166,32 +167,10 @@ struct Station {
   test_support::ScriptRunOutCheck script_run_out{console};  // checked as the station goes
 };
 
-// A stored call read back with the engine.
-struct StoredCall {
-  CallRecord values;  // at full width, as stored
-  bool deleted = false;
-  std::string Trimmed(CallFieldIndex field) const { return TrimRight(values[field]); }
-};
-
+// The stored calls read back with the engine (their memos are not read).
+using test_support::StoredCall;
 inline std::vector<StoredCall> ReadCalls(const DataDir& dir) {
-  std::vector<StoredCall> calls;
-  std::unique_ptr<TableHandle> table;
-  EXPECT_EQ(OpenTable(dir.Dbf(), 0, table), kOk);
-  if (!table) return calls;
-  for (int32_t rec_no = 1; rec_no <= table->record_count; ++rec_no) {
-    RecordBuffer record;
-    int16_t deleted = -1;
-    EXPECT_EQ(ReadRecord(*table, rec_no, record, deleted), kOk);
-    StoredCall call;
-    call.deleted = deleted == 1;
-    for (int i = 0; i < kCallFieldCount; ++i) {
-      char type = 0;
-      EXPECT_EQ(GetFieldText(*table, kCallFields[i].name, type, record, call.values.values[i]), kOk);
-    }
-    calls.push_back(call);
-  }
-  EXPECT_EQ(CloseTable(table), kOk);
-  return calls;
+  return test_support::ReadCallsThroughEngine(dir.Dbf(), "");
 }
 
 // The memo text a MEMOFLD names, up to its byte 26.

@@ -68,31 +68,46 @@ std::string TimeLineOfATimedCall(platform::DosTime start, std::chrono::microseco
   return row;
 }
 
-TEST(TimeLine, ATimedCallShowsItsStartOnTheTwelveHourClock) {
-  const std::string row = TimeLineOfATimedCall(platform::DosTime{0, 30, 5, 0}, seconds(70));
-  EXPECT_EQ(row.substr(9, 8), "03/07/94");
-  EXPECT_EQ(row.substr(20, 5), "12:30");
-  EXPECT_EQ(row.substr(33, 8), "03/07/94");
-  EXPECT_EQ(row.substr(44, 5), "12:31");
-  EXPECT_EQ(row.substr(56, 5), "00:01");
-}
-
 TEST(CallTimer, CountsAcrossMidnight) {
   Station station("", Day(1994, 3, 8), At(0, 10, 5));
   station.program.Clock().Show(ClockFace::Timed(DayNumber(1994, 3, 7), SecondsOf(23, 50, 0)));
   EXPECT_EQ(station.toolkit.screen.Memory().RowText(2).substr(56, 5), "00:20");
 }
 
-TEST(CallTimer, TheTimeLineFollowsTheDatePastMidnight) {
-  const std::string row =
-      TimeLineOfATimedCall(platform::DosTime{23, 50, 5, 0}, minutes(20) + std::chrono::milliseconds(500));
-  EXPECT_EQ(row.substr(9, 8), "03/07/94");
-  EXPECT_EQ(row.substr(20, 5), "11:50");
-  EXPECT_EQ(row.substr(33, 8), "03/08/94");
-  EXPECT_EQ(row.substr(44, 5), "12:10");
-  EXPECT_EQ(row.substr(56, 5), "00:20");
-  EXPECT_EQ(row.substr(70, 8), "12:10:05");
+// Row 2 of a timed call on the twelve-hour clock: its start, its stop and elapsed
+// time, and the clock, also when the call runs past midnight into the next date.
+struct TimedCallCase {
+  std::string name;
+  platform::DosTime start;
+  std::chrono::microseconds length;
+  std::string start_date, start_time, stop_date, stop_time, elapsed;
+  std::string clock;  // the time of day at the end of row 2; not looked at when empty
+};
+void PrintTo(const TimedCallCase& c, std::ostream* out) { *out << c.name; }
+
+class TimedCallLine : public ::testing::TestWithParam<TimedCallCase> {};
+
+TEST_P(TimedCallLine, ShowsStartStopAndElapsedTime) {
+  const TimedCallCase& c = GetParam();
+  const std::string row = TimeLineOfATimedCall(c.start, c.length);
+  EXPECT_EQ(row.substr(9, 8), c.start_date);
+  EXPECT_EQ(row.substr(20, 5), c.start_time);
+  EXPECT_EQ(row.substr(33, 8), c.stop_date);
+  EXPECT_EQ(row.substr(44, 5), c.stop_time);
+  EXPECT_EQ(row.substr(56, 5), c.elapsed);
+  if (!c.clock.empty()) {
+    EXPECT_EQ(row.substr(70, 8), c.clock);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Calls, TimedCallLine,
+                         ::testing::Values(TimedCallCase{"AfterMidnightOnTheTwelveHourClock",
+                                                         platform::DosTime{0, 30, 5, 0}, seconds(70), "03/07/94",
+                                                         "12:30", "03/07/94", "12:31", "00:01", ""},
+                                           TimedCallCase{"PastMidnightIntoTheNextDate", platform::DosTime{23, 50, 5, 0},
+                                                         minutes(20) + std::chrono::milliseconds(500), "03/07/94",
+                                                         "11:50", "03/08/94", "12:10", "00:20", "12:10:05"}),
+                         [](const ::testing::TestParamInfo<TimedCallCase>& info) { return info.param.name; });
 
 // The store waits for no key and draws nothing while it works: the clock's seconds
 // pass on the script, and the key typed meanwhile is still there after it.

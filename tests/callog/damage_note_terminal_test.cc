@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tmux_session.h"
+#include "dorven_pane.h"
 
 namespace callog_test {
 namespace {
@@ -23,7 +23,7 @@ TEST(TerminalDamageNote, StoreRefusedForNextBlockIsNamedOnStandardErrorAtTheEnd)
   DataDir dir;
   const auto blocks = (std::filesystem::file_size(dir.Dbt()) + 511) / 512;
   PutNextBlock(dir.Dbt(), 9000);
-  TmuxSession tmux(dir.path(), "dorven-damage-", TmuxSession::Capture::kVisible);
+  DorvenPane tmux(dir.path(), "dorven-damage-", DorvenPane::Capture::kVisible);
   ASSERT_EQ(tmux.StartDorven(), 0);
   ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(20))) << tmux.Screen();
   tmux.Keys("t");

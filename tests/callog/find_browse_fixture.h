@@ -14,6 +14,7 @@
 #include "callog_fixture.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tests/support/forwarding_console.h"
 
 namespace callog_test {
 
@@ -150,28 +151,21 @@ inline int BumpCount(const Station& station) {
 // A console over a scripted one that keeps what the operator saw: every frame presented
 // (an error box the screen draws over before it waits again), and the frame on the
 // terminal when each key was taken.
-class FrameKeepingConsole final : public platform::Console {
+class FrameKeepingConsole final : public test_support::ForwardingConsole {
  public:
-  explicit FrameKeepingConsole(platform::ScriptedConsole& script) : script_(script) {}
+  explicit FrameKeepingConsole(platform::ScriptedConsole& script) : ForwardingConsole(script), script_(script) {}
 
   std::vector<platform::ScreenMemory> frames;
   std::vector<platform::ScreenMemory> at_keys;
 
-  bool KeyReady() override { return script_.KeyReady(); }
   uint16_t ReadKey() override {
     at_keys.push_back(script_.Presented());
     return script_.ReadKey();
   }
-  void Idle(std::chrono::milliseconds max_wait) override { script_.Idle(max_wait); }
   void Present(const platform::ScreenMemory& screen, const platform::Cursor& cursor) override {
     frames.push_back(screen);
     script_.Present(screen, cursor);
   }
-  void Beep() override { script_.Beep(); }
-  void Sleep(std::chrono::milliseconds duration) override { script_.Sleep(duration); }
-  bool HasColours() const override { return script_.HasColours(); }
-  void PlayTone(int hertz) override { script_.PlayTone(hertz); }
-  void StopTone() override { script_.StopTone(); }
 
  private:
   platform::ScriptedConsole& script_;

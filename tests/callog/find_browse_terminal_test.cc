@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "tmux_session.h"
+#include "dorven_pane.h"
 
 namespace callog_test {
 namespace {
@@ -42,7 +42,7 @@ TEST(FindBrowseTerminal, CallFoundBrowsedExportedAndPrinted) {
   ASSERT_EQ(std::system((kD3init + " --calls 5 " + dir.path() + " >/dev/null").c_str()), 0);
   const std::string printer = PrinterFile(dir);
   WriteBytes(printer, "");
-  TmuxSession tmux(dir.path(), "dorven-find-e2e-", TmuxSession::Capture::kVisible);
+  DorvenPane tmux(dir.path(), "dorven-find-e2e-", DorvenPane::Capture::kVisible);
   ASSERT_EQ(tmux.StartDorven("export NETNAME=E2E\nexport DORVEN_PRINTER=" + printer + "\n"), 0);
   ASSERT_TRUE(tmux.WaitForText("Browse <OFF>")) << tmux.Screen();
 

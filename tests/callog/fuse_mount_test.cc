@@ -15,7 +15,7 @@
 #include "platform/region_lock.h"
 #include "tests/support/bindfs_mount.h"
 #include "tests/support/held_region.h"
-#include "tmux_session.h"
+#include "dorven_pane.h"
 
 namespace callog_test {
 namespace {
@@ -56,7 +56,7 @@ TEST_F(FuseMount, WithLockForwardingBothProgramsRefuseTheDirectory) {
   ASSERT_TRUE(BothGetTheByte(mount.Path() + "D3.DBF")) << "bindfs forwarding locks now enforces them";
 
   DataDir work(/*make_files=*/false);
-  TmuxSession tmux(work.path(), "dorven-fuse-", TmuxSession::Capture::kVisible);
+  DorvenPane tmux(work.path(), "dorven-fuse-", DorvenPane::Capture::kVisible);
   ASSERT_EQ(tmux.StartDorven("export NETDRIVE=" + mount.Path() + "\n", "/N"), 0);
   ASSERT_TRUE(tmux.WaitForExit(kStartWait)) << tmux.Screen();
   EXPECT_EQ(tmux.ExitStatus(), "1\n");
@@ -78,7 +78,7 @@ TEST_F(FuseMount, WithLockForwardingBothProgramsRefuseTheDirectory) {
 // One station's shell: dorven /N on the mount, its scripts in a directory of its own.
 struct MountStation {
   MountStation(const std::string& mount, const std::string& name)
-      : work(/*make_files=*/false), tmux(work.path(), "dorven-fuse-", TmuxSession::Capture::kVisible) {
+      : work(/*make_files=*/false), tmux(work.path(), "dorven-fuse-", DorvenPane::Capture::kVisible) {
     EXPECT_EQ(tmux.StartDorven("export NETDRIVE=" + mount + "\nexport NETNAME=" + name + "\n", "/N"), 0);
   }
   // A new call typed up to its store: the caller and a memo of its own.
@@ -98,7 +98,7 @@ struct MountStation {
   void WaitForMenu() { ASSERT_TRUE(tmux.WaitForText("Timer <OFF>")) << tmux.Screen(); }
 
   DataDir work;
-  TmuxSession tmux;
+  DorvenPane tmux;
 };
 
 TEST_F(FuseMount, WithoutLockForwardingTwoStationsKeepEveryCall) {

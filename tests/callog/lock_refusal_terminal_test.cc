@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/grant_all_locks.h"
-#include "tmux_session.h"
+#include "dorven_pane.h"
 
 namespace callog_test {
 namespace {
@@ -14,7 +14,7 @@ TEST(LockRefusalOnATerminal, BoxThenTheReasonOnStandardErrorAndExitOne) {
   DataDir dir;
   const std::string table_before = ReadBytes(dir.Dbf());
   const std::string memo_before = ReadBytes(dir.Dbt());
-  TmuxSession tmux(dir.path(), "dorven-locks-", TmuxSession::Capture::kWithHistory);
+  DorvenPane tmux(dir.path(), "dorven-locks-", DorvenPane::Capture::kWithHistory);
   ASSERT_EQ(tmux.StartDorven("export NETDRIVE=" + dir.path() + "\n" + test_support::GrantAllLocksPrefix(), "/N"), 0);
   // The box stands on an empty screen: the pane drops its trailing blanks.
   ASSERT_TRUE(tmux.WaitForText(" Locks do not work on this drive!", std::chrono::seconds(20))) << tmux.Screen();

@@ -3,7 +3,10 @@
 // store that parks the entry.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "find_browse_fixture.h"
 #include "platform/files.h"
@@ -28,13 +31,36 @@ class RecordEntry : public ::testing::Test {
 const std::string kNoCallTimed = "01/01/80 \x07 00:00  Stop: 01/01/80 \x07 00:00   ET: 00:00";
 std::string TimedValues(const Station& station) { return station.toolkit.screen.Memory().RowText(2).substr(9, 52); }
 
-TEST_F(RecordEntry, NewCallStoresItsStartStopAndElapsedTime) {
-  Station station(dir_.path(), Day(1994, 3, 7), At(9, 58, 5), {{"NETNAME", "ANNE"}});
-  station.Type("t");  // small letters work like capitals
-  station.Type("J. SMITHSON");
-  station.Key(kKeyEnter);
-  station.Type("Acme Inc");
-  station.Wait(minutes(15));
+// A new call typed and stored with Ctrl-Enter: its start, stop and elapsed time, and
+// the mended midnight, where the stop date is the date of the save and the elapsed
+// time is worked out with the days of the two times.
+struct NewCallCase {
+  std::string name;
+  platform::DosTime start;  // on 03/07/94
+  std::string netname;      // none when empty
+  std::string menu_key;     // small letters work like capitals
+  std::string caller;
+  std::string company;  // typed after ENTER when not empty
+  int wait_minutes;
+  std::string start_time, stop_date, stop_time, elapsed;
+};
+
+void PrintTo(const NewCallCase& c, std::ostream* out) { *out << c.name; }
+
+class NewCallTimes : public RecordEntry, public ::testing::WithParamInterface<NewCallCase> {};
+
+TEST_P(NewCallTimes, StoresItsStartStopAndElapsedTime) {
+  const NewCallCase& c = GetParam();
+  std::map<std::string, std::string> environment;
+  if (!c.netname.empty()) environment["NETNAME"] = c.netname;
+  Station station(dir_.path(), Day(1994, 3, 7), c.start, environment);
+  station.Type(c.menu_key);
+  station.Type(c.caller);
+  if (!c.company.empty()) {
+    station.Key(kKeyEnter);
+    station.Type(c.company);
+  }
+  station.Wait(minutes(c.wait_minutes));
   station.Key(kKeyCtrlEnter);
   station.Key(kKeyEsc);
   EXPECT_EQ(station.program.Start(), 0);
@@ -44,39 +70,26 @@ TEST_F(RecordEntry, NewCallStoresItsStartStopAndElapsedTime) {
   ASSERT_EQ(calls.size(), 1u);
   const StoredCall& call = calls[0];
   EXPECT_FALSE(call.deleted);
-  EXPECT_EQ(call.values[kCallerField], "J. SMITHSON" + std::string(13, ' '));  // full width
-  EXPECT_EQ(call.Trimmed(kCompanyField), "Acme Inc");
-  EXPECT_EQ(call.Trimmed(kOriginField), "ANNE");
+  EXPECT_EQ(call.values[kCallerField], c.caller + std::string(24 - c.caller.size(), ' '));  // full width
+  EXPECT_EQ(call.Trimmed(kCompanyField), c.company);
+  EXPECT_EQ(call.Trimmed(kOriginField), c.netname);
   EXPECT_EQ(call.values[kStartDateField], "03/07/94");
-  EXPECT_EQ(call.values[kStartTimeField], "09:58");
-  EXPECT_EQ(call.values[kStopDateField], "03/07/94");
-  EXPECT_EQ(call.values[kStopTimeField], "10:13");
-  EXPECT_EQ(call.values[kElapseTimeField], "00:15");
+  EXPECT_EQ(call.values[kStartTimeField], c.start_time);
+  EXPECT_EQ(call.values[kStopDateField], c.stop_date);
+  EXPECT_EQ(call.values[kStopTimeField], c.stop_time);
+  EXPECT_EQ(call.values[kElapseTimeField], c.elapsed);
   EXPECT_EQ(call.Trimmed(kClosedField), "");  // never answered
   // Its memo was never opened: stored empty.
   EXPECT_EQ(ReadMemoText(dir_, call.values[kMemoField]), "");
   EXPECT_FALSE(station.program.Parked().has_value());  // the timer is off
 }
 
-TEST_F(RecordEntry, RevisionAnsweredRewriteAddsItsTimeAndKeepsTheStart) {
-  StoreSample();
-  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
-  station.Open();
-  station.Type(" JR");
-  station.Wait(minutes(10));
-  station.ReviseAndEnd(1, "r");
-
-  std::vector<StoredCall> calls = ReadCalls(dir_);
-  ASSERT_EQ(calls.size(), 1u);
-  const StoredCall& call = calls[0];
-  EXPECT_EQ(call.Trimmed(kCallerField), "J. SMITHSON JR");
-  EXPECT_EQ(call.values[kStartDateField], "03/07/94");
-  EXPECT_EQ(call.values[kStartTimeField], "09:58");
-  EXPECT_EQ(call.values[kStopDateField], "03/08/94");
-  EXPECT_EQ(call.values[kStopTimeField], "11:10");
-  EXPECT_EQ(call.values[kElapseTimeField], "00:25");
-  EXPECT_EQ(ReadMemoText(dir_, call.values[kMemoField]), kStoredMemo);
-}
+INSTANTIATE_TEST_SUITE_P(Calls, NewCallTimes,
+                         ::testing::Values(NewCallCase{"WithinAnHour", At(9, 58, 5), "ANNE", "t", "J. SMITHSON",
+                                                       "Acme Inc", 15, "09:58", "03/07/94", "10:13", "00:15"},
+                                           NewCallCase{"AcrossMidnight", At(23, 50, 5), "", "T", "Night caller", "", 20,
+                                                       "23:50", "03/08/94", "00:10", "00:20"}),
+                         [](const ::testing::TestParamInfo<NewCallCase>& info) { return info.param.name; });
 
 TEST_F(RecordEntry, RevisionBringsTheStoredValuesToTheForm) {
   StoreSample();
@@ -128,47 +141,54 @@ TEST_F(RecordEntry, RevisionAnsweredNewAppendsACallWithItsOwnMemo) {
   EXPECT_EQ(PrintedRecordNumbers(dir_), std::vector<int32_t>{0});
 }
 
-TEST_F(RecordEntry, RevisionElapsedTimeIsTakenModuloADay) {
-  CallRecord call = SampleCall();
-  call[kElapseTimeField] = "23:50";
-  StoreSample(call);
-  Station station(dir_.path(), Day(1994, 3, 8), At(11, 0, 5));
-  station.Open();
-  station.Wait(minutes(20));
-  station.ReviseAndEnd(1, "R");
-  EXPECT_EQ(ReadCalls(dir_)[0].values[kElapseTimeField], "00:10");
-}
+// The stored call revised and answered R: the time of the revision is added to the
+// stored elapsed time (modulo a day; across midnight with the days of the two times),
+// the start stays, the stop is the save's, and the memo is kept.
+struct RevisionCase {
+  std::string name;
+  std::string stored_elapsed;  // SampleCall's 00:15 when empty
+  platform::DosTime opened;    // on 03/08/94
+  std::string typed;           // after the stored caller
+  int wait_minutes;
+  std::string answer;
+  std::string stop_date, stop_time, elapsed;
+};
 
-// The mended midnight: the stop date is the date of the save, and the elapsed time is
-// worked out with the days of the two times.
-TEST_F(RecordEntry, CallAcrossMidnightStoresTheTwentyMinutesAndTheNextDay) {
-  Station station(dir_.path(), Day(1994, 3, 7), At(23, 50, 5));
-  station.Type("T");
-  station.Type("Night caller");
-  station.Wait(minutes(20));
-  station.Key(kKeyCtrlEnter);
-  station.Key(kKeyEsc);
-  EXPECT_EQ(station.program.Start(), 0);
+void PrintTo(const RevisionCase& c, std::ostream* out) { *out << c.name; }
+
+class RevisionTimes : public RecordEntry, public ::testing::WithParamInterface<RevisionCase> {};
+
+TEST_P(RevisionTimes, AddsItsTimeAndKeepsTheStart) {
+  const RevisionCase& c = GetParam();
+  CallRecord stored = SampleCall();
+  if (!c.stored_elapsed.empty()) stored[kElapseTimeField] = c.stored_elapsed;
+  StoreSample(stored);
+  Station station(dir_.path(), Day(1994, 3, 8), c.opened);
+  station.Open();
+  station.Type(c.typed);
+  station.Wait(minutes(c.wait_minutes));
+  station.ReviseAndEnd(1, c.answer);
+
   std::vector<StoredCall> calls = ReadCalls(dir_);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].values[kStartDateField], "03/07/94");
-  EXPECT_EQ(calls[0].values[kStartTimeField], "23:50");
-  EXPECT_EQ(calls[0].values[kStopDateField], "03/08/94");
-  EXPECT_EQ(calls[0].values[kStopTimeField], "00:10");
-  EXPECT_EQ(calls[0].values[kElapseTimeField], "00:20");
+  const StoredCall& call = calls[0];
+  EXPECT_EQ(call.Trimmed(kCallerField), "J. SMITHSON" + c.typed);
+  EXPECT_EQ(call.values[kStartDateField], "03/07/94");
+  EXPECT_EQ(call.values[kStartTimeField], "09:58");
+  EXPECT_EQ(call.values[kStopDateField], c.stop_date);
+  EXPECT_EQ(call.values[kStopTimeField], c.stop_time);
+  EXPECT_EQ(call.values[kElapseTimeField], c.elapsed);
+  EXPECT_EQ(ReadMemoText(dir_, call.values[kMemoField]), kStoredMemo);
 }
 
-TEST_F(RecordEntry, RevisionAcrossMidnightAddsItsTwentyMinutes) {
-  StoreSample();
-  Station station(dir_.path(), Day(1994, 3, 8), At(23, 50, 5));
-  station.Open();
-  station.Wait(minutes(20));
-  station.ReviseAndEnd(1, "R");
-  const StoredCall call = ReadCalls(dir_)[0];
-  EXPECT_EQ(call.values[kStopDateField], "03/09/94");
-  EXPECT_EQ(call.values[kStopTimeField], "00:10");
-  EXPECT_EQ(call.values[kElapseTimeField], "00:35");
-}
+INSTANTIATE_TEST_SUITE_P(Revisions, RevisionTimes,
+                         ::testing::Values(RevisionCase{"TypedAndAnsweredSmallR", "", At(11, 0, 5), " JR", 10, "r",
+                                                        "03/08/94", "11:10", "00:25"},
+                                           RevisionCase{"ElapsedModuloADay", "23:50", At(11, 0, 5), "", 20, "R",
+                                                        "03/08/94", "11:20", "00:10"},
+                                           RevisionCase{"AcrossMidnight", "", At(23, 50, 5), "", 20, "R", "03/09/94",
+                                                        "00:10", "00:35"}),
+                         [](const ::testing::TestParamInfo<RevisionCase>& info) { return info.param.name; });
 
 // Keys given in a new call before ESC parks it; where the entry then stands.
 struct MovementCase {

@@ -13,6 +13,7 @@
 
 #include "callog/rescue_file.h"
 #include "find_browse_fixture.h"
+#include "tests/support/forwarding_console.h"
 
 namespace callog_test {
 namespace {
@@ -22,29 +23,19 @@ const std::string kRescuedNotice = " A rescued call is parked: press <T> ";
 // A scripted console that keeps the screen at each key taken and runs a test's step
 // just before the key of a given number (from 0) is taken: where a signal would be
 // noticed.
-class SteppedConsole final : public platform::Console {
+class SteppedConsole final : public test_support::ForwardingConsole {
  public:
-  explicit SteppedConsole(platform::ScriptedConsole& script) : script_(script) {}
+  explicit SteppedConsole(platform::ScriptedConsole& script) : ForwardingConsole(script), script_(script) {}
 
   std::vector<platform::ScreenMemory> at_keys;
   std::map<size_t, std::function<void()>> before_key;
 
-  bool KeyReady() override { return script_.KeyReady(); }
   uint16_t ReadKey() override {
     const size_t index = at_keys.size();
     at_keys.push_back(script_.Presented());
     if (auto step = before_key.find(index); step != before_key.end()) step->second();
     return script_.ReadKey();
   }
-  void Idle(std::chrono::milliseconds max_wait) override { script_.Idle(max_wait); }
-  void Present(const platform::ScreenMemory& screen, const platform::Cursor& cursor) override {
-    script_.Present(screen, cursor);
-  }
-  void Beep() override { script_.Beep(); }
-  void Sleep(std::chrono::milliseconds duration) override { script_.Sleep(duration); }
-  bool HasColours() const override { return script_.HasColours(); }
-  void PlayTone(int hertz) override { script_.PlayTone(hertz); }
-  void StopTone() override { script_.StopTone(); }
 
  private:
   platform::ScriptedConsole& script_;

@@ -14,13 +14,13 @@
 #include "calls/station_lock.h"
 #include "engine/locks.h"
 #include "tests/support/held_region.h"
-#include "tmux_session.h"
+#include "dorven_pane.h"
 
 namespace callog_test {
 namespace {
 
 // The lines scrolled above the pane hold the shell's screen once the program has ended.
-constexpr auto kWithHistory = TmuxSession::Capture::kWithHistory;
+constexpr auto kWithHistory = DorvenPane::Capture::kWithHistory;
 
 // A data directory of five calls, made by the d3init program.
 void MakeFiveCalls(const DataDir& dir) {
@@ -28,7 +28,7 @@ void MakeFiveCalls(const DataDir& dir) {
 }
 
 // dorven started in `tmux`, once it waits at its main menu.
-void StartAtTheMainMenu(const TmuxSession& tmux) {
+void StartAtTheMainMenu(const DorvenPane& tmux) {
   ASSERT_EQ(tmux.StartDorven(), 0);
   ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(20))) << tmux.Screen();
 }
@@ -38,7 +38,7 @@ struct Step {
   std::string keys;
   std::string shown;
 };
-void TakeSteps(const TmuxSession& tmux, std::initializer_list<Step> steps) {
+void TakeSteps(const DorvenPane& tmux, std::initializer_list<Step> steps) {
   for (const Step& step : steps) {
     tmux.Keys(step.keys);
     ASSERT_TRUE(tmux.WaitForText(step.shown)) << "after " << step.keys << ":\n" << tmux.Screen();
@@ -49,7 +49,7 @@ TEST(TerminalEndToEnd, CallTypedAndSavedWithCtrlJThenEsc) {
   ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);
   ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
-  TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);
+  DorvenPane tmux(dir.path(), "dorven-e2e-", kWithHistory);
   ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(tmux));
   EXPECT_NE(tmux.Screen().find("CALL DORVEN ver 3.16np"), std::string::npos);
 
@@ -84,7 +84,7 @@ TEST(TerminalEndToEnd, CallTypedAndSavedWithCtrlJThenEsc) {
 TEST(TerminalEndToEnd, FilesThatCannotBeOpenedEndWithOneAndTheShellScreen) {
   ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);  // no D3.DBF
-  TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);
+  DorvenPane tmux(dir.path(), "dorven-e2e-", kWithHistory);
   ASSERT_EQ(tmux.StartDorven(), 0);
   ASSERT_TRUE(tmux.WaitForText("Problem Opening DBF's", std::chrono::seconds(20))) << tmux.Screen();
   EXPECT_NE(tmux.Screen().find(" ERROR WITH DBF FILES"), std::string::npos);
@@ -119,7 +119,7 @@ TEST_P(StartFailure, NamesTheFileAndTheReasonOnStandardError) {
   if (c.packer_holds) {
     ASSERT_TRUE(packer.TryExclusive(dir.Dbf()));
   }
-  TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);
+  DorvenPane tmux(dir.path(), "dorven-e2e-", kWithHistory);
   ASSERT_EQ(tmux.StartDorven("export NETDRIVE=" + dir.path() + "\n"), 0);
   ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(20))) << tmux.Screen();
   EXPECT_EQ(tmux.ExitStatus(), "1\n");
@@ -185,7 +185,7 @@ TEST(TerminalEndToEnd, EscWithACallParkedAsksAndNoKeepsTheCall) {
   ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);
   ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
-  TmuxSession tmux(dir.path(), "dorven-e2e-", TmuxSession::Capture::kVisible);
+  DorvenPane tmux(dir.path(), "dorven-e2e-", DorvenPane::Capture::kVisible);
   ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(tmux));
   ASSERT_NO_FATAL_FAILURE(TakeSteps(tmux, {{"t", "Timer <ON >"}}));
   tmux.Text("Parked Caller");
@@ -213,7 +213,7 @@ TEST(TerminalEndToEnd, DelInBrowseMarksTheCallDeleted) {
   DataDir dir(/*make_files=*/false);
   ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
   const std::vector<StoredCall> before = ReadCalls(dir);
-  TmuxSession tmux(dir.path(), "dorven-e2e-", TmuxSession::Capture::kVisible);
+  DorvenPane tmux(dir.path(), "dorven-e2e-", DorvenPane::Capture::kVisible);
   ASSERT_NO_FATAL_FAILURE(StartAtTheMainMenu(tmux));
   ASSERT_NO_FATAL_FAILURE(TakeSteps(tmux, {{"b", "ReadRec#   1"},
                                            {"Down", "ReadRec#   2"},
@@ -238,7 +238,7 @@ TEST(TerminalEndToEnd, EscGivesUpAWaitForTheHeaderLockAndTheParkedCallIsStoredLa
   ASSERT_TRUE(TmuxInstalled()) << test_support::kTmuxMissing;
   DataDir dir(/*make_files=*/false);
   ASSERT_NO_FATAL_FAILURE(MakeFiveCalls(dir));
-  TmuxSession tmux(dir.path(), "dorven-e2e-", kWithHistory);
+  DorvenPane tmux(dir.path(), "dorven-e2e-", kWithHistory);
   ASSERT_EQ(tmux.StartDorven("", "/N"), 0);
   ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(20))) << tmux.Screen();
   ASSERT_NO_FATAL_FAILURE(TakeSteps(tmux, {{"t", "Timer <ON >"}}));

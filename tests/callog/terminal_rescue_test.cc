@@ -9,7 +9,7 @@
 #include <string>
 
 #include "callog/rescue_file.h"
-#include "tmux_session.h"
+#include "dorven_pane.h"
 
 namespace callog_test {
 namespace {
@@ -35,7 +35,7 @@ TEST(TerminalRescue, AHangUpInTheMemoEditorKeepsTheMemoAndTheNextStartParksIt) {
   const std::string exports = "export NETDRIVE=" + dir.path() + " NETNAME=JOHNSMITH\necho $$ > shell.pid\n";
   std::string file;
   {
-    TmuxSession tmux(dir.path(), "dorven-hup-", TmuxSession::Capture::kVisible);
+    DorvenPane tmux(dir.path(), "dorven-hup-", DorvenPane::Capture::kVisible);
     ASSERT_EQ(tmux.StartDorven(exports), 0);
     ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", kStep)) << tmux.Screen();
     tmux.Keys("t");
@@ -51,7 +51,7 @@ TEST(TerminalRescue, AHangUpInTheMemoEditorKeepsTheMemoAndTheNextStartParksIt) {
     EXPECT_NE(ReadBytes(file).find("typed before\r\nthe line dropped\r\n"), std::string::npos) << ReadBytes(file);
   }
   std::filesystem::remove(dir.path() + "status");
-  TmuxSession tmux(dir.path(), "dorven-hup-", TmuxSession::Capture::kVisible);
+  DorvenPane tmux(dir.path(), "dorven-hup-", DorvenPane::Capture::kVisible);
   ASSERT_EQ(tmux.StartDorven(exports), 0);
   ASSERT_TRUE(tmux.WaitForText(" A rescued call is parked: press <T> ", kStep)) << tmux.Screen();
   tmux.Keys("t");
@@ -86,7 +86,7 @@ TEST(TerminalRescue, TheSizeNoticeNamesBothSizesAndEscEndsTheProgram) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DataDir dir;
-    TmuxSession tmux(dir.path(), "dorven-small-", TmuxSession::Capture::kVisible);
+    DorvenPane tmux(dir.path(), "dorven-small-", DorvenPane::Capture::kVisible);
     ASSERT_EQ(tmux.StartDorven("export NETDRIVE=" + dir.path() + " NETNAME=JOHNSMITH\n"), 0);
     ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", kStep)) << tmux.Screen();
     if (c.call_on_form) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "calls/stations_file.h"
-#include "tmux_session.h"
+#include "dorven_pane.h"
 
 namespace callog_test {
 namespace {
@@ -24,7 +24,7 @@ TEST(TerminalSignals, EndingSignalsGiveTheShellItsTerminalBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
     DataDir dir;
-    TmuxSession tmux(dir.path(), "dorven-sig-", TmuxSession::Capture::kWithHistory);
+    DorvenPane tmux(dir.path(), "dorven-sig-", DorvenPane::Capture::kWithHistory);
     // The shell notes its process id and the terminal modes before dorven and after it
     // (no core file from SIGFPE).
     const std::string around =
@@ -63,7 +63,7 @@ TEST(TerminalSignals, TheCallOnTheFormOrParkedIsWrittenOutBeforeTheEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
     DataDir dir;
-    TmuxSession tmux(dir.path(), "dorven-rescue-", TmuxSession::Capture::kWithHistory);
+    DorvenPane tmux(dir.path(), "dorven-rescue-", DorvenPane::Capture::kWithHistory);
     ASSERT_EQ(tmux.StartDorven("export NETDRIVE=" + dir.path() + " NETNAME=JOHNSMITH\necho $$ > shell.pid\n"), 0);
     ASSERT_TRUE(tmux.WaitForText("Browse <OFF>", std::chrono::seconds(20))) << tmux.Screen();
     tmux.Keys("t");

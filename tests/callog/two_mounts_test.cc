@@ -21,7 +21,7 @@
 #include "platform/stations_file_io.h"
 #include "tests/support/bindfs_mount.h"
 #include "tests/support/terminal_station.h"
-#include "tmux_session.h"
+#include "dorven_pane.h"
 
 namespace callog_test {
 namespace {

@@ -43,8 +43,8 @@ TEST_P(CallStoreTest, AppendOnFortyOneRecordsGivesRecordFortyTwoWithItsMemo) {
 
   const std::vector<StoredCall> calls = ReadAllCalls(dir_);
   ASSERT_EQ(calls.size(), 42u);
-  EXPECT_EQ(calls[41].caller, "SMITH");
-  EXPECT_EQ(calls[41].problem, "Problem of SMITH");
+  EXPECT_EQ(calls[41].Trimmed(kCallerField), "SMITH");
+  EXPECT_EQ(calls[41].Trimmed(kProblemField), "Problem of SMITH");
   EXPECT_EQ(calls[41].memo_field, "         1");
   EXPECT_EQ(calls[41].memo_block, 1);
   EXPECT_EQ(calls[41].memo, "Printer jams");
@@ -90,7 +90,7 @@ TEST_P(CallStoreTest, RewriteAppendsAChangedMemoAnewAndKeepsAnUnchangedOne) {
 
     const std::vector<StoredCall> calls = ReadAllCalls(fresh);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].problem, "Toner");
+    EXPECT_EQ(calls[1].Trimmed(kProblemField), "Toner");
     EXPECT_EQ(calls[1].memo_block, c.memo_block);
     EXPECT_EQ(calls[1].memo, c.memo);
     EXPECT_EQ(calls[0].memo, "one");
@@ -166,7 +166,7 @@ TEST_P(CallStoreTest, ChangedRecordIsRefused) {
 
     const std::vector<StoredCall> after = ReadAllCalls(fresh);
     ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(after[0].problem, before[0].problem);
+    EXPECT_EQ(after[0].Trimmed(kProblemField), before[0].Trimmed(kProblemField));
     EXPECT_EQ(after[0].deleted, before[0].deleted);
     EXPECT_EQ(after[0].memo, "Printer jams");
     EXPECT_EQ(std::filesystem::file_size(fresh.Dbt()), dbt_size);
@@ -264,7 +264,7 @@ TEST_P(CallStoreTest, FailedWriteLeavesTheOldOrTheNewCalls) {
     }
     const std::vector<StoredCall> calls = ReadAllCalls(fresh);
     ASSERT_TRUE(calls.size() == 2 || calls.size() == 3) << calls.size();
-    for (const StoredCall& call : calls) EXPECT_EQ(call.memo, "memo of " + call.caller);
+    for (const StoredCall& call : calls) EXPECT_EQ(call.memo, "memo of " + call.Trimmed(kCallerField));
     if (!failed) {
       EXPECT_EQ(calls.size(), 3u);
       break;
@@ -425,7 +425,7 @@ TEST_P(CallStoreTest, FailedDeletionShowsTheRewritesBoxAndKeepsTheCall) {
     const std::vector<StoredCall> after = ReadAllCalls(dir_);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].deleted, c.deleted);
-    EXPECT_EQ(after[0].caller, before[0].caller);
+    EXPECT_EQ(after[0].values, before[0].values);
   }
 }
 
@@ -462,8 +462,8 @@ TEST(NetworkStoreTest, RefreshFailureStopsTheStore) {
   }
   const std::vector<StoredCall> calls = ReadAllCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].caller, "SMITH");
-  EXPECT_EQ(calls[0].problem, "Problem of SMITH");
+  EXPECT_EQ(calls[0].Trimmed(kCallerField), "SMITH");
+  EXPECT_EQ(calls[0].Trimmed(kProblemField), "Problem of SMITH");
 }
 
 }  // namespace

@@ -236,7 +236,7 @@ TEST_P(LoadMemoTest, RecordWithoutAMemoNumberGetsAMemoOfItsOwnWhenRevised) {
 
     const std::vector<StoredCall> calls = ReadAllCalls(dir_);
     ASSERT_EQ(calls.size(), static_cast<size_t>(rec_no));
-    EXPECT_EQ(calls[rec_no - 1].problem, "Revised");
+    EXPECT_EQ(calls[rec_no - 1].Trimmed(kProblemField), "Revised");
     EXPECT_EQ(calls[rec_no - 1].memo_block, next_block);  // appended
     EXPECT_EQ(calls[rec_no - 1].memo, typed);
     EXPECT_EQ(calls[0].memo, "First memo");

@@ -90,10 +90,10 @@ TEST_P(ReplacedFilesTest, StoreGoesToTheFilesAtThePaths) {
   ASSERT_EQ(station.store.Close(), kOk);
   const std::vector<StoredCall> calls = ReadAllCalls(dir_);
   std::vector<std::string> callers;
-  for (const StoredCall& call : calls) callers.push_back(call.caller);
+  for (const StoredCall& call : calls) callers.push_back(call.Trimmed(kCallerField));
   EXPECT_EQ(callers, c.callers);
   ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls[0].problem, c.problem);
+  EXPECT_EQ(calls[0].Trimmed(kProblemField), c.problem);
   EXPECT_FALSE(calls[0].deleted);
   if (c.store == Store::kAppend) {
     EXPECT_EQ(calls.back().memo, "memo of Davis");
@@ -123,7 +123,7 @@ TEST(ReplacedFilesGateTest, PairPutInPlaceWhileTheStoreWaitsAtTheGate) {
   EXPECT_TRUE(Bytes((dir.path() / "Old.DBF").string()) == old_table);
   const std::vector<StoredCall> calls = ReadAllCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].caller, "DAVIS");
+  EXPECT_EQ(calls[0].Trimmed(kCallerField), "DAVIS");
   EXPECT_EQ(calls[0].memo, "memo of Davis");
 }
 

@@ -115,11 +115,11 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
     ASSERT_EQ(calls.size(), Rewriting() ? 1u : 2u);
     const StoredCall& call = calls.back();
     EXPECT_FALSE(call.deleted);
-    EXPECT_EQ(call.caller, Rewriting() ? "FIRST" : "SMITH");
-    EXPECT_EQ(call.problem, Rewriting() ? "Revised" : "Problem of SMITH");
+    EXPECT_EQ(call.Trimmed(kCallerField), Rewriting() ? "FIRST" : "SMITH");
+    EXPECT_EQ(call.Trimmed(kProblemField), Rewriting() ? "Revised" : "Problem of SMITH");
     EXPECT_EQ(call.memo, memo_text_);
     if (!Rewriting()) {
-      EXPECT_EQ(calls[0].caller, "FIRST");
+      EXPECT_EQ(calls[0].Trimmed(kCallerField), "FIRST");
       EXPECT_EQ(calls[0].memo, kFirstMemo);
     }
   }

@@ -35,6 +35,7 @@
 #include "platform/region_lock.h"
 #include "toolkit/toolkit.h"
 #include "calls/call_table_layout.h"
+#include "tests/support/stored_calls.h"
 
 namespace store_test {
 
@@ -205,51 +206,15 @@ struct Station {
   CallStore store;
 };
 
-// One stored call as the files hold it, read straight through the engine.
-struct StoredCall {
-  bool deleted = false;
-  std::string caller;   // trailing blanks dropped
-  std::string problem;  // trailing blanks dropped
-  std::string memo_field;
-  int32_t memo_block = -1;
-  std::string memo;
-};
-
 inline std::string Trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
+// The stored calls with their memos, read straight through the engine.
+using test_support::StoredCall;
 inline std::vector<StoredCall> ReadAllCalls(const TempDir& dir) {
-  std::vector<StoredCall> calls;
-  std::unique_ptr<TableHandle> table;
-  std::unique_ptr<MemoHandle> memo;
-  EXPECT_EQ(OpenTable(dir.Dbf(), 0, table), kOk);
-  EXPECT_EQ(OpenMemoFile(dir.Dbt(), 0, memo), kOk);
-  if (!table || !memo) return calls;
-  for (int32_t rec_no = 1; rec_no <= table->record_count; ++rec_no) {
-    RecordBuffer record;
-    int16_t deleted = -1;
-    EXPECT_EQ(ReadRecord(*table, rec_no, record, deleted), kOk);
-    StoredCall call;
-    call.deleted = deleted == 1;
-    char type = 0;
-    std::string value;
-    EXPECT_EQ(GetFieldText(*table, "CALLER", type, record, value), kOk);
-    call.caller = Trimmed(value);
-    EXPECT_EQ(GetFieldText(*table, "PROBLEM", type, record, value), kOk);
-    call.problem = Trimmed(value);
-    EXPECT_EQ(GetFieldText(*table, "MEMOFLD", type, record, call.memo_field), kOk);
-    if (BlockFromText(call.memo_field, call.memo_block)) {
-      MemoBuffer text{};
-      EXPECT_EQ(ReadMemo(*memo, text, call.memo_field), kOk);
-      call.memo = MemoTextOf(text);
-    }
-    calls.push_back(call);
-  }
-  EXPECT_EQ(CloseMemoFile(memo), kOk);
-  EXPECT_EQ(CloseTable(table), kOk);
-  return calls;
+  return test_support::ReadCallsThroughEngine(dir.Dbf(), dir.Dbt());
 }
 
 inline int32_t NextBlockOnDisk(const TempDir& dir) {

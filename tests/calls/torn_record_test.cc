@@ -95,8 +95,8 @@ TEST_P(TornRecordCaseTest, NextOpenLeavesTheRecordWhole) {
   ASSERT_EQ(next.store.Close(), kOk);
   const std::vector<StoredCall> calls = ReadAllCalls(dir_);
   ASSERT_EQ(calls.size(), c.append ? 4u : 3u);
-  EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].caller, c.caller);
-  EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].problem, c.problem);
+  EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].Trimmed(kCallerField), c.caller);
+  EXPECT_EQ(calls[static_cast<size_t>(rec_no - 1)].Trimmed(kProblemField), c.problem);
   EXPECT_FALSE(calls[static_cast<size_t>(rec_no - 1)].deleted);
 }
 

@@ -35,10 +35,10 @@ void ExpectEveryCallWithItsOwnMemo(const TempDir& dir, const std::vector<std::st
   }
   std::vector<std::pair<int32_t, int32_t>> block_ranges;  // [first, end) of each memo
   for (const StoredCall& call : calls) {
-    SCOPED_TRACE(call.caller);
-    EXPECT_TRUE(seen.insert(call.caller).second) << "stored twice";
-    const int index = std::stoi(call.caller.substr(call.caller.find('-') + 1));
-    EXPECT_EQ(call.memo, MemoFor(call.caller, index));
+    SCOPED_TRACE(call.Trimmed(kCallerField));
+    EXPECT_TRUE(seen.insert(call.Trimmed(kCallerField)).second) << "stored twice";
+    const int index = std::stoi(call.Trimmed(kCallerField).substr(call.Trimmed(kCallerField).find('-') + 1));
+    EXPECT_EQ(call.memo, MemoFor(call.Trimmed(kCallerField), index));
     const int32_t bytes = static_cast<int32_t>(call.memo.size()) + 1;  // and its byte 26
     block_ranges.emplace_back(call.memo_block, call.memo_block + bytes / kMemoBlockSize + 1);
   }
@@ -133,7 +133,7 @@ TEST(TwoStationsTest, SecondRevisionOfOneCallIsRefused) {
 
   const std::vector<StoredCall> calls = ReadAllCalls(dir);
   ASSERT_EQ(calls.size(), 1u);
-  EXPECT_EQ(calls[0].problem, "Fixed by first");
+  EXPECT_EQ(calls[0].Trimmed(kProblemField), "Fixed by first");
   EXPECT_EQ(calls[0].memo, "First memo");
 }
 
@@ -201,14 +201,14 @@ TEST(TwoStationsTest, FailedRewriteDoesNotHoldTheOtherStationThroughItsBox) {
 
   const std::vector<StoredCall> calls = ReadAllCalls(dir);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].problem, "Problem of SMITH");  // A's revision was not written
+  EXPECT_EQ(calls[0].Trimmed(kProblemField), "Problem of SMITH");  // A's revision was not written
   EXPECT_EQ(calls[0].memo, "Printer jams");
-  EXPECT_EQ(calls[1].caller, "JONES");
+  EXPECT_EQ(calls[1].Trimmed(kCallerField), "JONES");
   EXPECT_EQ(calls[1].memo, "Toner low");
 
   // A stores its revision again, now that the record reads.
   EXPECT_EQ(a.Revise(revision, "My revision", "My memo").kind, StoreOutcome::kStored);
-  EXPECT_EQ(ReadAllCalls(dir)[0].problem, "My revision");
+  EXPECT_EQ(ReadAllCalls(dir)[0].Trimmed(kProblemField), "My revision");
 }
 
 // One station in a forked process: waits for the start signal, appends its calls and

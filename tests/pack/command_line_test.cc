@@ -48,11 +48,12 @@ TEST(PackCommandLine, VersionIsTheOneTheTitleShows) {
 
 // The program in a directory of call files with deleted calls, which a pack would change.
 struct ProgramCase {
+  enum Answer { kUsageOnOut, kUsageOnError, kVersionOnOut };
   const char* name;
   const char* arguments;
   int status;
-  bool usage_on_out;       // else on standard error
-  std::string error_line;  // on standard error before the usage
+  Answer answer;
+  std::string error_line;  // on standard error, before the usage when it goes there
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* out) { *out << c.name; }
@@ -68,28 +69,24 @@ TEST_P(PackProgramArgumentsTest, AnswersWithoutOpeningAFile) {
 
   const ProgramRun run = RunPackProgram(dir.Path(), c.arguments);
   EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.out, c.usage_on_out ? PackUsageText() : "");
-  EXPECT_EQ(run.err, c.error_line + (c.usage_on_out ? "" : PackUsageText()));
+  const std::string out = c.answer == ProgramCase::kUsageOnOut     ? PackUsageText()
+                          : c.answer == ProgramCase::kVersionOnOut ? "d3pack 1.01\n"
+                                                                   : "";
+  EXPECT_EQ(run.out, out);
+  EXPECT_EQ(run.err, c.error_line + (c.answer == ProgramCase::kUsageOnError ? PackUsageText() : ""));
   EXPECT_EQ(TakeSnapshot(dir.Path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, PackProgramArgumentsTest,
-    ::testing::Values(ProgramCase{"Help", "--help", 0, true, ""}, ProgramCase{"ShortHelp", "-h", 0, true, ""},
-                      ProgramCase{"UnknownOption", "--force", 2, false, "d3pack: unknown option --force\n"},
-                      ProgramCase{"Operand", "calls", 2, false, "d3pack: unexpected argument calls\n"},
-                      ProgramCase{"HelpAndOperand", "-h calls", 2, false, "d3pack: unexpected argument calls\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(PackProgram, VersionAnswersWithoutOpeningAFile) {
-  ScratchDirectory dir;
-  WriteCallFiles(dir.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
-  const Snapshot before = TakeSnapshot(dir.Path());
-  const ProgramRun run = RunPackProgram(dir.Path(), "--version");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "d3pack 1.01\n");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(TakeSnapshot(dir.Path()), before);
-}
+INSTANTIATE_TEST_SUITE_P(Arguments, PackProgramArgumentsTest,
+                         ::testing::Values(ProgramCase{"Help", "--help", 0, ProgramCase::kUsageOnOut, ""},
+                                           ProgramCase{"ShortHelp", "-h", 0, ProgramCase::kUsageOnOut, ""},
+                                           ProgramCase{"Version", "--version", 0, ProgramCase::kVersionOnOut, ""},
+                                           ProgramCase{"UnknownOption", "--force", 2, ProgramCase::kUsageOnError,
+                                                       "d3pack: unknown option --force\n"},
+                                           ProgramCase{"Operand", "calls", 2, ProgramCase::kUsageOnError,
+                                                       "d3pack: unexpected argument calls\n"},
+                                           ProgramCase{"HelpAndOperand", "-h calls", 2, ProgramCase::kUsageOnError,
+                                                       "d3pack: unexpected argument calls\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

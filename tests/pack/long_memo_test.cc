@@ -65,8 +65,8 @@ TEST(LongMemoPack, CopiesEveryMemoWholeHoweverLong) {
   std::string table = FileBytes(dir.File("D3.DBF"));
   const std::vector<StoredCall> stored = ReadStoredCalls(dir.Path());
   const size_t memo_at = CallFieldOffset(kMemoField);
-  table.replace(kTableHeaderLength + 6 * kCallRecordLength + memo_at, 10, stored[1].memo_reference);
-  table.replace(kTableHeaderLength + 0 * kCallRecordLength + memo_at, 10, stored[4].memo_reference);
+  table.replace(kTableHeaderLength + 6 * kCallRecordLength + memo_at, 10, stored[1].memo_field);
+  table.replace(kTableHeaderLength + 0 * kCallRecordLength + memo_at, 10, stored[4].memo_field);
   WriteFileBytes(dir.File("D3.DBF"), table);
   const std::vector<std::string> expected = {over_window, issue_sized, "between", over_64k,
                                              over_window, issue_sized, "after"};
@@ -85,8 +85,8 @@ TEST(LongMemoPack, CopiesEveryMemoWholeHoweverLong) {
   // Each copy has its own blocks, with both end bytes.
   const std::string memo_file = FileBytes(dir.File("D3.DBT"));
   for (const StoredCall& call : ReadStoredCalls(dir.Path())) {
-    const size_t end = std::stoul(call.memo_reference) * 512 + call.memo.size();
-    EXPECT_EQ(memo_file.substr(end, 2), "\x1a\x1a") << call.Caller();
+    const size_t end = std::stoul(call.memo_field) * 512 + call.memo.size();
+    EXPECT_EQ(memo_file.substr(end, 2), "\x1a\x1a") << call.Trimmed(kCallerField);
   }
 }
 

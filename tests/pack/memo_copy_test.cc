@@ -34,7 +34,7 @@ std::vector<std::string> AppendAsTheEngineWould(const std::string& directory, co
   for (const StoredCall& call : ReadStoredCalls(directory)) {
     if (call.record[0] == '*') continue;
     std::vector<uint8_t> text(kWholeMemo, 0);  // room for any memo of the file
-    EXPECT_EQ(ReadMemo(*source, text, call.memo_reference), kOk);
+    EXPECT_EQ(ReadMemo(*source, text, call.memo_field), kOk);
     std::string reference;
     EXPECT_EQ(AppendMemo(*target, text, reference), kOk);
     references.push_back(reference);
@@ -72,8 +72,8 @@ TEST(MemoCopyTest, PackedMemoFileIsWhatTheEngineWouldAppend) {
   std::string memo_file = FileBytes(dir.File("D3.DBT"));
   std::vector<StoredCall> stored = ReadStoredCalls(dir.Path());
   for (size_t call : {size_t{7}, size_t{9}}) {
-    const size_t start = std::stoul(stored[call].memo_reference) * 512;
-    const size_t next = std::stoul(stored[call + 1].memo_reference) * 512;
+    const size_t start = std::stoul(stored[call].memo_field) * 512;
+    const size_t next = std::stoul(stored[call + 1].memo_field) * 512;
     std::fill(memo_file.begin() + static_cast<long>(start + stored[call].memo.size()),
               memo_file.begin() + static_cast<long>(next), 'x');
   }
@@ -83,7 +83,7 @@ TEST(MemoCopyTest, PackedMemoFileIsWhatTheEngineWouldAppend) {
   // much larger than one read window.
   std::string table = FileBytes(dir.File("D3.DBF"));
   std::vector<std::string> references;
-  for (size_t i = 11; i < stored.size(); ++i) references.push_back(stored[i].memo_reference);
+  for (size_t i = 11; i < stored.size(); ++i) references.push_back(stored[i].memo_field);
   std::shuffle(references.begin(), references.end(), random);
   for (size_t i = 11; i < stored.size(); ++i) SetReference(table, i, references[i - 11]);
   WriteFileBytes(dir.File("D3.DBF"), table);
@@ -98,7 +98,7 @@ TEST(MemoCopyTest, PackedMemoFileIsWhatTheEngineWouldAppend) {
   EXPECT_EQ(FileBytes(dir.File("D3.DBT")),
             WithStampOf(FileBytes(expected.File("D3.DBT")), FileBytes(dir.File("D3.DBF"))));
   std::vector<std::string> packed_references;
-  for (const StoredCall& call : ReadStoredCalls(dir.Path())) packed_references.push_back(call.memo_reference);
+  for (const StoredCall& call : ReadStoredCalls(dir.Path())) packed_references.push_back(call.memo_field);
   EXPECT_EQ(packed_references, expected_references);
 }
 

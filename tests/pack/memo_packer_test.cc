@@ -17,7 +17,7 @@ namespace {
 
 std::vector<std::string> Callers(const std::vector<StoredCall>& calls) {
   std::vector<std::string> callers;
-  for (const StoredCall& call : calls) callers.push_back(call.Caller());
+  for (const StoredCall& call : calls) callers.push_back(call.Trimmed(kCallerField));
   return callers;
 }
 
@@ -69,9 +69,9 @@ TEST_F(MemoPackerTest, ThreeDeletedInARowAtPositionsTwoToFour) {
   EXPECT_EQ(Callers(calls), (std::vector<std::string>{"ADAMS", "EVANS", "FROST"}));
   // Copied in record order into a fresh file: one block each, from block 1.
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[0].memo_reference, "         1");
-  EXPECT_EQ(calls[1].memo_reference, "         2");
-  EXPECT_EQ(calls[2].memo_reference, "         3");
+  EXPECT_EQ(calls[0].memo_field, "         1");
+  EXPECT_EQ(calls[1].memo_field, "         2");
+  EXPECT_EQ(calls[2].memo_field, "         3");
   EXPECT_EQ(calls[1].memo, "memo of Evans");
 }
 
@@ -79,7 +79,7 @@ TEST_F(MemoPackerTest, TwoRecordsSharingAMemoBlockGetACopyEach) {
   Pack({{"ADAMS", "the shared note"}, {"BAKER", "", ' ', MemoReference::kSharedWithPrevious}});
   const std::vector<StoredCall> calls = ReadStoredCalls(dir_.Path());
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_NE(calls[0].memo_reference, calls[1].memo_reference);
+  EXPECT_NE(calls[0].memo_field, calls[1].memo_field);
   EXPECT_EQ(calls[0].memo, "the shared note");
   EXPECT_EQ(calls[1].memo, "the shared note");
 }
@@ -93,8 +93,8 @@ TEST_F(MemoPackerTest, GrownMemosLeaveTheirOldBlocksBehind) {
   const std::vector<StoredCall> calls = ReadStoredCalls(dir_.Path());
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].memo, long_memo);
-  EXPECT_EQ(calls[0].memo_reference, "         1");
-  EXPECT_EQ(calls[1].memo_reference, "         3");  // the long memo took two blocks
+  EXPECT_EQ(calls[0].memo_field, "         1");
+  EXPECT_EQ(calls[1].memo_field, "         3");  // the long memo took two blocks
   EXPECT_LT(FileBytes(dir_.File("D3.DBT")).size(), before);
 }
 

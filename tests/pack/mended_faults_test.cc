@@ -56,13 +56,13 @@ class ReferenceNamingNoMemoTest : public MendedFaultsTest, public ::testing::Wit
 TEST_P(ReferenceNamingNoMemoTest, IsKeptUnchanged) {
   WriteCallFiles(dir_.Path(),
                  {{"ADAMS", "memo of Adams"}, {"BAKER", "", ' ', GetParam().reference}, {"CLARK", "memo of Clark"}});
-  const std::string baker_reference = ReadStoredCalls(dir_.Path())[1].memo_reference;
+  const std::string baker_reference = ReadStoredCalls(dir_.Path())[1].memo_field;
   ASSERT_TRUE(RunPacker(dir_.Path()).packed);
   const std::vector<StoredCall> calls = ReadStoredCalls(dir_.Path());
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[1].memo_reference, baker_reference);
+  EXPECT_EQ(calls[1].memo_field, baker_reference);
   EXPECT_EQ(calls[2].memo, "memo of Clark");
-  EXPECT_EQ(calls[2].memo_reference, "         2");
+  EXPECT_EQ(calls[2].memo_field, "         2");
 }
 
 INSTANTIATE_TEST_SUITE_P(References, ReferenceNamingNoMemoTest,
@@ -83,15 +83,15 @@ class ReferenceWithoutMemoTest : public MendedFaultsTest,
 
 TEST_P(ReferenceWithoutMemoTest, KeepsTheRecordWithABlankReferenceAndNamesIt) {
   WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "", ' ', GetParam().reference}, {"CLARK", "c"}});
-  const std::string old_reference = ReadStoredCalls(dir_.Path())[1].memo_reference;
+  const std::string old_reference = ReadStoredCalls(dir_.Path())[1].memo_field;
   const PackRun run = RunPacker(dir_.Path());
   ASSERT_TRUE(run.packed);
   const std::vector<StoredCall> calls = ReadStoredCalls(dir_.Path());
   ASSERT_EQ(calls.size(), 3u);
-  EXPECT_EQ(calls[1].Caller(), "BAKER");
-  EXPECT_EQ(calls[1].memo_reference, std::string(10, ' '));
+  EXPECT_EQ(calls[1].Trimmed(kCallerField), "BAKER");
+  EXPECT_EQ(calls[1].memo_field, std::string(10, ' '));
   EXPECT_EQ(calls[2].memo, "c");
-  EXPECT_EQ(calls[2].memo_reference, "         2");
+  EXPECT_EQ(calls[2].memo_field, "         2");
   EXPECT_EQ(run.errors, "d3pack: " + dir_.File("D3.DBF") + ": record 2: the memo reference \"" + old_reference +
                             "\" names no memo in D3.DBT: kept without one\n");
 }
@@ -213,9 +213,9 @@ TEST_F(MendedFaultsTest, RecordCountNotMatchingTheRecordsIsRepairedToTheWholeRec
     EXPECT_EQ(run.summary.substr(0, 36), "d3pack: 2 calls kept, 1 removed; D3.") << c.rule;
     const std::vector<StoredCall> calls = ReadStoredCalls(dir.Path());
     ASSERT_EQ(calls.size(), 2u) << c.rule;
-    EXPECT_EQ(calls[0].Caller(), "ADAMS") << c.rule;
+    EXPECT_EQ(calls[0].Trimmed(kCallerField), "ADAMS") << c.rule;
     EXPECT_EQ(calls[0].memo, "a") << c.rule;
-    EXPECT_EQ(calls[1].Caller(), "CLARK") << c.rule;
+    EXPECT_EQ(calls[1].Trimmed(kCallerField), "CLARK") << c.rule;
     EXPECT_EQ(calls[1].memo, "c") << c.rule;
   }
 }

@@ -54,20 +54,6 @@ void PutField(TableHandle& table, RecordBuffer& record, std::string_view field, 
   EXPECT_EQ(PutFieldText(table, field, field_type, record, value), kOk) << field;
 }
 
-// The memo a reference names, read as a plain reader would: from its block up to the
-// first byte 26 (or 0) or the end of the file, however long. Empty when the reference
-// is no number.
-std::string MemoAt(const std::string& memo_file, const std::string& reference) {
-  const size_t first = reference.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  const std::string digits = reference.substr(first);
-  if (digits.find_first_not_of("0123456789") != std::string::npos) return "";
-  const size_t start = std::stoul(digits) * kMemoBlockSize;
-  if (start >= memo_file.size()) return "";
-  const size_t end = memo_file.find_first_of(std::string("\x1a\0", 2), start);
-  return memo_file.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 }  // namespace
 
 ScratchDirectory::ScratchDirectory() {
@@ -127,28 +113,6 @@ void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& c
   }
   ASSERT_EQ(CloseMemoFile(memo), kOk);
   ASSERT_EQ(CloseTable(table), kOk);
-}
-
-std::string StoredCall::Caller() const {
-  std::string caller = record.substr(CallFieldOffset(kCallerField), kCallFields[kCallerField].width);
-  return caller.erase(caller.find_last_not_of(' ') + 1);
-}
-
-std::vector<StoredCall> ReadStoredCalls(const std::string& directory) {
-  const std::string table = FileBytes(directory + "/D3.DBF");
-  const std::string memo_file = FileBytes(directory + "/D3.DBT");
-  const int32_t count = LittleEndian(table, 4, 4);
-  const size_t header_length = static_cast<size_t>(LittleEndian(table, 8, 2));
-  const size_t record_length = static_cast<size_t>(LittleEndian(table, 10, 2));
-  std::vector<StoredCall> calls;
-  for (int32_t i = 0; i < count; ++i) {
-    StoredCall call;
-    call.record = table.substr(header_length + static_cast<size_t>(i) * record_length, record_length);
-    call.memo_reference = call.record.substr(CallFieldOffset(kMemoField), kCallFields[kMemoField].width);
-    call.memo = MemoAt(memo_file, call.memo_reference);
-    calls.push_back(std::move(call));
-  }
-  return calls;
 }
 
 int32_t StoredRecordCount(const std::string& directory) { return LittleEndian(FileBytes(directory + "/D3.DBF"), 4, 4); }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/stored_calls.h"
+
 // A directory of its own under the system's temporary directory, removed at the end.
 class ScratchDirectory {
  public:
@@ -50,13 +52,10 @@ std::vector<TestCall> SmallPackTable();
 void WriteCallFiles(const std::string& directory, const std::vector<TestCall>& calls);
 
 // The call files as a reader that is not the engine sees them.
-struct StoredCall {
-  std::string record;          // all its bytes
-  std::string memo_reference;  // MEMOFLD as stored
-  std::string memo;            // its memo text, empty when MEMOFLD names no memo
-  std::string Caller() const;
-};
-std::vector<StoredCall> ReadStoredCalls(const std::string& directory);
+using test_support::StoredCall;
+inline std::vector<StoredCall> ReadStoredCalls(const std::string& directory) {
+  return test_support::ReadCallBytes(directory);
+}
 int32_t StoredRecordCount(const std::string& directory);  // from the table header
 
 // What must survive a pack: for every call not marked deleted, its record bytes

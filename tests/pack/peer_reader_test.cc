@@ -124,7 +124,7 @@ TEST(PeerReaderTest, PythonDbfReadsEveryMemoAsItsTextBeforeAndAfterAPack) {
   const std::vector<StoredCall> revised = ReadStoredCalls(dir.Path());
   for (size_t i = 0; i < calls.size(); ++i) {
     if (calls[i].revised.empty()) continue;
-    EXPECT_NE(revised[i].memo_reference, appended[i].memo_reference) << calls[i].call.caller;
+    EXPECT_NE(revised[i].memo_field, appended[i].memo_field) << calls[i].call.caller;
   }
 
   std::string before, after;
@@ -205,7 +205,7 @@ TEST(PeerReaderTest, APeerAppendKeepsBothPackStamps) {
   ASSERT_TRUE(RunPacker(dir.Path()).packed);
   const std::vector<StoredCall> calls = ReadStoredCalls(dir.Path());
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[1].Caller(), "PEER");
+  EXPECT_EQ(calls[1].Trimmed(kCallerField), "PEER");
   EXPECT_EQ(calls[1].memo, "a memo from another program");
 }
 

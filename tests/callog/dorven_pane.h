@@ -1,7 +1,7 @@
 #pragma once
-// dorven through a real terminal for the end-to-end tests: the shared tmux session
-// (tests/support) with the program started in an 80 x 25 pane that stays after it ends,
-// and the exit status and standard error the shell keeps.
+// dorven through a real terminal for the end-to-end tests: the one tmux session helper
+// (tests/support/tmux_session.h) extended to start the program in an 80 x 25 pane that
+// stays after it ends, and to read the exit status and standard error the shell keeps.
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -14,15 +14,15 @@ namespace callog_test {
 
 using test_support::TmuxInstalled;
 
-class TmuxSession : public test_support::TmuxSession {
+class DorvenPane : public test_support::TmuxSession {
  public:
   // What Screen() captures: the visible pane, or the pane with the lines scrolled above it.
   enum class Capture { kVisible, kWithHistory };
 
   // `work` is the data directory (ends in '/'): the run script, the exit status and
   // standard error go there.
-  TmuxSession(std::string work, const std::string& socket_prefix, Capture capture)
-      : test_support::TmuxSession(DorvenPane(socket_prefix, capture)), work_(std::move(work)) {}
+  DorvenPane(std::string work, const std::string& socket_prefix, Capture capture)
+      : test_support::TmuxSession(PaneOptions(socket_prefix, capture)), work_(std::move(work)) {}
 
   // Starts dorven in the work directory (NETDRIVE unset, then the `exports` lines), with
   // `option` as its parameter; its standard error goes to work/stderr, and the shell
@@ -48,7 +48,7 @@ class TmuxSession : public test_support::TmuxSession {
   }
 
  private:
-  static test_support::TmuxOptions DorvenPane(const std::string& socket_prefix, Capture capture) {
+  static test_support::TmuxOptions PaneOptions(const std::string& socket_prefix, Capture capture) {
     test_support::TmuxOptions options;
     options.socket_prefix = socket_prefix;
     options.history = capture == Capture::kWithHistory;

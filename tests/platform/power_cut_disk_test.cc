@@ -9,11 +9,11 @@
 #include <span>
 #include <string_view>
 
-#include "engine_fixture.h"
+#include "tests/platform/platform_fixture.h"
 #include "platform/files.h"
 #include "tests/support/unflushed_subsets.h"
 
-namespace engine_test {
+namespace platform_test {
 namespace {
 
 using test_support::PowerCutDisk;
@@ -153,7 +153,7 @@ const DiskCase kCases[] = {
      {{"A.TXT", "old"}}},
 };
 
-class PowerCutDiskTest : public EngineTest, public ::testing::WithParamInterface<DiskCase> {};
+class PowerCutDiskTest : public PlatformTest, public ::testing::WithParamInterface<DiskCase> {};
 
 TEST_P(PowerCutDiskTest, KeepsWhatADiskKeepsAfterAPowerCut) {
   const DiskCase& c = GetParam();
@@ -172,7 +172,7 @@ TEST_P(PowerCutDiskTest, KeepsWhatADiskKeepsAfterAPowerCut) {
 INSTANTIATE_TEST_SUITE_P(Cases, PowerCutDiskTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EngineTest, PowerCutDiskWritesTheFilesOfACutIntoADirectory) {
+TEST_F(PlatformTest, PowerCutDiskWritesTheFilesOfACutIntoADirectory) {
   WriteBytes(PathOf("A.TXT"), BytesOf("old"));
   const std::filesystem::path target = Dir() / "cut";
   PowerCutDisk disk(Dir().string());
@@ -191,7 +191,7 @@ TEST_F(EngineTest, PowerCutDiskWritesTheFilesOfACutIntoADirectory) {
 
 // With torn writes a write lands in its pieces between 512-byte boundaries of the
 // file, each by itself: here 510..1029 in three, the last one alone.
-TEST_F(EngineTest, PowerCutDiskTearsAWriteAtSectorBoundaries) {
+TEST_F(PlatformTest, PowerCutDiskTearsAWriteAtSectorBoundaries) {
   WriteBytes(PathOf("A.TXT"), BytesOf("old"));
   PowerCutDisk disk(Dir().string(), PowerCutDisk::Writes::kSectorPieces);
   {
@@ -239,4 +239,4 @@ TEST(UnflushedSubsets, FixedSetForManyWrites) {
 }
 
 }  // namespace
-}  // namespace engine_test
+}  // namespace platform_test

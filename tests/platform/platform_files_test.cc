@@ -10,15 +10,15 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "platform/region_lock.h"
-#include "tests/engine/engine_fixture.h"
+#include "tests/platform/platform_fixture.h"
 
-namespace engine_test {
+namespace platform_test {
 namespace {
 
 using platform::File;
 using platform::FileOp;
 
-class PlatformFilesTest : public EngineTest {};
+class PlatformFilesTest : public PlatformTest {};
 
 TEST(DosErrorFromErrnoTest, MapsErrnoToDosNumbers) {
   const struct {
@@ -285,4 +285,4 @@ TEST(HeapBudgetTest, DefaultsToPlentyAndTestsCanLowerIt) {
 }
 
 }  // namespace
-}  // namespace engine_test
+}  // namespace platform_test

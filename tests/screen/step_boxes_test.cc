@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "store_fixture.h"
+#include "tests/calls/store_fixture.h"
 
 namespace store_test {
 namespace {

@@ -13,7 +13,6 @@
 #include <iterator>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/signals.h"
@@ -130,9 +129,9 @@ TEST_F(TerminalThroughPty, DrawsGlyphsEchoesKeysRedrawsAfterResizeAndGivesTheScr
       tmux.Keys(key.keys);
     }
     ++count;
+    // The next key goes only once this one is echoed: ESC stands alone, since the
+    // program has decided it before the next key's bytes arrive.
     ASSERT_TRUE(tmux.WaitForText("│ " + std::to_string(count) + " keys")) << key.keys << "\n" << tmux.Screen();
-    // Keys apart in time, so that ESC stands alone and the next key is not taken with it.
-    std::this_thread::sleep_for(80ms);
   }
   const std::vector<std::string> lines = tmux.Lines();
   for (int i = 0; i < count; ++i) EXPECT_EQ(EchoedWord(lines, i), keys[i].word) << keys[i].keys;

@@ -2,7 +2,7 @@
 // the tones.
 #include <gtest/gtest.h>
 
-#include "store_fixture.h"
+#include "tests/calls/store_fixture.h"
 
 namespace store_test {
 namespace {
