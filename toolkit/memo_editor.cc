@@ -27,14 +27,14 @@ Window ClipWindow(const MemoSettings& s) {
 
 // The window's rows from the model's top row; rows past the text are blank.
 void Render(Screen& screen, const MemoModel& model, const Window& window, const MemoSettings& settings) {
-  const std::vector<MemoModel::DisplayRow> rows = model.DisplayRows();
+  const std::vector<MemoDisplayRow> rows = model.DisplayRows();
   const std::vector<std::string>& lines = model.Lines();
   for (int r = 0; r < window.Height(); ++r) {
     const size_t index = static_cast<size_t>(model.TopRow() + r);
     for (int c = 0; c < window.Width(); ++c) {
       platform::Cell cell{' ', settings.text_attr};
       if (index < rows.size() && c < rows[index].length) {
-        const MemoModel::DisplayRow& row = rows[index];
+        const MemoDisplayRow& row = rows[index];
         cell.ch = static_cast<uint8_t>(lines[static_cast<size_t>(row.line)][static_cast<size_t>(row.start + c)]);
         if (cell.ch < ' ') cell.attr = settings.control_attr;
       }
