@@ -40,7 +40,7 @@ bool MemoPacker::Run() {
       CheckLocks() && NoStationBeating() && TakeStationLock() && RecoverInterruptedPack() && PackMemos();
 
   CloseWhatIsOpen();
-  tk_.screen.CursorLine();
+  tk_.screen.Cursor().Line();
   new_table_lock_.Release();
   station_lock_.Release();
   tk_.screen.Present();
@@ -58,7 +58,7 @@ bool MemoPacker::PackMemos() {
     return false;
   }
   tk_.screen.WriteAt(std::string(kNoteWidth, ' '), kNoteRow, kNoteColumn, scheme_.normal_attr);
-  tk_.screen.CursorOff();
+  tk_.screen.Cursor().Off();
 
   if (!BuildNewFiles() || !CloseOut()) {
     AbandonNewFiles();  // the old pair was only read: it is exactly as it was
@@ -94,7 +94,7 @@ bool MemoPacker::EnoughMemory() {
 void MemoPacker::ShowTitle() {
   tk_.screen.ClearWindow();
   scheme_ = ColourSchemeFor(tk_.screen.VideoMode());
-  tk_.screen.MoveCursor(1, kTitleRow);
+  tk_.screen.Cursor().MoveTo(1, kTitleRow);
   WriteLine(kTitle);
 }
 

@@ -41,7 +41,7 @@ void Render(Screen& screen, const MemoModel& model, const Window& window, const 
       screen.Memory().Put(window.y1 + r, window.x1 + c, cell);
     }
   }
-  screen.MoveCursor(window.x1 + model.CursorColumnInRow(), window.y1 + model.CursorRow() - model.TopRow());
+  screen.Cursor().MoveTo(window.x1 + model.CursorColumnInRow(), window.y1 + model.CursorRow() - model.TopRow());
   ShowInsertCursor(screen, model.Insert());
 }
 
@@ -80,7 +80,7 @@ uint8_t MemoEditor::RunMemo() {
   } live{live_};
   live_ = &model;
 
-  const platform::CursorShape caller_shape = screen_.CursorState().shape;
+  const platform::CursorShape caller_shape = screen_.Cursor().State().shape;
   keyboard_.SetInsert(model.Insert());
   const uint8_t command = RunEditLoop(
       screen_, keyboard_, bindings_, kMemoCommands, model, caller_shape,
