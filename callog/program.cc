@@ -203,7 +203,7 @@ void Program::CloseCallFiles() { (void)CloseCallFilesShown(store_, routines_); }
 
 int Program::Start() {
   ChooseColourScheme();
-  tk_.screen.SaveCursor();
+  tk_.screen.Cursor().Save();
   tk_.screen.SaveRect(1, 1, 80, 25, saved_screen_);
   int exit_status = kExitFilesNotOpened;
   if (CheckLocks() && HoldStation() && OpenCallFiles()) {
@@ -220,7 +220,7 @@ int Program::Start() {
   }
   presence_.Release();  // the run is over: another station may start
   // Also after a failed open: the operator gets back the screen the program found.
-  tk_.screen.RestoreCursor();
+  tk_.screen.Cursor().Restore();
   tk_.screen.RestoreRect(1, 1, 80, 25, saved_screen_);
   tk_.screen.Present();
   return exit_status;

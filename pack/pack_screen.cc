@@ -52,7 +52,7 @@ PackScreen::PackScreen(Toolkit& toolkit, std::ostream* plain_lines)
 void PackScreen::ShowTitle() {
   tk_.screen.ClearWindow();
   scheme_ = ColourSchemeFor(tk_.screen.VideoMode());
-  tk_.screen.MoveCursor(1, kTitleRow);
+  tk_.screen.Cursor().MoveTo(1, kTitleRow);
   WriteLine(kTitle);
 }
 
@@ -71,7 +71,7 @@ void PackScreen::ShowNoMemory() {
 
 void PackScreen::ClearOpenNote() {
   tk_.screen.WriteAt(std::string(kNoteWidth, ' '), kNoteRow, kNoteColumn, scheme_.normal_attr);
-  tk_.screen.CursorOff();
+  tk_.screen.Cursor().Off();
 }
 
 void PackScreen::ShowFailure(const PackOutcome& outcome) {
@@ -95,7 +95,7 @@ void PackScreen::ShowSuccess() {
 }
 
 void PackScreen::Finish() {
-  tk_.screen.CursorLine();
+  tk_.screen.Cursor().Line();
   tk_.screen.Present();
 }
 

@@ -40,7 +40,7 @@ void ScreenRoutines::ClearBody() {
 
 void ScreenRoutines::ShowMessage(std::string_view text) {
   const std::string message = CutTo(text, kScreenWidth);
-  tk_.screen.CursorOff();
+  tk_.screen.Cursor().Off();
   ClearBody();
   tk_.screen.WriteAt(message, kMessageRow, kMessageColumn, scheme_.high_attr);
 }
@@ -52,7 +52,7 @@ void ScreenRoutines::ShowReturning(std::string_view text) {
 
 void ScreenRoutines::ShowToggledOff(std::string_view text) {
   const std::string message = CutTo(text, kScreenWidth);
-  tk_.screen.CursorOff();
+  tk_.screen.Cursor().Off();
   ClearBody();
   tk_.screen.WriteAt(message + ". TIMER IS NOW TOGGLED OFF! ", kMessageRow, kMessageColumn, scheme_.high_attr);
   tk_.sound.Pause(2000);
@@ -70,8 +70,8 @@ void ScreenRoutines::ErrorBox(DbStatus status, std::string_view text) {
 
 void ScreenRoutines::ShowRecordCounters(int32_t total, int32_t read, char fill) {
   Screen& screen = tk_.screen;
-  const int column = screen.CursorColumn();
-  const int row = screen.CursorRow();
+  const int column = screen.Cursor().Column();
+  const int row = screen.Cursor().Row();
   // Each counter with the fill making up the rest of its stretch: one write a stretch.
   constexpr size_t kStretch = kLeftStretchEnd - kLeftStretchStart + 1;
   static_assert(kRightStretchEnd - kRightStretchStart + 1 == kStretch);
@@ -79,11 +79,11 @@ void ScreenRoutines::ShowRecordCounters(int32_t total, int32_t read, char fill) 
   if (total_counter.size() < kStretch) total_counter.append(kStretch - total_counter.size(), fill);
   std::string read_counter = "ReadRec#" + RightAligned(read, kCounterWidth);
   if (read_counter.size() < kStretch) read_counter.insert(0, kStretch - read_counter.size(), fill);
-  screen.MoveCursor(kLeftStretchStart, 1);
+  screen.Cursor().MoveTo(kLeftStretchStart, 1);
   screen.Write(total_counter);
-  screen.MoveCursor(kRightStretchEnd + 1 - static_cast<int>(read_counter.size()), 1);
+  screen.Cursor().MoveTo(kRightStretchEnd + 1 - static_cast<int>(read_counter.size()), 1);
   screen.Write(read_counter);
-  screen.MoveCursor(column, row);
+  screen.Cursor().MoveTo(column, row);
 }
 
 void ScreenRoutines::BumpTone() {

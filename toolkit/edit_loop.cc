@@ -16,16 +16,16 @@ EditorKey NextEditorKey(Keyboard& keyboard, const KeyBindings& bindings, const E
 
 void SetCursorShape(Screen& screen, platform::CursorShape shape) {
   switch (shape) {
-    case platform::CursorShape::kOff: screen.CursorOff(); break;
-    case platform::CursorShape::kLine: screen.CursorLine(); break;
-    case platform::CursorShape::kHalf: screen.CursorHalf(); break;
+    case platform::CursorShape::kOff: screen.Cursor().Off(); break;
+    case platform::CursorShape::kLine: screen.Cursor().Line(); break;
+    case platform::CursorShape::kHalf: screen.Cursor().Half(); break;
   }
 }
 
 void ShowInsertCursor(Screen& screen, bool insert) {
   if (insert) {
-    screen.CursorLine();
+    screen.Cursor().Line();
   } else {
-    screen.CursorHalf();
+    screen.Cursor().Half();
   }
 }

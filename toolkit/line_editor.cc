@@ -22,7 +22,7 @@ void RenderField(Screen& screen, const LineEditModel& model, int row, int column
     const uint8_t attr = in_text && static_cast<uint8_t>(ch) < ' ' ? control_attr : text_attr;
     screen.WriteAt(std::string_view(&ch, 1), row, column + i, attr);
   }
-  screen.MoveCursor(column + model.Cursor(), row);
+  screen.Cursor().MoveTo(column + model.Cursor(), row);
   ShowInsertCursor(screen, model.Insert());
 }
 
@@ -34,7 +34,7 @@ LineEditor::LineEditor(Screen& screen, Keyboard& keyboard, const KeyBindings& bi
 uint8_t LineEditor::EditLine(std::string_view prompt, int row, int column, int max_len, uint8_t prompt_attr,
                              uint8_t text_attr, uint8_t control_attr, bool& escaped, std::string& text) {
   if (max_len > kLongestField) max_len = kLongestField;
-  const platform::CursorShape caller_shape = screen_.CursorState().shape;
+  const platform::CursorShape caller_shape = screen_.Cursor().State().shape;
   keyboard_.SetInsert(true);
   LineEditModel model(text, max_len, true);
   screen_.WriteAt(prompt, row, column, prompt_attr);
@@ -68,9 +68,9 @@ bool AskKey(Screen& screen, Keyboard& keyboard, std::string_view prompt, int row
   question += default_answer;
   question += "] ";
   screen.WriteAt(question, row, column, attr);
-  const platform::CursorShape caller_shape = screen.CursorState().shape;
-  screen.MoveCursor(column + static_cast<int>(question.size()), row);
-  screen.CursorLine();
+  const platform::CursorShape caller_shape = screen.Cursor().State().shape;
+  screen.Cursor().MoveTo(column + static_cast<int>(question.size()), row);
+  screen.Cursor().Line();
   bool yes = false;
   for (;;) {
     const uint16_t key = keyboard.NextKey();

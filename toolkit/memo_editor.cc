@@ -27,21 +27,21 @@ Window ClipWindow(const MemoSettings& s) {
 
 // The window's rows from the model's top row; rows past the text are blank.
 void Render(Screen& screen, const MemoModel& model, const Window& window, const MemoSettings& settings) {
-  const std::vector<MemoModel::DisplayRow> rows = model.DisplayRows();
+  const std::vector<MemoDisplayRow> rows = model.DisplayRows();
   const std::vector<std::string>& lines = model.Lines();
   for (int r = 0; r < window.Height(); ++r) {
     const size_t index = static_cast<size_t>(model.TopRow() + r);
     for (int c = 0; c < window.Width(); ++c) {
       platform::Cell cell{' ', settings.text_attr};
       if (index < rows.size() && c < rows[index].length) {
-        const MemoModel::DisplayRow& row = rows[index];
+        const MemoDisplayRow& row = rows[index];
         cell.ch = static_cast<uint8_t>(lines[static_cast<size_t>(row.line)][static_cast<size_t>(row.start + c)]);
         if (cell.ch < ' ') cell.attr = settings.control_attr;
       }
       screen.Memory().Put(window.y1 + r, window.x1 + c, cell);
     }
   }
-  screen.MoveCursor(window.x1 + model.CursorColumnInRow(), window.y1 + model.CursorRow() - model.TopRow());
+  screen.Cursor().MoveTo(window.x1 + model.CursorColumnInRow(), window.y1 + model.CursorRow() - model.TopRow());
   ShowInsertCursor(screen, model.Insert());
 }
 
@@ -80,7 +80,7 @@ uint8_t MemoEditor::RunMemo() {
   } live{live_};
   live_ = &model;
 
-  const platform::CursorShape caller_shape = screen_.CursorState().shape;
+  const platform::CursorShape caller_shape = screen_.Cursor().State().shape;
   keyboard_.SetInsert(model.Insert());
   const uint8_t command = RunEditLoop(
       screen_, keyboard_, bindings_, kMemoCommands, model, caller_shape,

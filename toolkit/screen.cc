@@ -16,17 +16,7 @@ constexpr uint8_t kFrameBottomRight = 0xBE;  // ╛
 constexpr uint8_t kFrameDouble = 0xCD;       // ═
 constexpr uint8_t kFrameSingle = 0xB3;       // │
 
-constexpr uint8_t kIntensityBit = 0x08;
 constexpr uint8_t kMarkByte = 1;  // WriteMarked's attribute switch
-
-struct Rect {
-  int x1, y1, x2, y2;
-};
-
-// A rectangle clipped to the screen; empty (x1 > x2 or y1 > y2) when nothing is left.
-Rect ClipToScreen(int x1, int y1, int x2, int y2) {
-  return {std::max(x1, 1), std::max(y1, 1), std::min(x2, kScreenColumns), std::min(y2, kScreenRows)};
-}
 
 }  // namespace
 
@@ -84,23 +74,13 @@ void Screen::DrawFrame(int x1, int y1, int x2, int y2, uint8_t frame_attr, uint8
   }
 }
 
-void Screen::SetWindow(int x1, int y1, int x2, int y2) {
-  const Rect r = ClipToScreen(x1, y1, x2, y2);
-  if (r.x1 > r.x2 || r.y1 > r.y2) return;  // an empty window keeps the old one
-  win_x1_ = r.x1, win_y1_ = r.y1, win_x2_ = r.x2, win_y2_ = r.y2;
-}
-
 void Screen::ClearWindow() {
-  for (int row = win_y1_; row <= win_y2_; ++row) {
-    for (int column = win_x1_; column <= win_x2_; ++column) memory_.Put(row, column, Cell{' ', text_attr_});
+  const TextWindow& w = window_;
+  for (int row = w.Top(); row <= w.Bottom(); ++row) {
+    for (int column = w.Left(); column <= w.Right(); ++column) memory_.Put(row, column, Cell{' ', w.Attr()});
   }
-  cursor_.column = win_x1_;
-  cursor_.row = win_y1_;
+  cursor_.MoveTo(w.Left(), w.Top());
 }
-
-void Screen::SetTextAttr(uint8_t attr) { text_attr_ = attr; }
-void Screen::HighIntensity() { text_attr_ |= kIntensityBit; }
-void Screen::LowIntensity() { text_attr_ &= static_cast<uint8_t>(~kIntensityBit); }
 
 void Screen::SaveRect(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer) const {
   buffer.clear();
@@ -124,28 +104,17 @@ void Screen::RestoreRect(int x1, int y1, int x2, int y2, const std::vector<uint8
   }
 }
 
-void Screen::SaveCursor() { saved_cursor_ = cursor_; }
-void Screen::RestoreCursor() { cursor_ = saved_cursor_; }
-
-void Screen::MoveCursor(int column, int row) {
-  cursor_.column = std::clamp(column, 1, kScreenColumns);
-  cursor_.row = std::clamp(row, 1, kScreenRows);
-}
-
-void Screen::CursorLine() { cursor_.shape = platform::CursorShape::kLine; }
-void Screen::CursorHalf() { cursor_.shape = platform::CursorShape::kHalf; }
-void Screen::CursorOff() { cursor_.shape = platform::CursorShape::kOff; }
-
 void Screen::ScrollWindowUp() {
-  for (int row = win_y1_; row < win_y2_; ++row) {
-    for (int column = win_x1_; column <= win_x2_; ++column) memory_.Put(row, column, memory_.At(row + 1, column));
+  const TextWindow& w = window_;
+  for (int row = w.Top(); row < w.Bottom(); ++row) {
+    for (int column = w.Left(); column <= w.Right(); ++column) memory_.Put(row, column, memory_.At(row + 1, column));
   }
-  for (int column = win_x1_; column <= win_x2_; ++column) memory_.Put(win_y2_, column, Cell{' ', text_attr_});
+  for (int column = w.Left(); column <= w.Right(); ++column) memory_.Put(w.Bottom(), column, Cell{' ', w.Attr()});
 }
 
 void Screen::NewLine() {
-  if (cursor_.row < win_y2_) {
-    ++cursor_.row;
+  if (cursor_.Row() < window_.Bottom()) {
+    cursor_.MoveTo(cursor_.Column(), cursor_.Row() + 1);
   } else {
     ScrollWindowUp();
   }
@@ -157,14 +126,16 @@ void Screen::Write(std::string_view text) {
     switch (c) {
       case kBell: console_.Beep(); break;
       case kBackspace:
-        if (cursor_.column > win_x1_) --cursor_.column;
+        if (cursor_.Column() > window_.Left()) cursor_.MoveTo(cursor_.Column() - 1, cursor_.Row());
         break;
       case kLineFeed: NewLine(); break;
-      case kCarriageReturn: cursor_.column = win_x1_; break;
+      case kCarriageReturn: cursor_.MoveTo(window_.Left(), cursor_.Row()); break;
       default:
-        memory_.Put(cursor_.row, cursor_.column, Cell{static_cast<uint8_t>(c), text_attr_});
-        if (++cursor_.column > win_x2_) {  // the line is full: on to the next, as the PC does
-          cursor_.column = win_x1_;
+        memory_.Put(cursor_.Row(), cursor_.Column(), Cell{static_cast<uint8_t>(c), window_.Attr()});
+        if (cursor_.Column() < window_.Right()) {
+          cursor_.MoveTo(cursor_.Column() + 1, cursor_.Row());
+        } else {  // the line is full: on to the next, as the PC does
+          cursor_.MoveTo(window_.Left(), cursor_.Row());
           NewLine();
         }
     }
@@ -178,5 +149,5 @@ void Screen::WriteLine(std::string_view text) {
 
 void Screen::Present() {
   if (before_present_) before_present_();
-  console_.Present(memory_, cursor_);
+  console_.Present(memory_, cursor_.State());
 }

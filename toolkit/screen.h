@@ -1,7 +1,8 @@
 #pragma once
 // Screen operations over screen memory: absolute writes, marked writes, frames,
-// the current window and text attribute, saved rectangles, the cursor, and the
-// "standard output" of a text-mode program (writes at the cursor that advance it).
+// saved rectangles, and the "standard output" of a text-mode program (writes at the
+// cursor that advance it, inside the current window, in the text attribute). The
+// cursor and the window with its attribute are parts of their own.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -9,6 +10,8 @@
 
 #include "platform/console.h"
 #include "platform/screen_memory.h"
+#include "toolkit/screen_cursor.h"
+#include "toolkit/text_window.h"
 
 class Screen {
  public:
@@ -16,7 +19,10 @@ class Screen {
 
   platform::ScreenMemory& Memory() { return memory_; }
   const platform::ScreenMemory& Memory() const { return memory_; }
-  const platform::Cursor& CursorState() const { return cursor_; }
+  ScreenCursor& Cursor() { return cursor_; }
+  const ScreenCursor& Cursor() const { return cursor_; }
+  TextWindow& Window() { return window_; }
+  const TextWindow& Window() const { return window_; }
 
   // 3 = 80-column colour text, 7 = monochrome (no colours, or NO_COLOR set).
   int VideoMode() const;
@@ -30,25 +36,12 @@ class Screen {
   // centred at column x1 + (width - length) div 2 of the top border; interior untouched.
   void DrawFrame(int x1, int y1, int x2, int y2, uint8_t frame_attr, uint8_t title_attr, std::string_view title);
 
-  void SetWindow(int x1, int y1, int x2, int y2);  // clipped to the screen; an empty one is ignored
   void ClearWindow();  // spaces in the current text attribute; cursor to the window's top left
-  void SetTextAttr(uint8_t attr);
-  uint8_t TextAttr() const { return text_attr_; }
-  void HighIntensity();  // sets the intensity bit (0x08) of the text attribute
-  void LowIntensity();   // clears it
 
   // 2 bytes a cell (character, attribute), row by row. SaveRect sizes the buffer;
   // RestoreRect puts back as many cells as the buffer holds.
   void SaveRect(int x1, int y1, int x2, int y2, std::vector<uint8_t>& buffer) const;
   void RestoreRect(int x1, int y1, int x2, int y2, const std::vector<uint8_t>& buffer);
-  void SaveCursor();
-  void RestoreCursor();
-  void MoveCursor(int column, int row);  // absolute, clamped to the screen
-  int CursorColumn() const { return cursor_.column; }
-  int CursorRow() const { return cursor_.row; }
-  void CursorLine();
-  void CursorHalf();
-  void CursorOff();
 
   // Standard output in text mode: characters at the cursor in the current text
   // attribute, advancing it (past the window's last column to the next row); CR
@@ -71,9 +64,7 @@ class Screen {
 
   platform::Console& console_;
   platform::ScreenMemory memory_;
-  platform::Cursor cursor_;
-  platform::Cursor saved_cursor_;
+  ScreenCursor cursor_;
+  TextWindow window_;
   std::function<void()> before_present_;
-  uint8_t text_attr_ = 0x07;
-  int win_x1_ = 1, win_y1_ = 1, win_x2_ = 80, win_y2_ = 25;
 };

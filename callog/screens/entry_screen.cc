@@ -226,10 +226,10 @@ EntryScreen::StoreChoice EntryScreen::AskRewriteOrNew(CallEntry& entry) {
     screen.WriteAt("\xB3", 23, 62, scheme.normal_attr);
     screen.WriteAt("\xB3", 23, 17, scheme.normal_attr);
     screen.WriteAt("Press <R> for Re-Write or <N> for New: ", 23, 19, kTitleBoxAttr);
-    screen.MoveCursor(58, 23);
-    screen.CursorHalf();
+    screen.Cursor().MoveTo(58, 23);
+    screen.Cursor().Half();
     const uint8_t answer = KeyChar(p_.clock.WaitKey(Face(entry)));
-    screen.CursorOff();
+    screen.Cursor().Off();
     if (answer == 'N' || answer == 'n') {
       // Stored as a new call that began when the revision began.
       entry.revision.reset();

@@ -79,10 +79,10 @@ FindResult FindScreen::Run(bool parked) {
     screen.WriteAt(kFindTitle, 22, 31, kTitleBoxAttr);
     screen.WriteAt(kChoicePrompt, 23, 3, p_.scheme.normal_attr);
     for (const auto& letter : kChoiceLetters) screen.WriteAt(letter.text, 23, letter.column, p_.scheme.high_attr);
-    screen.MoveCursor(70, 23);
-    screen.CursorHalf();
+    screen.Cursor().MoveTo(70, 23);
+    screen.Cursor().Half();
     const uint8_t ch = KeyChar(p_.clock.WaitKey(ClockFace{}));
-    screen.CursorOff();
+    screen.Cursor().Off();
     const std::optional<size_t> choice = ChoiceIndex(ch);
     if (choice) result = FindByField(*choice, parked);
     screen.WriteAt(" ", 23, 78, p_.scheme.normal_attr);
@@ -212,11 +212,11 @@ FindScreen::HitEnd FindScreen::AnswerHit(const FoundCall& hit) {
   const ReportedCall reported{values, hit.call.rec_no, hit.closed};
   for (;;) {
     screen.WriteAt(kHitPrompt, 23, 3, p_.scheme.high_attr);
-    screen.MoveCursor(49, 23);
-    screen.CursorHalf();
+    screen.Cursor().MoveTo(49, 23);
+    screen.Cursor().Half();
     const uint16_t key = p_.clock.WaitKey(ClockFace{});
     const uint8_t ch = KeyChar(key);
-    screen.CursorOff();
+    screen.Cursor().Off();
     screen.WriteAt(std::string(45, ' '), 23, 3, p_.scheme.high_attr);
     if (p_.report.TakeReportKey(ch, reported)) continue;
     if (key == kKeyDel) {

@@ -47,9 +47,9 @@ std::string RescuesWaiting(int waiting) {
 void MenuScreen::DrawWholeScreen() {
   Screen& screen = tk_.screen;
   clock_.SyncTickCount();
-  screen.CursorOff();
-  screen.SetTextAttr(scheme_.normal_attr);
-  screen.SetWindow(1, 1, 80, 25);
+  screen.Cursor().Off();
+  screen.Window().SetAttr(scheme_.normal_attr);
+  screen.Window().Set(1, 1, 80, 25);
   screen.ClearWindow();
   screen.DrawFrame(1, 1, 80, 25, scheme_.normal_attr, scheme_.box_attr, kProgramTitle);
   screen.WriteAt(kTimeLineTemplate, 2, 3, scheme_.high_attr);

@@ -169,7 +169,7 @@ TEST_F(MemoEntry, ParkedWithAnEditedMemoResumesWithIt) {
   station.Key(kKeyEsc);  // leaves the editor
   station.Key(kKeyEsc);  // parks
   station.program.RunEntry();
-  station.toolkit.screen.SetTextAttr(0x07);
+  station.toolkit.screen.Window().SetAttr(0x07);
   station.toolkit.screen.ClearWindow();
   station.Key(kKeyEsc);
   station.program.RunEntry();  // resumed (the edited memo shown from row 12), parked again

@@ -320,7 +320,7 @@ TEST_F(RecordEntry, ResumptionDrawsTheFormWithItsValues) {
   station.program.RunEntry();  // a new call, parked in the Company field
   ASSERT_TRUE(station.program.Parked().has_value());
 
-  station.toolkit.screen.SetTextAttr(0x07);
+  station.toolkit.screen.Window().SetAttr(0x07);
   station.toolkit.screen.ClearWindow();
   station.Key(kKeyEsc);
   station.program.RunEntry();  // resumed, and parked again at once

@@ -133,7 +133,7 @@ TEST(WaysOut, EscAtTheMainMenuEndsWithZeroAndGivesBackTheScreen) {
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
   // What the shell showed before: the title line the program printed.
   station.toolkit.screen.WriteAt(" CALL DORVEN ver 3.16np ", 1, 1, 0x0F);
-  station.toolkit.screen.MoveCursor(1, 2);
+  station.toolkit.screen.Cursor().MoveTo(1, 2);
   station.Key(kKeyEsc);
   EXPECT_EQ(station.program.Start(), 0);
   EXPECT_TRUE(station.console.ScriptDone());

@@ -108,8 +108,8 @@ TEST(LoadCallCountersTest, RowOneShowsTotalAndReadNumbersAtTheCursorAttribute) {
     Station station(dir);
     station.Open();
     station.ClearScreen();
-    station.tk.screen.SetTextAttr(0x1E);
-    station.tk.screen.MoveCursor(40, 12);
+    station.tk.screen.Window().SetAttr(0x1E);
+    station.tk.screen.Cursor().MoveTo(40, 12);
     const LoadedCall loaded = station.store.Load(c.rec_no);
     ASSERT_TRUE(loaded.Live());
     EXPECT_EQ(loaded.record_count, c.records);
@@ -121,8 +121,8 @@ TEST(LoadCallCountersTest, RowOneShowsTotalAndReadNumbersAtTheCursorAttribute) {
     EXPECT_EQ(station.Text(1, read_column - 1, c.read.size() + 2), "\xCD" + std::string(c.read) + " ");
     EXPECT_EQ(station.tk.screen.Memory().At(1, 3).attr, 0x1E);
     EXPECT_EQ(station.tk.screen.Memory().At(1, read_column).attr, 0x1E);
-    EXPECT_EQ(station.tk.screen.CursorColumn(), 40);
-    EXPECT_EQ(station.tk.screen.CursorRow(), 12);
+    EXPECT_EQ(station.tk.screen.Cursor().Column(), 40);
+    EXPECT_EQ(station.tk.screen.Cursor().Row(), 12);
   }
 }
 

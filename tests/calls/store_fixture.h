@@ -144,13 +144,13 @@ inline void PutMemoText(MemoBuffer& buffer, std::string_view text) {
 struct Station {
   explicit Station(const TempDir& dir, bool network_mode = false)
       : store(CallFiles{dir.Dbf(), dir.Dbt(), network_mode}) {
-    tk.screen.SetTextAttr(scheme.normal_attr);
+    tk.screen.Window().SetAttr(scheme.normal_attr);
   }
   std::string Text(int row, int column, size_t length) const {
     return tk.screen.Memory().RowText(row).substr(column - 1, length);
   }
   void ClearScreen() {
-    tk.screen.SetWindow(1, 1, 80, 25);
+    tk.screen.Window().Set(1, 1, 80, 25);
     tk.screen.ClearWindow();
     console.beeps = 0;
     console.events.clear();

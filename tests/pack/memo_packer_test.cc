@@ -147,7 +147,7 @@ TEST(MemoPackerScreen, WhatStaysOnTheScreenAfterAPack) {
   EXPECT_EQ(screen.RowText(9).substr(0, 30), " ....Memo packer in progress! ");
   EXPECT_EQ(screen.RowText(10).substr(0, 4), "... ");
   EXPECT_EQ(screen.RowText(11).substr(0, 36), "Success! DORVEN3 Memo Fields Packed.");
-  EXPECT_EQ(toolkit.screen.CursorState().shape, platform::CursorShape::kLine);
+  EXPECT_EQ(toolkit.screen.Cursor().State().shape, platform::CursorShape::kLine);
 }
 
 }  // namespace

@@ -81,13 +81,13 @@ TEST_F(ScreenRoutinesTest, MessagesGoToRowSixWithTheirTailsAndPauses) {
     SCOPED_TRACE(c.name);
     FillScreen('x');
     console_.events.clear();
-    tk_.screen.CursorLine();
+    tk_.screen.Cursor().Line();
     (screen_.*c.show)("Searching...");
     EXPECT_EQ(Text(6, 1, 80),
               "x" + std::string(11, ' ') + std::string(c.shown) + std::string(67 - c.shown.size(), ' ') + "x");
     EXPECT_EQ(AttrAt(6, 13), 0x74);
     EXPECT_EQ(Text(4, 2, 78), std::string(78, ' '));  // the body was cleared first
-    EXPECT_EQ(tk_.screen.CursorState().shape, platform::CursorShape::kOff);
+    EXPECT_EQ(tk_.screen.Cursor().State().shape, platform::CursorShape::kOff);
     EXPECT_EQ(console_.events, c.events);
   }
 }
@@ -107,7 +107,7 @@ TEST_F(ScreenRoutinesTest, LongMessagesAreCutToEightyCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    tk_.screen.SetWindow(1, 1, 80, 25);
+    tk_.screen.Window().Set(1, 1, 80, 25);
     tk_.screen.ClearWindow();
     (screen_.*c.show)(long_text);
     EXPECT_EQ(Text(6, 13, 68), std::string(68, 'm'));

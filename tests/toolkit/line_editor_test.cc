@@ -152,9 +152,9 @@ TEST_F(LineEditorTest, FieldShowsPromptTextAndBlanksToItsFullWidth) {
 }
 
 TEST_F(LineEditorTest, CallersCursorShapeComesBack) {
-  toolkit.screen.CursorOff();
+  toolkit.screen.Cursor().Off();
   Edit("A", Script().Key(kKeyEnter));
-  EXPECT_EQ(toolkit.screen.CursorState().shape, platform::CursorShape::kOff);
+  EXPECT_EQ(toolkit.screen.Cursor().State().shape, platform::CursorShape::kOff);
 }
 
 struct AskKeyTest : ToolkitFixture {

@@ -82,6 +82,7 @@ TEST_F(MemoTest, EditingKeys) {
       {"ctrl-y on the only line", "abc", Script().Key(kKeyCtrlY).Type("x"), "x"},
       {"ins overwrites", "abc", Script().Key(kKeyIns).Type("XY"), "XYc"},
       {"overwrite past the end appends", "ab", Script().Key(kKeyIns).Key(kKeyEnd).Type("cd"), "abcd"},
+      {"tab overwrites in overwrite mode", "abcdefghij", Script().Key(kKeyIns).Key(kKeyTab).Type("X"), "        Xj"},
       {"home and end", "bc", Script().Key(kKeyEnd).Type("d").Key(kKeyHome).Type("a"), "abcd"},
       {"left wraps to the line above", "ab\r\ncd", Script().Key(kKeyDown).Key(kKeyLeft).Type("X"), "abX\r\ncd"},
       {"right wraps to the line below", "ab\r\ncd", Script().Key(kKeyRight, 3).Type("X"), "ab\r\nXcd"},
@@ -180,6 +181,37 @@ TEST_F(MemoTest, WrapThatWouldPassTheLineLimitIsRefusedWhole) {
   Run(Script().Key(kKeyCtrlEnd).Type("b").Key(kKeyEsc));
   EXPECT_EQ(Stored(), "a\r\nbb bb");
   EXPECT_EQ(console.BeepCount(), 1);
+}
+
+TEST_F(MemoTest, RefusedWrapLeavesTheCursorWhereItWas) {
+  settings.line_limit = 2;
+  settings.line_length = 5;
+  Load("a\r\nbb bb");
+  Run(Script().Key(kKeyCtrlEnd).Type("b").Key(kKeyBackspace).Key(kKeyEsc));
+  EXPECT_EQ(Stored(), "a\r\nbb b");  // the backspace at the line end, where the refused b would have gone
+}
+
+// Shown and scrolled, never changed: every editing key rings the bell.
+TEST_F(MemoTest, ReadOnlyTextRefusesEveryEdit) {
+  settings.read_only = true;
+  const struct {
+    const char* name;
+    Script script;
+  } cases[] = {
+      {"typing", Script().Type("x")},     {"tab", Script().Key(kKeyTab)},
+      {"enter", Script().Key(kKeyEnter)}, {"backspace", Script().Key(kKeyRight).Key(kKeyBackspace)},
+      {"del", Script().Key(kKeyDel)},     {"ctrl-y", Script().Key(kKeyCtrlY)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int beeps = console.BeepCount();
+    EXPECT_EQ(Edited("ab\r\ncd", c.script), "ab\r\ncd");
+    EXPECT_EQ(console.BeepCount(), beeps + 1);
+  }
+  Load("ab\r\ncd");
+  Run(Script().Key(kKeyDown).Key(kKeyEnd).Key(kKeyEsc));  // the cursor keys still move
+  EXPECT_EQ(console.PresentedCursor().row, 12);
+  EXPECT_EQ(console.PresentedCursor().column, 5);
 }
 
 TEST_F(MemoTest, SmallBufferLimitsTheText) {

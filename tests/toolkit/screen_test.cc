@@ -12,14 +12,14 @@ using ScreenOps = ToolkitFixture;
 
 TEST_F(ScreenOps, WriteAtPutsTextAndAttributeAndLeavesTheCursor) {
   Screen& screen = toolkit.screen;
-  screen.MoveCursor(5, 5);
+  screen.Cursor().MoveTo(5, 5);
   screen.WriteAt("Caller: ", 3, 3, 0x74);
   EXPECT_EQ(Cells(3, 1, 12), "  Caller:   ");
   EXPECT_EQ(AttrAt(3, 3), 0x74);
   EXPECT_EQ(AttrAt(3, 10), 0x74);
   EXPECT_EQ(AttrAt(3, 11), 0x07);
-  EXPECT_EQ(screen.CursorColumn(), 5);
-  EXPECT_EQ(screen.CursorRow(), 5);
+  EXPECT_EQ(screen.Cursor().Column(), 5);
+  EXPECT_EQ(screen.Cursor().Row(), 5);
 }
 
 TEST_F(ScreenOps, WriteAtRunsOnIntoTheNextRowAndStopsAtTheLastCell) {
@@ -77,24 +77,24 @@ TEST_F(ScreenOps, DrawFrameCutsALongTitleToWidthLessTwo) {
 TEST_F(ScreenOps, ClearWindowUsesTheTextAttributeAndHomesTheCursor) {
   Screen& screen = toolkit.screen;
   screen.WriteAt(std::string(80, 'x'), 10, 1, 0x07);
-  screen.SetWindow(3, 10, 6, 11);
-  screen.SetTextAttr(0x71);
+  screen.Window().Set(3, 10, 6, 11);
+  screen.Window().SetAttr(0x71);
   screen.ClearWindow();
   EXPECT_EQ(Cells(10, 1, 8), "xx    xx");
   EXPECT_EQ(AttrAt(10, 3), 0x71);
   EXPECT_EQ(AttrAt(11, 6), 0x71);
   EXPECT_EQ(AttrAt(11, 7), 0x07);
-  EXPECT_EQ(screen.CursorColumn(), 3);
-  EXPECT_EQ(screen.CursorRow(), 10);
+  EXPECT_EQ(screen.Cursor().Column(), 3);
+  EXPECT_EQ(screen.Cursor().Row(), 10);
 }
 
 TEST_F(ScreenOps, IntensityBitOfTheTextAttribute) {
   Screen& screen = toolkit.screen;
-  screen.SetTextAttr(0x71);
-  screen.HighIntensity();
-  EXPECT_EQ(screen.TextAttr(), 0x79);
-  screen.LowIntensity();
-  EXPECT_EQ(screen.TextAttr(), 0x71);
+  screen.Window().SetAttr(0x71);
+  screen.Window().HighIntensity();
+  EXPECT_EQ(screen.Window().Attr(), 0x79);
+  screen.Window().LowIntensity();
+  EXPECT_EQ(screen.Window().Attr(), 0x71);
 }
 
 TEST_F(ScreenOps, SaveAndRestoreRectangleAndCursor) {
@@ -104,21 +104,21 @@ TEST_F(ScreenOps, SaveAndRestoreRectangleAndCursor) {
   std::vector<uint8_t> saved;
   screen.SaveRect(2, 2, 3, 3, saved);
   EXPECT_EQ(saved, (std::vector<uint8_t>{'A', 0x1F, 'B', 0x1F, 'C', 0x2F, 'D', 0x2F}));
-  screen.MoveCursor(7, 8);
-  screen.CursorHalf();
-  screen.SaveCursor();
+  screen.Cursor().MoveTo(7, 8);
+  screen.Cursor().Half();
+  screen.Cursor().Save();
   screen.WriteAt("zzzz", 2, 1, 0x07);
   screen.WriteAt("zzzz", 3, 1, 0x07);
-  screen.MoveCursor(1, 1);
-  screen.CursorOff();
+  screen.Cursor().MoveTo(1, 1);
+  screen.Cursor().Off();
   screen.RestoreRect(2, 2, 3, 3, saved);
-  screen.RestoreCursor();
+  screen.Cursor().Restore();
   EXPECT_EQ(Cells(2, 1, 4), "zABz");
   EXPECT_EQ(Cells(3, 1, 4), "zCDz");
   EXPECT_EQ(AttrAt(3, 3), 0x2F);
-  EXPECT_EQ(screen.CursorColumn(), 7);
-  EXPECT_EQ(screen.CursorRow(), 8);
-  EXPECT_EQ(screen.CursorState().shape, platform::CursorShape::kHalf);
+  EXPECT_EQ(screen.Cursor().Column(), 7);
+  EXPECT_EQ(screen.Cursor().Row(), 8);
+  EXPECT_EQ(screen.Cursor().State().shape, platform::CursorShape::kHalf);
 }
 
 TEST_F(ScreenOps, RestoreFromAShortBufferPutsBackOnlyWhatItHolds) {
@@ -130,8 +130,8 @@ TEST_F(ScreenOps, RestoreFromAShortBufferPutsBackOnlyWhatItHolds) {
 
 TEST_F(ScreenOps, StandardOutputAdvancesWrapsAndScrollsTheWindow) {
   Screen& screen = toolkit.screen;
-  screen.SetWindow(1, 1, 10, 3);
-  screen.SetTextAttr(0x07);
+  screen.Window().Set(1, 1, 10, 3);
+  screen.Window().SetAttr(0x07);
   screen.ClearWindow();
   screen.WriteLine("one");
   screen.WriteLine("two");
@@ -147,12 +147,23 @@ TEST_F(ScreenOps, StandardOutputAdvancesWrapsAndScrollsTheWindow) {
   EXPECT_EQ(Cells(2, 1, 10), "four567890");
   EXPECT_EQ(Cells(3, 1, 10), "X         ");
   EXPECT_EQ(Cells(3, 11, 1), " ");  // outside the window: untouched
-  EXPECT_EQ(screen.CursorColumn(), 2);
-  EXPECT_EQ(screen.CursorRow(), 3);
+  EXPECT_EQ(screen.Cursor().Column(), 2);
+  EXPECT_EQ(screen.Cursor().Row(), 3);
+}
+
+// The cursor stays on the screen, so the last column must still wrap to the next row.
+TEST_F(ScreenOps, StandardOutputWrapsAtTheScreensLastCellAndScrolls) {
+  Screen& screen = toolkit.screen;
+  screen.Cursor().MoveTo(80, 25);
+  screen.Write("ab\bc");
+  EXPECT_EQ(Cells(24, 80, 1), "a");  // scrolled up a row
+  EXPECT_EQ(Cells(25, 1, 2), "c ");  // the backspace stopped at the window's first column
+  EXPECT_EQ(screen.Cursor().Column(), 2);
+  EXPECT_EQ(screen.Cursor().Row(), 25);
 }
 
 TEST_F(ScreenOps, StandardOutputBellRingsAndTakesNoCell) {
-  toolkit.screen.MoveCursor(1, 1);
+  toolkit.screen.Cursor().MoveTo(1, 1);
   toolkit.screen.Write(
       "\a"
       "A");

@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
   if (!pid_file.empty()) std::ofstream(pid_file) << std::filesystem::read_symlink("/proc/self").string() << '\n';
   Toolkit toolkit(*console, clock);
   Screen& screen = toolkit.screen;
-  screen.SetTextAttr(0x07);
+  screen.Window().SetAttr(0x07);
   screen.ClearWindow();
-  screen.CursorOff();
+  screen.Cursor().Off();
   screen.DrawFrame(1, 1, 80, 25, kFrameAttr, 0x70, " ECHO KEYS ");
   screen.WriteAt("VideoMode " + std::to_string(screen.VideoMode()), 3, 3, kTextAttr);
   screen.WriteAt("Glyphs: \x01\x07\xf9\xb0\xdb\x82\xe1 end", 20, 3, kTextAttr);
