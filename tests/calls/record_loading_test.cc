@@ -85,6 +85,7 @@ TEST(LoadCallLockTest, LockFailureStopsWithoutAMessage) {
   const LoadedCall loaded = station.store.Load(4);
   ASSERT_TRUE(loaded.failure.has_value());
   EXPECT_EQ(loaded.failure->status, kLockAlreadyHeld);
+  EXPECT_EQ(loaded.failure->step, StoreStep::kLockToRead);
   EXPECT_FALSE(ShowsBox(*loaded.failure));
   EXPECT_FALSE(loaded.read);  // no counters
   EXPECT_EQ(loaded.values, CallRecord{});
@@ -262,6 +263,7 @@ TEST(LoadMemoLockTest, LockFailureStopsWithoutAMessageAndAnEmptyMemo) {
   const std::optional<StepFailure> failure = station.store.LoadMemo("         1", memo);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->status, kLockAlreadyHeld);
+  EXPECT_EQ(failure->step, StoreStep::kLockToRead);
   EXPECT_FALSE(ShowsBox(*failure));
   EXPECT_EQ(memo[0], kMemoEnd);  // never what the buffer held before
   EXPECT_EQ(LockMemoFile(*station.store.MemoFile(), kLockRelease), kOk);

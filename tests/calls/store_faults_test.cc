@@ -164,9 +164,18 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
       EXPECT_EQ(outcome.kind, StoreOutcome::kFailed);
       EXPECT_NE(outcome.failure.status, kOk);
       EXPECT_TRUE(ShowsBox(outcome.failure));
+      // A step of this kind of store (or the refresh before it); a record already on
+      // file is never told as a memo-file failure.
+      const StoreStep memo_step = Rewriting() ? StoreStep::kRewriteMemo : StoreStep::kAppendMemo;
+      const StoreStep record_step = Rewriting() ? StoreStep::kRewriteRecord : StoreStep::kAppendRecord;
+      const StoreStep step = outcome.failure.step;
+      EXPECT_TRUE(step == memo_step || step == record_step || step == StoreStep::kRefresh ||
+                  (Rewriting() && step == StoreStep::kReReadRecord))
+          << "step " << static_cast<int>(step);
       ExpectNoLocksHeld(*dir_, *station_);
       if (outcome.written) {
         EXPECT_EQ(outcome.written->rec_no, Rewriting() ? 1 : 2);
+        EXPECT_EQ(step, record_step);
       }
 
       const StoreOutcome again = Store(EntryToStoreAgain(outcome));
