@@ -2,12 +2,12 @@
 // and the reopening of what a failure left closed.
 #include "calls/call_store.h"
 
-#include "engine/settings.h"
 #include "platform/files.h"
 #include "engine/status_text.h"
 
 namespace {
-constexpr int kSharedOpenMode = 1;  // shared reading and writing between stations
+constexpr int kSharedOpenMode = 1;                                     // shared reading and writing between stations
+constexpr MemoOptions kMemoOptions{.max_memo_size = kMemoBufferSize};  // a memo is read into a MemoBuffer
 constexpr std::string_view kNoFieldsText = "the field directory holds no fields";
 
 // A table without fields opens in the engine, but holds no call: every value shown or
@@ -20,7 +20,6 @@ DbStatus CheckHasFields(const std::unique_ptr<TableHandle>& table) {
 }  // namespace
 
 DbStatus CallStore::Open() {
-  Settings.max_memo_size = kMemoBufferSize;
   DbStatus status = OpenTableFile();
   if (status == kOk && (status = CheckHasFields(table_)) != kOk) {
     (void)CloseTable(table_);
@@ -28,7 +27,7 @@ DbStatus CallStore::Open() {
   }
   failed_path_ = files_.table_path;
   if (status == kOk) {
-    status = OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
+    status = OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_, kMemoOptions);
     failed_path_ = files_.memo_path;
   }
   if (status == kOk) failed_path_.clear();
@@ -39,8 +38,10 @@ DbStatus CallStore::Open() {
 DbStatus CallStore::OpenTableFile() {
   // The open reads the header under its lock: that wait goes as the store's others do
   // (given up, the open goes on without the lock).
-  LockPatienceScope patience(patience_);
-  const DbStatus status = OpenTable(files_.table_path, kSharedOpenMode, table_);
+  TableOptions options;
+  options.open_patience = &patience_;
+  options.take_records_present = files_.take_records_present;
+  const DbStatus status = OpenTable(files_.table_path, kSharedOpenMode, table_, options);
   codec_ = table_ ? CallCodec(*table_) : CallCodec();
   return status;
 }
@@ -69,7 +70,7 @@ void CallStore::Reopen() {
 
 void CallStore::ReopenClosedFiles() {
   if (memo_ && !memo_->file.IsOpen()) (void)CloseMemoFile(memo_);
-  if (!memo_) (void)OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
+  if (!memo_) (void)OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_, kMemoOptions);
   if (table_ && !table_->file.IsOpen()) (void)CloseTable(table_);
   if (!table_) (void)OpenTableFile();
 }

@@ -27,6 +27,9 @@ struct CallFiles {
   std::string table_path = "D3.DBF";
   std::string memo_path = "D3.DBT";
   bool network = false;  // shared with other stations: lock and refresh
+  // The packer's repair: a table whose header counts more records than it holds opens
+  // with the records present.
+  bool take_records_present = false;
 };
 
 class CallStore {

@@ -24,7 +24,6 @@
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
 #include "engine/records.h"
-#include "engine/settings.h"
 #include "engine/table.h"
 #include "platform/files.h"
 
@@ -87,7 +86,7 @@ void ExerciseFields(TableHandle& table, RecordBuffer& record, std::string_view p
 }
 
 void ExerciseMemo(MemoHandle& memo, const std::vector<std::string>& references) {
-  std::vector<uint8_t> text(static_cast<size_t>(std::max(Settings.MaxMemoSize, 1)));
+  std::vector<uint8_t> text(static_cast<size_t>(std::max(memo.options.max_memo_size, 1)));
   for (const std::string& reference : references) (void)ReadMemo(memo, text, reference);
 
   std::array<uint8_t, 16> note{};

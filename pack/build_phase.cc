@@ -12,7 +12,6 @@
 #include "engine/field_directory.h"
 #include "engine/memo_file.h"
 #include "engine/records.h"
-#include "engine/settings.h"
 #include "engine/status.h"
 #include "engine/text.h"
 #include "pack/memo_packer.h"
@@ -35,7 +34,7 @@ int64_t BlocksIn(int64_t memo_size) { return (memo_size + kMemoBlockSize - 1) / 
 // the one a whole-block memo leaves unwritten and the longest memo (the hole a header
 // kept without its text leaves).
 bool NextBlockDamaged(int32_t next_block, int64_t memo_size) {
-  const int64_t longest_memo = (std::max<int64_t>(Settings.max_memo_size, 1) - 1) / kMemoBlockSize + 1;
+  const int64_t longest_memo = (std::max<int64_t>(kMemoBufferSize, 1) - 1) / kMemoBlockSize + 1;
   return next_block < 1 || next_block > BlocksIn(memo_size) + 1 + longest_memo;
 }
 }  // namespace
@@ -59,7 +58,8 @@ bool MemoPacker::BuildNewFiles() {
 
   failure_text_ = kNewMemoTrouble;
   LastDbStatus = CreateMemoFile(PathOf(kNewMemoName));
-  if (LastDbStatus == kOk) LastDbStatus = OpenMemoFile(PathOf(kNewMemoName), kSingleUserMode, new_memo_file_);
+  if (LastDbStatus == kOk)
+    LastDbStatus = OpenMemoFile(PathOf(kNewMemoName), kSingleUserMode, new_memo_file_, {kMemoBufferSize});
   if (LastDbStatus == kOk) LastDbStatus = memo_copier_.Start(*store_.MemoFile(), *new_memo_file_);
   if (LastDbStatus != kOk) return Fail();
 

@@ -9,7 +9,6 @@
 #include "calls/lock_refusal.h"
 #include "calls/memo_buffer.h"
 #include "calls/station_heartbeat.h"
-#include "engine/settings.h"
 #include "engine/status.h"
 #include "pack/pack_texts.h"
 #include "pack/shell_report.h"
@@ -29,10 +28,9 @@ MemoPacker::MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* pl
       directory_(std::move(directory)),
       plain_lines_(plain_lines),
       screen_(toolkit, scheme_),
-      store_(CallFiles{PathOf(kTableName), PathOf(kMemoName), false}) {}
+      store_(CallFiles{PathOf(kTableName), PathOf(kMemoName), false, true}) {}
 
 bool MemoPacker::Run() {
-  Settings.max_memo_size = kMemoBufferSize;
   if (!EnoughMemory()) return false;
   ShowTitle();
 
@@ -48,11 +46,7 @@ bool MemoPacker::Run() {
 }
 
 bool MemoPacker::PackMemos() {
-  // The pack repairs a table whose header counts more records than it holds.
-  const bool took_records_present = Settings.take_records_present;
-  Settings.take_records_present = true;
   LastDbStatus = OpenCallFilesShown(store_, screen_);
-  Settings.take_records_present = took_records_present;
   if (LastDbStatus != kOk) {
     EchoBox(kOpenProblem);
     return false;

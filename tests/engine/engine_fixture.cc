@@ -55,14 +55,12 @@ void EngineTest::SetUp() {
   dir_ = std::filesystem::temp_directory_path() /
          ("dorven-engine-" + std::to_string(random()) + "-" + std::to_string(random()));
   std::filesystem::create_directories(dir_);
-  Settings = EngineSettings{};
   LastDbStatus = kOk;
 }
 
 void EngineTest::TearDown() {
   platform::SetFileFaultHook({});
   platform::ClearHeapBudget();
-  Settings = EngineSettings{};
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }
@@ -87,7 +85,7 @@ std::string EngineTest::MakeTable(const std::string& name, const std::vector<Fie
 
 std::unique_ptr<TableHandle> EngineTest::Open(const std::string& path, int open_mode) {
   std::unique_ptr<TableHandle> table;
-  EXPECT_EQ(OpenTable(path, open_mode, table), kOk) << path;
+  EXPECT_EQ(OpenTable(path, open_mode, table, table_options_), kOk) << path;
   return table;
 }
 

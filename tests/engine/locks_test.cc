@@ -194,9 +194,10 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
     auto waiter = Open(table_path_, 1);
     auto holder_memo = OpenMemo(memo_path_, 1);
     auto waiter_memo = OpenMemo(memo_path_, 1);
+    const LockPatience* given = nullptr;  // the waiter's, while it waits
     auto lock = [&](bool waiting, uint8_t mode) {
-      return c.memo ? LockMemoFile(waiting ? *waiter_memo : *holder_memo, mode)
-                    : LockTableHeader(waiting ? *waiter : *holder, mode);
+      return c.memo ? LockMemoFile(waiting ? *waiter_memo : *holder_memo, mode, waiting ? given : nullptr)
+                    : LockTableHeader(waiting ? *waiter : *holder, mode, waiting ? given : nullptr);
     };
     ASSERT_EQ(lock(false, kLockTry), kOk) << c.name;
     platform::FakeClock clock(platform::DosDate{1995, 3, 14}, platform::DosTime{9, 0, 0, 0});
@@ -219,8 +220,9 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
     patience.ended = [&] { ++ends; };
     {
       LockTries tries(c.memo ? memo_path_ : table_path_, [&](int) { log("try"); });
-      LockPatienceScope scope(patience);
+      given = &patience;
       EXPECT_EQ(lock(true, kLockWait), c.expected) << c.name;
+      given = nullptr;
     }
     EXPECT_EQ(waited_millis, c.waited_millis) << c.name;
     EXPECT_EQ(events, c.events) << c.name;

@@ -117,7 +117,7 @@ TEST_F(MemoTest, ATextFillingItsAreaStillEndsInTwo26WhereTheyFit) {
     SCOPED_TRACE(c.buffer_size);
     ASSERT_EQ(CreateMemoFile(path_), kOk);
     auto memo = OpenMemo(path_);
-    Settings.max_memo_size = c.max_memo_size;
+    memo->options.max_memo_size = c.max_memo_size;
     std::vector<uint8_t> buffer(c.buffer_size, 'z');
     std::string block_text;
     ASSERT_EQ(AppendMemo(*memo, buffer, block_text), kOk);
@@ -194,8 +194,8 @@ TEST_F(MemoTest, ReadMemoReturnsTheTextAndWhatFollows) {
 // of what the area held before is left.
 TEST_F(MemoTest, ReadMemoTakesALongMemoWholeUpToItsEnd) {
   constexpr size_t kArea = 128 * 1024;
-  Settings.max_memo_size = static_cast<int32_t>(kArea);
   auto memo = OpenMemo(path_);
+  memo->options.max_memo_size = static_cast<int32_t>(kArea);
   for (const size_t length : {size_t{4095}, size_t{4096}, size_t{4097}, size_t{12287}, size_t{12288}, size_t{70000}}) {
     SCOPED_TRACE(length);
     std::string text;
@@ -217,14 +217,14 @@ TEST_F(MemoTest, ReadMemoTakesALongMemoWholeUpToItsEnd) {
 TEST_F(MemoTest, ReadMemoBoundsItsReadByMaxMemoSize) {
   auto memo = OpenMemo(path_);
   const std::string block_text = Append(*memo, std::string(600, 'm'));
-  Settings.max_memo_size = 100;
+  memo->options.max_memo_size = 100;
   MemoText buffer;
   buffer.fill('#');
   ASSERT_EQ(ReadMemo(*memo, buffer, block_text), kOk);
   EXPECT_EQ(buffer[98], 'm');
   EXPECT_EQ(buffer[99], 26);  // a full area without its end byte ends in one
   EXPECT_EQ(buffer[100], '#');
-  Settings.max_memo_size = 2;
+  memo->options.max_memo_size = 2;
   EXPECT_EQ(ReadMemo(*memo, buffer, block_text), kNoMemory);
 }
 

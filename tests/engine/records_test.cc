@@ -205,8 +205,8 @@ TEST_F(RecordsTest, LargerWindowsServeEveryRecordUnderBothStrategies) {
   for (int i = 1; i <= 10; ++i) rows.push_back(Named("r" + std::to_string(i)));
   const std::string path = MakeTable("T.DBF", SmallFields(), rows);
   for (uint8_t strategy : {0, 1}) {
-    Settings.window_records = 4;
-    Settings.load_strategy = strategy;
+    table_options_.window_records = 4;
+    table_options_.load_strategy = strategy;
     auto table = Open(path);
     ASSERT_EQ(table->window_capacity, 4);
     for (int32_t rec_no : {1, 7, 10, 3, 9, 2, 8, 5}) {
@@ -224,8 +224,8 @@ TEST_F(RecordsTest, LargerWindowsServeEveryRecordUnderBothStrategies) {
 
 TEST_F(RecordsTest, WithoutWriteThroughWritesWaitInTheWindowUntilClose) {
   const std::string path = MakeSmallTable(2);
-  Settings.write_through = false;
-  Settings.window_records = 2;
+  table_options_.write_through = false;
+  table_options_.window_records = 2;
   auto table = Open(path);
   ASSERT_EQ(WriteRecord(*table, 2, Named("late")), kOk);
   ASSERT_EQ(WriteRecord(*table, 1, Named("early")), kOk);
@@ -237,8 +237,8 @@ TEST_F(RecordsTest, WithoutWriteThroughWritesWaitInTheWindowUntilClose) {
 
 TEST_F(RecordsTest, RepeatedWritesPastTheEndStayInsideTheWindow) {
   const std::string path = MakeSmallTable(1);
-  Settings.write_through = false;
-  Settings.window_records = 2;
+  table_options_.write_through = false;
+  table_options_.window_records = 2;
   auto table = Open(path);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(WriteRecord(*table, 2, Named("again" + std::to_string(i))), kOk);
   EXPECT_EQ(table->window_count, 2);
@@ -250,15 +250,15 @@ TEST_F(RecordsTest, RepeatedWritesPastTheEndStayInsideTheWindow) {
 
 TEST_F(RecordsTest, WindowSettingsBeyondSixteenBitsAreClamped) {
   const std::string path = MakeSmallTable(3);
-  Settings.window_records = 60000;
+  table_options_.window_records = 60000;
   auto table = Open(path);
   ASSERT_TRUE(table);
   EXPECT_EQ(table->window_capacity, 65535 / kRecordLength);
   EXPECT_EQ(table->buffer_bytes, table->window_capacity * kRecordLength);
   EXPECT_EQ(table->buffer.size(), table->buffer_bytes);
   EXPECT_EQ(ReadName(*table, 3), "name3");
-  Settings.window_records = 0;
-  Settings.window_bytes = 10;  // below one record counts as one
+  table_options_.window_records = 0;
+  table_options_.window_bytes = 10;  // below one record counts as one
   auto small = Open(path);
   EXPECT_EQ(small->window_capacity, 1);
 }

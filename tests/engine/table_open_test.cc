@@ -187,7 +187,7 @@ TEST_F(TableOpenTest, AFailedHeaderWriteAtCloseLeavesTheTableOpenAndUsable) {
   const std::string path = MakeSmallTable(1);
   auto table = Open(path);
   ASSERT_TRUE(table);
-  Settings.write_through = false;
+  table->options.write_through = false;
   ASSERT_EQ(WriteRecord(*table, 1, Row(SmallFields(), {"changed"})), kOk);
   EXPECT_TRUE(table->header_dirty);
   EXPECT_TRUE(table->buffer_dirty);
