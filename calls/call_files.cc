@@ -6,8 +6,7 @@
 #include "engine/status_text.h"
 
 namespace {
-constexpr int kSharedOpenMode = 1;                                     // shared reading and writing between stations
-constexpr MemoOptions kMemoOptions{.max_memo_size = kMemoBufferSize};  // a memo is read into a MemoBuffer
+constexpr int kSharedOpenMode = 1;  // shared reading and writing between stations
 constexpr std::string_view kNoFieldsText = "the field directory holds no fields";
 
 // A table without fields opens in the engine, but holds no call: every value shown or
@@ -27,7 +26,7 @@ DbStatus CallStore::Open() {
   }
   failed_path_ = files_.table_path;
   if (status == kOk) {
-    status = OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_, kMemoOptions);
+    status = OpenMemo();
     failed_path_ = files_.memo_path;
   }
   if (status == kOk) failed_path_.clear();
@@ -41,9 +40,15 @@ DbStatus CallStore::OpenTableFile() {
   TableOptions options;
   options.open_patience = &patience_;
   options.take_records_present = files_.take_records_present;
+  options.env = env_;
   const DbStatus status = OpenTable(files_.table_path, kSharedOpenMode, table_, options);
   codec_ = table_ ? CallCodec(*table_) : CallCodec();
   return status;
+}
+
+DbStatus CallStore::OpenMemo() {
+  // A memo is read into a MemoBuffer: the reads are bounded by its size.
+  return OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_, {.max_memo_size = kMemoBufferSize, .env = env_});
 }
 
 DbStatus CallStore::Close() {
@@ -70,7 +75,7 @@ void CallStore::Reopen() {
 
 void CallStore::ReopenClosedFiles() {
   if (memo_ && !memo_->file.IsOpen()) (void)CloseMemoFile(memo_);
-  if (!memo_) (void)OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_, kMemoOptions);
+  if (!memo_) (void)OpenMemo();
   if (table_ && !table_->file.IsOpen()) (void)CloseTable(table_);
   if (!table_) (void)OpenTableFile();
 }

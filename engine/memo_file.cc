@@ -25,9 +25,9 @@ DbStatus ReadBlockZero(MemoHandle& memo) {
 
 }  // namespace
 
-DbStatus CreateMemoFile(const std::string& name) {
+DbStatus CreateMemoFile(const std::string& name, const platform::FileEnv* env) {
   platform::File file;
-  DbStatus status = Noted(platform::CreateFile(name, file));
+  DbStatus status = Noted(platform::CreateFile(name, file, env));
   if (status != kOk) return status;
   if (platform::LargestFreeBlock() > static_cast<size_t>(kMemoBlockSize)) {
     std::vector<uint8_t> fresh(kFreshMemoFileSize, 0);
@@ -51,7 +51,7 @@ DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<Me
   memo->options = options;
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);
 
-  DbStatus status = Noted(platform::OpenFile(name, memo->file));
+  DbStatus status = Noted(platform::OpenFile(name, memo->file, options.env));
   if (status != kOk) return status;
   status = ReadBlockZero(*memo);
   if (status != kOk) {
@@ -91,7 +91,7 @@ DbStatus RefreshMemoFile(MemoHandle& memo) {
   if (status != kOk) return status;
   // The memo file lock belonged to the file just closed.
   memo.lock_state &= static_cast<uint8_t>(~kMemoLockBit);
-  status = Noted(platform::OpenFile(memo.name, memo.file));
+  status = Noted(platform::OpenFile(memo.name, memo.file, memo.options.env));
   if (status != kOk) return status;
   return ReadBlockZero(memo);
 }

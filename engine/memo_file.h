@@ -17,7 +17,8 @@ constexpr uint8_t kMemoEnd = 26;
 
 // How a memo file is opened; kept in the handle for every later call on it.
 struct MemoOptions {
-  int32_t max_memo_size = 4096;  // bounds a memo text scan and a memo read
+  int32_t max_memo_size = 4096;            // bounds a memo text scan and a memo read
+  const platform::FileEnv* env = nullptr;  // the file's, also at a refresh; none: the process's default
 };
 
 struct MemoHandle {
@@ -31,7 +32,7 @@ struct MemoHandle {
 };
 
 // A fresh 513-byte file: block 0 with NextBlock = 1, then one byte 26. Closed again.
-[[nodiscard]] DbStatus CreateMemoFile(const std::string& name);
+[[nodiscard]] DbStatus CreateMemoFile(const std::string& name, const platform::FileEnv* env = nullptr);
 [[nodiscard]] DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<MemoHandle>& out,
                                     const MemoOptions& options = {});
 // The close's result; the handle is freed and set to none in every case.
