@@ -46,11 +46,13 @@ constexpr struct {
 
 bool HeapHoldsMemoBuffer() { return platform::LargestFreeBlock() >= kMemoBufferSize; }
 
-Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment)
+Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment,
+                 const platform::FileEnv* env)
     : tk_(toolkit),
       settings_(ReadProgramSettings(parameters, std::move(environment))),
       routines_(toolkit, scheme_),
-      store_(settings_.files),
+      store_(settings_.files, env),
+      presence_(env),
       heartbeat_(toolkit.clock),
       clock_(toolkit, scheme_),
       lock_notice_(toolkit, clock_, scheme_),
@@ -109,7 +111,7 @@ std::vector<std::string> Program::RescueCalls() {
 // each other: a mount that grants every lock and enforces none is refused before any
 // lock is relied on.
 bool Program::CheckLocks() {
-  if (!settings_.options.network_mode || CallFileLocksExclude(settings_.files)) return true;
+  if (!settings_.options.network_mode || CallFileLocksExclude(settings_.files, store_.Env())) return true;
   routines_.ErrorBox(kLocksNotEnforced, kLocksDoNotWork);
   start_failure_ = LocksRefusedReason(settings_.files, kNetworkModeRefused);
   return false;

@@ -31,8 +31,10 @@
 
 class Program {
  public:
-  // `parameters` are the command-line parameters after the program name.
-  Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment);
+  // `parameters` are the command-line parameters after the program name. The call files
+  // and text files go by `env` (none: the process's default), which must outlive it.
+  Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment,
+          const platform::FileEnv* env = nullptr);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 

@@ -14,6 +14,7 @@
 #include "callog_fixture.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 
@@ -117,7 +118,7 @@ inline std::vector<std::string> NetworkParameters(bool network) {
 // test removes it.
 inline void AtTheNextTextFile(std::function<void()> action) {
   auto done = std::make_shared<bool>(false);
-  platform::SetFileFaultHook(
+  test_support::SetTestFaultHook(
       [action = std::move(action), done](platform::FileOp op, const std::string& path) -> platform::IoStatus {
         if (op == platform::FileOp::kCreate && path.ends_with(".TXT") && !*done) {
           *done = true;
@@ -185,10 +186,13 @@ struct WatchedStation {
         script(clock),
         console(script),
         toolkit(console, clock),
-        program(toolkit, {}, [netdrive = dir.path()](std::string_view name) -> std::optional<std::string> {
-          if (name == "NETDRIVE") return netdrive;
-          return std::nullopt;
-        }) {}
+        program(
+            toolkit, {},
+            [netdrive = dir.path()](std::string_view name) -> std::optional<std::string> {
+              if (name == "NETDRIVE") return netdrive;
+              return std::nullopt;
+            },
+            &test_support::TestFileEnv()) {}
 
   platform::FakeClock clock;
   platform::ScriptedConsole script;

@@ -42,8 +42,12 @@ class EngineTest : public ::testing::Test {
   std::unique_ptr<TableHandle> Open(const std::string& path, int open_mode = 0);
   std::unique_ptr<MemoHandle> OpenMemo(const std::string& path, int open_mode = 0);
 
-  // What Open hands OpenTable: a test sets it before its opens.
-  TableOptions table_options_;
+  // What every file of the test goes by: its fault hook and observer.
+  platform::FileEnv env_;
+  // What Open hands OpenTable (with env_): a test sets it before its opens.
+  TableOptions table_options_{.env = &env_};
+  MemoOptions memo_options_{.env = &env_};
+  void SetFaultHook(platform::FileFaultHook hook) { env_.fault_hook = std::move(hook); }
 
   // The table most tests use: NAME C 10, AMOUNT N 6.2, MEMOFLD M 10 (record length 27).
   static std::vector<FieldDescriptor> SmallFields();

@@ -17,13 +17,13 @@ class HeapBudgetTableTest : public EngineTest {
   // Counts the files opened and closed while `body` runs, to see nothing stays open.
   void CountOpens(const std::function<void()>& body, int& opens, int& closes) {
     opens = closes = 0;
-    platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+    SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
       opens += op == platform::FileOp::kOpen;
       closes += op == platform::FileOp::kClose;
       return 0;
     });
     body();
-    platform::SetFileFaultHook({});
+    SetFaultHook({});
   }
 };
 
@@ -43,7 +43,7 @@ TEST_F(HeapBudgetTableTest, OpenTableAnswers514AtEachAllocation) {
       {"the record window", 60 * sizeof(FieldDescriptor), 100, 1},
   };
   for (const auto& c : cases) {
-    TableOptions options;
+    TableOptions options = table_options_;
     options.window_records = c.window_records;
     platform::SetHeapBudget(c.budget);
     std::unique_ptr<TableHandle> table;

@@ -134,13 +134,13 @@ TEST_F(MemoTest, ATextFillingItsAreaStillEndsInTwo26WhereTheyFit) {
 TEST_F(MemoTest, AFailedWriteOfTheSecondEndByteIsReported) {
   auto memo = OpenMemo(path_);
   int writes = 0;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite && ++writes == 2 ? 101 : 0;
   });
   std::vector<uint8_t> buffer(600, 'z');
   std::string block_text = "unchanged";
   EXPECT_EQ(AppendMemo(*memo, buffer, block_text), kShortWrite);
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   EXPECT_EQ(writes, 2);
   EXPECT_EQ(block_text, "unchanged");
   EXPECT_EQ(memo->next_block, 1);
@@ -294,7 +294,7 @@ TEST_F(MemoTest, ARewriteInPlaceEndsInTwo26WhereTheyFit) {
 
 TEST_F(MemoTest, AFailedAppendDoesNotAdvanceNextBlock) {
   auto memo = OpenMemo(path_);
-  platform::SetFileFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite ? 101 : 0;
   });
   MemoText buffer = TextOf("lost");
@@ -302,20 +302,20 @@ TEST_F(MemoTest, AFailedAppendDoesNotAdvanceNextBlock) {
   EXPECT_EQ(AppendMemo(*memo, buffer, block_text), kShortWrite);
   EXPECT_EQ(block_text, "unchanged");
   EXPECT_EQ(memo->next_block, 1);
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   EXPECT_EQ(Append(*memo, "kept"), "         1");  // the same blocks again
 }
 
 TEST_F(MemoTest, AFailedHeaderWriteLeavesTheOldNextBlockOnDisk) {
   auto memo = OpenMemo(path_);
   int writes = 0;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite && ++writes == 2 ? 101 : 0;
   });
   MemoText buffer = TextOf("written, not counted");
   std::string block_text;
   EXPECT_EQ(AppendMemo(*memo, buffer, block_text), kShortWrite);
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   EXPECT_EQ(NextBlockOnDisk(), 1);
   // The text reached block 1: the next memo goes after it, never over it.
   EXPECT_EQ(Append(*memo, "next"), "         2");
