@@ -94,9 +94,10 @@ void Program::ChooseColourScheme() { scheme_ = ColourSchemeFor(tk_.screen.VideoM
 std::vector<std::string> Program::RescueCalls() {
   std::vector<RescueWrite> written;
   if (const CallEntry* editing = entry_.Editing()) {
-    written.push_back(WriteRescueFile(settings_, memo_.WithLiveMemo(*editing), tk_.clock, "the call on the form"));
+    written.push_back(
+        WriteRescueFile(settings_, memo_.WithLiveMemo(*editing), tk_.clock, "the call on the form", store_.Env()));
   }
-  if (parked_) written.push_back(WriteRescueFile(settings_, *parked_, tk_.clock, "the parked call"));
+  if (parked_) written.push_back(WriteRescueFile(settings_, *parked_, tk_.clock, "the parked call", store_.Env()));
   // A call brought back from a rescue file now has a newer one.
   if (!written.empty() && std::all_of(written.begin(), written.end(), [](const RescueWrite& w) { return w.saved; })) {
     rescues_.Superseded();

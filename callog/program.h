@@ -106,9 +106,9 @@ class Program {
   BrowseScreen browse_;
   MenuScreen menu_;
 
-  std::optional<CallEntry> parked_;    // an entry left with ESC, until T resumes it
-  RescueQueue rescues_{settings_};     // the calls earlier runs wrote out, parked in turn
-  std::vector<uint8_t> saved_screen_;  // the 80 x 25 cells found at the start, 2 bytes a cell
+  std::optional<CallEntry> parked_;               // an entry left with ESC, until T resumes it
+  RescueQueue rescues_{settings_, store_.Env()};  // the calls earlier runs wrote out, parked in turn
+  std::vector<uint8_t> saved_screen_;             // the 80 x 25 cells found at the start, 2 bytes a cell
   std::string start_failure_;
 };
 
