@@ -141,8 +141,9 @@ inline void PutMemoText(MemoBuffer& buffer, std::string_view text) {
 
 // A station's record store with the screen routines its callers show outcomes with.
 struct Station {
-  explicit Station(const TempDir& dir, bool network_mode = false)
-      : store(CallFiles{dir.Dbf(), dir.Dbt(), network_mode}, &test_support::TestFileEnv()) {
+  explicit Station(const TempDir& dir, bool network_mode = false,
+                   const platform::FileEnv* env = &test_support::TestFileEnv())
+      : store(CallFiles{dir.Dbf(), dir.Dbt(), network_mode}, env) {
     tk.screen.SetTextAttr(scheme.normal_attr);
   }
   std::string Text(int row, int column, size_t length) const {
