@@ -34,7 +34,7 @@ int64_t BlocksIn(int64_t memo_size) { return (memo_size + kMemoBlockSize - 1) / 
 // the one a whole-block memo leaves unwritten and the longest memo (the hole a header
 // kept without its text leaves).
 bool NextBlockDamaged(int32_t next_block, int64_t memo_size) {
-  const int64_t longest_memo = (std::max<int64_t>(kMemoBufferSize, 1) - 1) / kMemoBlockSize + 1;
+  const int64_t longest_memo = (kMemoBufferSize - 1) / kMemoBlockSize + 1;
   return next_block < 1 || next_block > BlocksIn(memo_size) + 1 + longest_memo;
 }
 }  // namespace

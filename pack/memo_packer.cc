@@ -28,6 +28,7 @@ MemoPacker::MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* pl
       directory_(std::move(directory)),
       plain_lines_(plain_lines),
       screen_(toolkit, scheme_),
+      // The pack repairs a table whose header counts more records than it holds.
       store_(CallFiles{PathOf(kTableName), PathOf(kMemoName), false, true}) {}
 
 bool MemoPacker::Run() {
