@@ -67,7 +67,7 @@ struct TableHandle {
 // records it left, any other count that is not the records present is refused with
 // kDamagedTable and LastDamageText naming both numbers (unless
 // options.take_records_present). Window options beyond the 16-bit BufferBytes are
-// clamped to fit.
+// clamped to fit. The options stay in the handle: every later call on it goes by them.
 [[nodiscard]] DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out,
                                  const TableOptions& options = {});
 // Writes back a dirty header and window, closes, frees, and sets `table` to none.

@@ -19,11 +19,11 @@ using IoStatus = int16_t;  // 0 or a DOS / I/O error number
 
 constexpr IoStatus kGeneralFailure = 31;
 
+class File;
+
 // Test seam: every file operation asks the hook first; a non-zero answer fails the
 // operation with that status before it touches the file. Tests use it to fail the
 // n-th write, flush or rename, or to end the process at the n-th operation.
-class File;
-
 enum class FileOp {
   kOpen,
   kCreate,
@@ -47,7 +47,7 @@ using FileFaultHook = std::function<IoStatus(FileOp op, const std::string& path)
 // is told what it did, with the written bytes and where they went, so that a test can
 // play the operations back as a disk that lost its power would keep them. Opens and
 // closes are told too, to tie descriptors to files. Without an observer it costs one
-// test of a flag.
+// test of an empty function.
 struct FileEvent {
   FileOp op;                         // kOpen, kCreate, kClose, kWrite, kTruncate, kFlush, kRename, kDelete
   const std::string& path;           // the file's path as opened; the directory for a directory flush
@@ -68,9 +68,9 @@ struct FileEnv {
   FileObserver observer;
   static const FileEnv* Plain();  // no hook and no observer: what the programs use
 };
-// A call given no env (nullptr) goes by the process's default, which is Plain's
-// like unless set here. The memo packer does not hand an env to its file calls yet:
-// its tests set the default.
+// A call given no env (nullptr) goes by the process's default env, as plain as Plain
+// unless set here. The memo packer does not hand an env to its file calls yet: its
+// tests set the default.
 void SetFileFaultHook(FileFaultHook hook);    // an empty hook removes it
 void SetFileObserver(FileObserver observer);  // an empty observer removes it
 // What the hook of the env `file` was opened with answers for `op` (0 without a hook):
