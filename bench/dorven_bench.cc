@@ -174,8 +174,8 @@ CallEntry NewCallEntry() {
   return entry;
 }
 
-CallStore NetworkCallStore(const std::filesystem::path& dir) {
-  return CallStore(CallFiles{(dir / kTableFileName).string(), (dir / kMemoFileName).string(), true});
+CallStore NetworkCallStore(const std::filesystem::path& dir, const platform::FileEnv* env = nullptr) {
+  return CallStore(CallFiles{(dir / kTableFileName).string(), (dir / kMemoFileName).string(), true}, env);
 }
 
 // The flushes of each file that one network-mode store makes.
@@ -189,17 +189,18 @@ struct StoreFlushes {
 StoreFlushes CountStoreFlushes(const std::filesystem::path& root) {
   const std::filesystem::path dir = root / "store_count";
   StoreFlushes flushes;
-  CallStore store = NetworkCallStore(dir);
+  platform::FileEnv counting;
+  CallStore store = NetworkCallStore(dir, &counting);
   if (!MakeEmptyCalls(dir) || store.Open() != kOk) return flushes;
   const std::string memo_path = store.Files().memo_path;
   const std::string table_path = store.Files().table_path;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+  counting.fault_hook = [&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     if (op == platform::FileOp::kFlush)
       ++(path == memo_path ? flushes.memo : path == table_path ? flushes.table : flushes.other);
     return 0;
-  });
+  };
   flushes.counted = store.Append(NewCallEntry()).kind == StoreOutcome::kStored;
-  platform::SetFileFaultHook({});
+  counting.fault_hook = {};
   (void)store.Close();
   return flushes;
 }

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   Toolkit toolkit(*console, clock);
-  Program program(toolkit, arguments, ProcessEnvironment);
+  Program program(toolkit, arguments, ProcessEnvironment, platform::FileEnv::Plain());
   // SIGTERM and SIGHUP end the program at its next key wait, once the calls it holds
   // are written out; so does ESC at the terminal's size notice, with exit status 0.
   program.Clock().OnTermination([&program, &console](int signal_number) {

@@ -54,11 +54,13 @@ constexpr struct {
 
 bool HeapHoldsMemoBuffer() { return platform::LargestFreeBlock() >= kMemoBufferSize; }
 
-Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment)
+Program::Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment,
+                 const platform::FileEnv* env)
     : tk_(toolkit),
       settings_(ReadProgramSettings(parameters, std::move(environment))),
       routines_(toolkit, scheme_),
-      store_(settings_.files),
+      store_(settings_.files, env),
+      presence_(env),
       heartbeat_(toolkit.clock),
       clock_(toolkit, scheme_),
       lock_notice_(toolkit, clock_, scheme_),
@@ -100,9 +102,10 @@ void Program::ChooseColourScheme() { scheme_ = ColourSchemeFor(tk_.screen.VideoM
 std::vector<std::string> Program::RescueCalls() {
   std::vector<RescueWrite> written;
   if (const CallEntry* editing = entry_.Editing()) {
-    written.push_back(WriteRescueFile(settings_, memo_.WithLiveMemo(*editing), tk_.clock, "the call on the form"));
+    written.push_back(
+        WriteRescueFile(settings_, memo_.WithLiveMemo(*editing), tk_.clock, "the call on the form", store_.Env()));
   }
-  if (parked_) written.push_back(WriteRescueFile(settings_, *parked_, tk_.clock, "the parked call"));
+  if (parked_) written.push_back(WriteRescueFile(settings_, *parked_, tk_.clock, "the parked call", store_.Env()));
   // A call brought back from a rescue file now has a newer one.
   if (!written.empty() && std::all_of(written.begin(), written.end(), [](const RescueWrite& w) { return w.saved; })) {
     rescues_.Superseded();
@@ -117,7 +120,7 @@ std::vector<std::string> Program::RescueCalls() {
 // each other: a mount that grants every lock and enforces none is refused before any
 // lock is relied on.
 bool Program::CheckLocks() {
-  if (!settings_.options.network_mode || CallFileLocksExclude(settings_.files)) return true;
+  if (!settings_.options.network_mode || CallFileLocksExclude(settings_.files, store_.Env())) return true;
   routines_.ErrorBox(kLocksNotEnforced, kLocksDoNotWork);
   start_failure_ = LocksRefusedReason(settings_.files, kNetworkModeRefused);
   return false;

@@ -31,8 +31,10 @@
 
 class Program {
  public:
-  // `parameters` are the command-line parameters after the program name.
-  Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment);
+  // `parameters` are the command-line parameters after the program name. The call files
+  // and text files go by `env` (none: the process's default), which must outlive it.
+  Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment,
+          const platform::FileEnv* env = nullptr);
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -104,9 +106,9 @@ class Program {
   BrowseScreen browse_;
   MenuScreen menu_;
 
-  std::optional<CallEntry> parked_;    // an entry left with ESC, until T resumes it
-  RescueQueue rescues_{settings_};     // the calls earlier runs wrote out, parked in turn
-  std::vector<uint8_t> saved_screen_;  // the 80 x 25 cells found at the start, 2 bytes a cell
+  std::optional<CallEntry> parked_;               // an entry left with ESC, until T resumes it
+  RescueQueue rescues_{settings_, store_.Env()};  // the calls earlier runs wrote out, parked in turn
+  std::vector<uint8_t> saved_screen_;             // the 80 x 25 cells found at the start, 2 bytes a cell
   std::string start_failure_;
 };
 

@@ -255,14 +255,14 @@ RescuedCall ReadRescueText(std::string_view text) {
 }
 
 RescueWrite WriteRescueFile(const ProgramSettings& settings, const CallEntry& entry, platform::Clock& clock,
-                            std::string_view what) {
+                            std::string_view what, const platform::FileEnv* env) {
   const std::string netname = settings.Environment("NETNAME");
   const std::string prefix = settings.net_drive + "D3-" + OperatorPrefix(netname) + "-";
   std::string name;
   for (int later = 0; name.empty() || platform::FileExists(name); ++later) name = prefix + Stamp(clock, later) + ".TXT";
   const std::string text = RescueText(entry, netname);
   platform::File file;
-  platform::IoStatus status = platform::CreateFile(name, file);
+  platform::IoStatus status = platform::CreateFile(name, file, env);
   if (status == 0) {
     status = platform::WriteAll(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     if (status == 0) status = platform::FlushFile(file);

@@ -32,6 +32,7 @@
 #include "callog/program_settings.h"
 #include "calls/call_entry.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 struct RescueWrite {
   bool saved = false;
@@ -40,9 +41,9 @@ struct RescueWrite {
 
 // Writes `entry` (its values and the memo as the operator sees it) to
 // NETDRIVE + "D3-" + the operator prefix + "-yyyymmdd-hhmmss.TXT", taking the next
-// second's name while one is taken.
+// second's name while one is taken. The file goes by `env` (none: the process's default).
 RescueWrite WriteRescueFile(const ProgramSettings& settings, const CallEntry& entry, platform::Clock& clock,
-                            std::string_view what);
+                            std::string_view what, const platform::FileEnv* env = nullptr);
 
 // The whole file for `entry`, typed by the operator `netname`.
 std::string RescueText(const CallEntry& entry, std::string_view netname);

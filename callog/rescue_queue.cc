@@ -35,9 +35,9 @@ std::string Reason(platform::IoStatus status) {
 }
 
 // The file's bytes, or why they cannot be had.
-std::optional<std::string> ReadWhole(const std::string& path, std::string& problem) {
+std::optional<std::string> ReadWhole(const std::string& path, const platform::FileEnv* env, std::string& problem) {
   platform::File file;
-  platform::IoStatus status = platform::OpenFile(path, file);
+  platform::IoStatus status = platform::OpenFile(path, file, env);
   std::string text;
   std::vector<uint8_t> chunk(64 * 1024);
   while (status == 0) {
@@ -80,7 +80,7 @@ void RescueQueue::Look() {
   for (const std::string& name : names) {
     const std::string path = directory + name;
     std::string problem;
-    const std::optional<std::string> text = ReadWhole(path, problem);
+    const std::optional<std::string> text = ReadWhole(path, env_, problem);
     RescuedCall call;
     if (text) call = ReadRescueText(*text);
     if (text && call.entry && call.netname != netname) continue;  // another operator's
@@ -99,7 +99,7 @@ std::optional<CallEntry> RescueQueue::TakeNext() {
     const std::string path = waiting_.front();
     waiting_.pop_front();
     std::string problem;
-    const std::optional<std::string> text = ReadWhole(path, problem);
+    const std::optional<std::string> text = ReadWhole(path, env_, problem);
     RescuedCall call;
     if (text) call = ReadRescueText(*text);
     if (!text || !call.entry) {
@@ -122,10 +122,10 @@ void RescueQueue::EntryEnded(EntryResult::End end) {
 void RescueQueue::Done() {
   if (held_.empty()) return;
   const std::string done = held_ + std::string(kRescueDoneSuffix);
-  platform::IoStatus status = platform::RenameFile(held_, done);
+  platform::IoStatus status = platform::RenameFile(held_, done, env_);
   if (status == 0) {
     const size_t slash = held_.rfind('/');
-    status = platform::FlushDirectory(slash == std::string::npos ? "." : held_.substr(0, slash + 1));
+    status = platform::FlushDirectory(slash == std::string::npos ? "." : held_.substr(0, slash + 1), env_);
     if (status != 0) notes_.push_back(done + ": renamed, but the directory could not be flushed: " + Reason(status));
   } else {
     notes_.push_back(held_ + ": its call is stored, but the file could not be renamed to " + done + ": " +

@@ -12,12 +12,15 @@
 #include "callog/program_settings.h"
 #include "callog/screens/entry_screen.h"
 #include "calls/call_entry.h"
+#include "platform/files.h"
 
 inline constexpr std::string_view kRescueDoneSuffix = ".DONE";
 
 class RescueQueue {
  public:
-  explicit RescueQueue(const ProgramSettings& settings) : settings_(settings) {}
+  // Its file operations go by `env` (none: the process's default).
+  explicit RescueQueue(const ProgramSettings& settings, const platform::FileEnv* env = nullptr)
+      : settings_(settings), env_(env) {}
 
   // The call of the oldest file not yet taken in this run, read back; none when no
   // file is left. The directory is looked at once, at the first call: the files of
@@ -44,6 +47,7 @@ class RescueQueue {
   void Done();
 
   const ProgramSettings& settings_;
+  const platform::FileEnv* env_;
   bool looked_ = false;
   std::deque<std::string> waiting_;  // paths, oldest first
   std::string held_;                 // the file of the call taken, while it is held

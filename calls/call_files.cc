@@ -2,7 +2,6 @@
 // and the reopening of what a failure left closed.
 #include "calls/call_store.h"
 
-#include "engine/settings.h"
 #include "platform/files.h"
 #include "engine/status_text.h"
 
@@ -20,7 +19,6 @@ DbStatus CheckHasFields(const std::unique_ptr<TableHandle>& table) {
 }  // namespace
 
 DbStatus CallStore::Open() {
-  Settings.max_memo_size = kMemoBufferSize;
   DbStatus status = OpenTableFile();
   if (status == kOk && (status = CheckHasFields(table_)) != kOk) {
     (void)CloseTable(table_);
@@ -28,7 +26,7 @@ DbStatus CallStore::Open() {
   }
   failed_path_ = files_.table_path;
   if (status == kOk) {
-    status = OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
+    status = OpenMemo();
     failed_path_ = files_.memo_path;
   }
   if (status == kOk) failed_path_.clear();
@@ -39,10 +37,18 @@ DbStatus CallStore::Open() {
 DbStatus CallStore::OpenTableFile() {
   // The open reads the header under its lock: that wait goes as the store's others do
   // (given up, the open goes on without the lock).
-  LockPatienceScope patience(patience_);
-  const DbStatus status = OpenTable(files_.table_path, kSharedOpenMode, table_);
+  TableOptions options;
+  options.open_patience = &patience_;
+  options.take_records_present = files_.take_records_present;
+  options.env = env_;
+  const DbStatus status = OpenTable(files_.table_path, kSharedOpenMode, table_, options);
   codec_ = table_ ? CallCodec(*table_) : CallCodec();
   return status;
+}
+
+DbStatus CallStore::OpenMemo() {
+  // A memo is read into a MemoBuffer: the reads are bounded by its size.
+  return OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_, {.max_memo_size = kMemoBufferSize, .env = env_});
 }
 
 DbStatus CallStore::Close() {
@@ -69,7 +75,7 @@ void CallStore::Reopen() {
 
 void CallStore::ReopenClosedFiles() {
   if (memo_ && !memo_->file.IsOpen()) (void)CloseMemoFile(memo_);
-  if (!memo_) (void)OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_);
+  if (!memo_) (void)OpenMemo();
   if (table_ && !table_->file.IsOpen()) (void)CloseTable(table_);
   if (!table_) (void)OpenTableFile();
 }

@@ -27,13 +27,19 @@ struct CallFiles {
   std::string table_path = "D3.DBF";
   std::string memo_path = "D3.DBT";
   bool network = false;  // shared with other stations: lock and refresh
+  // The packer's repair: a table whose header counts more records than it holds opens
+  // with the records present.
+  bool take_records_present = false;
 };
 
 class CallStore {
  public:
-  explicit CallStore(CallFiles files) : files_(std::move(files)) {}
+  // Every file operation of the store goes by `env` (none: the process's default); it
+  // must outlive the store.
+  explicit CallStore(CallFiles files, const platform::FileEnv* env = nullptr) : files_(std::move(files)), env_(env) {}
 
   const CallFiles& Files() const { return files_; }
+  const platform::FileEnv* Env() const { return env_; }
 
   // How every lock wait of the store goes while another station holds the region:
   // `patience.keep_waiting` is told the time waited and answers false to give up (a
@@ -104,6 +110,7 @@ class CallStore {
     StoreStep table;
   };
   DbStatus OpenTableFile();
+  DbStatus OpenMemo();
   // Runs `read`, in network mode under the lock of the file it reads, as every load
   // does: the failure of the lock, the read or the header lock's release, or none;
   // `read_step` names a failed read.
@@ -167,6 +174,7 @@ class CallStore {
   StoreOutcome WriteUnderLocks(StoreSteps steps, bool memo_lock, const std::function<LockedWrite()>& locked);
 
   CallFiles files_;
+  const platform::FileEnv* env_;
   std::string failed_path_;
   std::unique_ptr<TableHandle> table_;
   std::unique_ptr<MemoHandle> memo_;

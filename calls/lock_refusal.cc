@@ -4,8 +4,8 @@
 
 #include "platform/lock_self_test.h"
 
-bool CallFileLocksExclude(const CallFiles& files) {
-  for (const platform::LockTestResult result : platform::TestLocksExclude({files.table_path, files.memo_path})) {
+bool CallFileLocksExclude(const CallFiles& files, const platform::FileEnv* env) {
+  for (const platform::LockTestResult result : platform::TestLocksExclude({files.table_path, files.memo_path}, env)) {
     if (result != platform::LockTestResult::kLocksExclude && result != platform::LockTestResult::kFileNotOpened) {
       return false;
     }

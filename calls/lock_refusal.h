@@ -14,7 +14,7 @@ constexpr DbStatus kLocksNotEnforced = 1;
 
 // False when either file's locks do not exclude another process's, or cannot be taken
 // at all. A file that cannot be opened passes: the open that follows names it.
-bool CallFileLocksExclude(const CallFiles& files);
+bool CallFileLocksExclude(const CallFiles& files, const platform::FileEnv* env = nullptr);
 
 // For standard error after the program's name: "DIR: byte-range locks do not exclude
 // other programs here; WHAT refused", DIR the table's directory as the table's path

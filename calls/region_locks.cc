@@ -4,14 +4,16 @@
 
 DbStatus RegionLocks::TakeMemo() {
   if (memo_ == nullptr) return kMemoNotOpen;
-  const DbStatus status = Wait([this] { return LockMemoFile(*memo_, kLockWait); });
+  const DbStatus status =
+      Wait([this](const LockPatience* patience) { return LockMemoFile(*memo_, kLockWait, patience); });
   memo_held_ = status == kOk;
   return status;
 }
 
 DbStatus RegionLocks::TakeHeader() {
   if (table_ == nullptr) return kTableNotOpen;
-  const DbStatus status = Wait([this] { return LockTableHeader(*table_, kLockWait); });
+  const DbStatus status =
+      Wait([this](const LockPatience* patience) { return LockTableHeader(*table_, kLockWait, patience); });
   header_held_ = status == kOk;
   return status;
 }

@@ -40,19 +40,18 @@ class RegionLocks {
   bool header_held_ = false;
   bool release_failed_ = false;
 
-  // Takes one lock with LockWait under the patience, noting whether it gave up.
+  // Takes one lock with LockWait, handing `take` the patience, noting whether it gave up.
   template <typename TakeLock>
   DbStatus Wait(TakeLock take);
 };
 
 template <typename TakeLock>
 DbStatus RegionLocks::Wait(TakeLock take) {
-  if (patience_ == nullptr || !patience_->keep_waiting) return take();
+  if (patience_ == nullptr || !patience_->keep_waiting) return take(nullptr);
   LockPatience noted = *patience_;
   noted.keep_waiting = [this](std::chrono::milliseconds waited) {
     gave_up_ = !patience_->keep_waiting(waited);
     return !gave_up_;
   };
-  LockPatienceScope scope(noted);
-  return take();
+  return take(&noted);
 }

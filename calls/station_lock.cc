@@ -17,7 +17,7 @@ bool StationLock::HoldShared(const std::string& table_path) {
 bool StationLock::HoldAlone(const std::string& table_path) {
   Release();
   platform::File lone;
-  status_ = platform::OpenFile(table_path, lone);
+  status_ = platform::OpenFile(table_path, lone, env_);
   if (status_ != 0) return false;
   status_ = platform::LockBytes(lone, kLoneOffset, kLoneLength, false);
   if (status_ != 0) {
@@ -41,13 +41,13 @@ bool StationLock::HeldElsewhere() const { return status_ == platform::kLockViola
 
 bool StationLock::SharedRefused(const std::string& table_path, int64_t offset) {
   platform::File probe;
-  if (platform::OpenFile(table_path, probe) != 0) return false;
+  if (platform::OpenFile(table_path, probe, env_) != 0) return false;
   return platform::LockBytesShared(probe, offset, 1, false) == platform::kLockViolation;  // the close lets go
 }
 
 bool StationLock::Take(const std::string& table_path, bool shared) {
   platform::File file;
-  status_ = platform::OpenFile(table_path, file);
+  status_ = platform::OpenFile(table_path, file, env_);
   if (status_ != 0) return false;
   status_ = shared ? platform::LockBytesShared(file, kPresenceOffset, kPresenceLength, false)
                    : platform::LockBytes(file, kPresenceOffset, kPresenceLength, false);

@@ -31,7 +31,8 @@ class StationLock {
     kLoneStation,  // a station without /N
   };
 
-  StationLock() = default;
+  // The lock's opens go by `env` (none: the process's default), which must outlive it.
+  explicit StationLock(const platform::FileEnv* env = nullptr) : env_(env) {}
   ~StationLock() { Release(); }
   StationLock(const StationLock&) = delete;
   StationLock& operator=(const StationLock&) = delete;
@@ -56,6 +57,7 @@ class StationLock {
   // try on a descriptor of its own, let go of at once.
   bool SharedRefused(const std::string& table_path, int64_t offset);
 
+  const platform::FileEnv* env_;
   platform::File file_;
   platform::File lone_file_;  // the lone byte of a station without /N
   Holder refused_by_ = Holder::kNone;

@@ -5,8 +5,6 @@
 
 namespace {
 
-thread_local const LockPatience* current_patience = nullptr;
-
 bool SleepAndGoOn(std::chrono::milliseconds) {
   std::this_thread::sleep_for(kLockPollInterval);
   return true;
@@ -19,15 +17,9 @@ platform::Clock& WaitClock(const LockPatience& patience) {
 
 }  // namespace
 
-LockPatienceScope::LockPatienceScope(const LockPatience& patience) : before_(current_patience) {
-  current_patience = &patience;
-}
-
-LockPatienceScope::~LockPatienceScope() { current_patience = before_; }
-
-int WaitPatiently(const std::function<int()>& try_lock, int held) {
+int WaitPatiently(const std::function<int()>& try_lock, int held, const LockPatience* given) {
   static const LockPatience kNeverGivesUp{};
-  const LockPatience& patience = current_patience != nullptr ? *current_patience : kNeverGivesUp;
+  const LockPatience& patience = given != nullptr ? *given : kNeverGivesUp;
   platform::Clock& clock = WaitClock(patience);
   const int64_t start = clock.MonotonicMicros();
   int answer = try_lock();

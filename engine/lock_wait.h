@@ -20,19 +20,6 @@ struct LockPatience {
 // The pause of a waiter that never gives up, between two tries.
 constexpr std::chrono::milliseconds kLockPollInterval{50};
 
-// While a scope lives, the lock waits (LockWait) of this thread go with its patience;
-// the one before comes back after.
-class LockPatienceScope {
- public:
-  explicit LockPatienceScope(const LockPatience& patience);
-  ~LockPatienceScope();
-  LockPatienceScope(const LockPatienceScope&) = delete;
-  LockPatienceScope& operator=(const LockPatienceScope&) = delete;
-
- private:
-  const LockPatience* before_;
-};
-
-// Tries `try_lock` until it answers anything but `held`, or the current patience gives
-// up (then `held`).
-int WaitPatiently(const std::function<int()>& try_lock, int held);
+// Tries `try_lock` until it answers anything but `held`, or `patience` gives up (then
+// `held`). No patience never gives up.
+int WaitPatiently(const std::function<int()>& try_lock, int held, const LockPatience* patience);

@@ -5,14 +5,15 @@
 #include "engine/lock_wait.h"
 #include "platform/region_lock.h"
 
-DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int64_t length) {
+DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int64_t length,
+                    const LockPatience* patience) {
   platform::IoStatus answer = 0;
   switch (lock_mode) {
     case kLockWait:
       // Polled, never a sleep in the kernel: a station that hangs holding the region
       // must not freeze this one beyond its operator's patience.
-      answer = static_cast<platform::IoStatus>(
-          WaitPatiently([&] { return platform::LockBytes(file, offset, length, false); }, platform::kLockViolation));
+      answer = static_cast<platform::IoStatus>(WaitPatiently(
+          [&] { return platform::LockBytes(file, offset, length, false); }, platform::kLockViolation, patience));
       break;
     case kLockTry: answer = platform::LockBytes(file, offset, length, false); break;
     case kLockRelease: answer = platform::UnlockBytes(file, offset, length); break;
@@ -26,14 +27,14 @@ DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int
   return answer == 0 ? kOk : kLockHeld;
 }
 
-DbStatus LockTableHeader(TableHandle& table, uint8_t lock_mode) {
+DbStatus LockTableHeader(TableHandle& table, uint8_t lock_mode, const LockPatience* patience) {
   if ((table.share_mode & kSharedModes) == 0) return kLockNotApplicable;
   const bool held = (table.lock_state & kHeaderLockBit) != 0;
   if (lock_mode == kLockRelease && !held) return kUnlockWithoutLock;
   if ((lock_mode == kLockWait || lock_mode == kLockTry) && held) return kLockAlreadyHeld;
   if (lock_mode == kLockRelease) table.lock_state &= static_cast<uint8_t>(~kHeaderLockBit);
   if ((table.lock_state & kHeaderLockBit) != 0) return kLockTestWhileHeld;
-  const DbStatus answer = LockRegion(table.file, lock_mode, kHeaderLockOffset, kHeaderLockLength);
+  const DbStatus answer = LockRegion(table.file, lock_mode, kHeaderLockOffset, kHeaderLockLength, patience);
   if (answer != kOk) return answer;
   if (lock_mode == kLockWait || lock_mode == kLockTry) table.lock_state |= kHeaderLockBit;
   return kOk;

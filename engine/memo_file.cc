@@ -25,9 +25,9 @@ DbStatus ReadBlockZero(MemoHandle& memo) {
 
 }  // namespace
 
-DbStatus CreateMemoFile(const std::string& name) {
+DbStatus CreateMemoFile(const std::string& name, const platform::FileEnv* env) {
   platform::File file;
-  DbStatus status = Noted(platform::CreateFile(name, file));
+  DbStatus status = Noted(platform::CreateFile(name, file, env));
   if (status != kOk) return status;
   if (platform::LargestFreeBlock() > static_cast<size_t>(kMemoBlockSize)) {
     std::vector<uint8_t> fresh(kFreshMemoFileSize, 0);
@@ -41,15 +41,17 @@ DbStatus CreateMemoFile(const std::string& name) {
   return status;
 }
 
-DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<MemoHandle>& out) {
+DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<MemoHandle>& out,
+                      const MemoOptions& options) {
   out.reset();
   if (platform::LargestFreeBlock() < sizeof(MemoHandle)) return kNoMemory;
   auto memo = std::make_unique<MemoHandle>();
   memo->status = kMemoNotOpen;
   memo->name = name;
+  memo->options = options;
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);
 
-  DbStatus status = Noted(platform::OpenFile(name, memo->file));
+  DbStatus status = Noted(platform::OpenFile(name, memo->file, options.env));
   if (status != kOk) return status;
   status = ReadBlockZero(*memo);
   if (status != kOk) {
@@ -89,18 +91,18 @@ DbStatus RefreshMemoFile(MemoHandle& memo) {
   if (status != kOk) return status;
   // The memo file lock belonged to the file just closed.
   memo.lock_state &= static_cast<uint8_t>(~kMemoLockBit);
-  status = Noted(platform::OpenFile(memo.name, memo.file));
+  status = Noted(platform::OpenFile(memo.name, memo.file, memo.options.env));
   if (status != kOk) return status;
   return ReadBlockZero(memo);
 }
 
-DbStatus LockMemoFile(MemoHandle& memo, uint8_t lock_mode) {
+DbStatus LockMemoFile(MemoHandle& memo, uint8_t lock_mode, const LockPatience* patience) {
   if ((memo.share_mode & kSharedModes) == 0) return kLockNotApplicable;
   const bool held = (memo.lock_state & kMemoLockBit) != 0;
   if (lock_mode != kLockRelease && held) return kLockAlreadyHeld;  // a test while holding it too
   if (lock_mode == kLockRelease && !held) return kUnlockWithoutLock;
   if (lock_mode == kLockRelease) memo.lock_state &= static_cast<uint8_t>(~kMemoLockBit);
-  const DbStatus answer = LockRegion(memo.file, lock_mode, kMemoLockOffset, kMemoLockLength);
+  const DbStatus answer = LockRegion(memo.file, lock_mode, kMemoLockOffset, kMemoLockLength, patience);
   if (answer != kOk) return answer;
   if (lock_mode == kLockWait || lock_mode == kLockTry) memo.lock_state |= kMemoLockBit;
   return kOk;

@@ -7,12 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "engine/lock_wait.h"
 #include "engine/status.h"
 #include "platform/files.h"
 
 constexpr int kMemoBlockSize = 512;
 constexpr int kBlockTextWidth = 10;
 constexpr uint8_t kMemoEnd = 26;
+
+// How a memo file is opened; kept in the handle for every later call on it.
+struct MemoOptions {
+  int32_t max_memo_size = 4096;            // bounds a memo text scan and a memo read
+  const platform::FileEnv* env = nullptr;  // the file's, also at a refresh; none: the process's default
+};
 
 struct MemoHandle {
   platform::File file;
@@ -21,11 +28,13 @@ struct MemoHandle {
   uint8_t lock_state = 0;  // 1 = the memo file lock is held through this handle
   uint8_t share_mode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2
   std::string name;        // for RefreshMemoFile's reopen
+  MemoOptions options;     // as given at open
 };
 
 // A fresh 513-byte file: block 0 with NextBlock = 1, then one byte 26. Closed again.
-[[nodiscard]] DbStatus CreateMemoFile(const std::string& name);
-[[nodiscard]] DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<MemoHandle>& out);
+[[nodiscard]] DbStatus CreateMemoFile(const std::string& name, const platform::FileEnv* env = nullptr);
+[[nodiscard]] DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<MemoHandle>& out,
+                                    const MemoOptions& options = {});
 // The close's result; the handle is freed and set to none in every case.
 [[nodiscard]] DbStatus CloseMemoFile(std::unique_ptr<MemoHandle>& memo);
 [[nodiscard]] DbStatus ReadMemoHeader(MemoHandle& memo);
@@ -33,6 +42,8 @@ struct MemoHandle {
 // Reopens the file and re-reads NextBlock. The memo file lock went with the closed
 // file, so the handle's lock bit is cleared: take the lock again after a refresh.
 [[nodiscard]] DbStatus RefreshMemoFile(MemoHandle& memo);
-[[nodiscard]] DbStatus LockMemoFile(MemoHandle& memo, uint8_t lock_mode);
+[[nodiscard]]  // A kLockWait goes as `patience` says (none: it never gives up).
+[[nodiscard]] DbStatus
+LockMemoFile(MemoHandle& memo, uint8_t lock_mode, const LockPatience* patience = nullptr);
 // Flushes the open memo file to stable storage.
 [[nodiscard]] DbStatus FlushMemoFile(MemoHandle& memo);

@@ -5,7 +5,6 @@
 
 #include "engine/file_steps.h"
 #include "engine/memo_file.h"
-#include "engine/settings.h"
 #include "engine/text.h"
 
 namespace {
@@ -27,8 +26,9 @@ DbStatus MemoReference(std::string_view block_text, int32_t& block) {
 }
 
 // The part of the caller's buffer that a text may use.
-std::span<uint8_t> TextArea(std::span<uint8_t> text) {
-  const size_t limit = Settings.max_memo_size > 0 ? static_cast<size_t>(Settings.max_memo_size) : 0;
+std::span<uint8_t> TextArea(const MemoHandle& memo, std::span<uint8_t> text) {
+  const int32_t most = memo.options.max_memo_size;
+  const size_t limit = most > 0 ? static_cast<size_t>(most) : 0;
   return text.first(std::min(limit, text.size()));
 }
 
@@ -73,9 +73,11 @@ void TerminateArea(std::span<uint8_t> area, size_t got) {
   if (!ended) area.back() = kMemoEnd;
 }
 
-// The blocks the longest memo takes: its text (at most MaxMemoSize - 1 bytes) and its
+// The blocks the longest memo takes: its text (at most max_memo_size - 1 bytes) and its
 // first end byte.
-int64_t LongestMemoBlocks() { return (std::max<int64_t>(Settings.max_memo_size, 1) - 1) / kMemoBlockSize + 1; }
+int64_t LongestMemoBlocks(const MemoHandle& memo) {
+  return (std::max<int64_t>(memo.options.max_memo_size, 1) - 1) / kMemoBlockSize + 1;
+}
 
 // The block a new memo starts at. NextBlock may point one block past the file's last
 // one (a memo of a whole number of blocks leaves its last block unwritten), and further
@@ -90,7 +92,7 @@ DbStatus FreeBlock(MemoHandle& memo, size_t n, int32_t& block) {
   const DbStatus status = Noted(platform::FileSize(memo.file, size));
   if (status != kOk) return status;
   const int64_t blocks_in_file = (size + kMemoBlockSize - 1) / kMemoBlockSize;
-  if (memo.next_block > blocks_in_file + 1 + LongestMemoBlocks()) return kDamagedMemo;
+  if (memo.next_block > blocks_in_file + 1 + LongestMemoBlocks(memo)) return kDamagedMemo;
   const int64_t blocks_in_use = (size - 1 + kMemoBlockSize - 1) / kMemoBlockSize;
   const int64_t start = std::max<int64_t>(memo.next_block, blocks_in_use);
   const int64_t after = start + static_cast<int64_t>(n / kMemoBlockSize) + 1;
@@ -107,12 +109,12 @@ size_t MemoEndBytes(size_t text_length, MemoPlace place) {
 }
 
 DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {
-  if (Settings.max_memo_size < 3) return kNoMemory;
+  if (memo.options.max_memo_size < 3) return kNoMemory;
   if (memo.status == kMemoNotOpen) return kMemoNotOpen;
   int32_t block = 0;
   DbStatus status = MemoReference(block_text, block);
   if (status != kOk) return status;
-  const std::span<uint8_t> area = TextArea(text);
+  const std::span<uint8_t> area = TextArea(memo, text);
   size_t got = 0;
   status = SeekTo(memo.file, BlockOffset(block));
   // Piece by piece up to the end byte: a short memo costs one small read, however
@@ -130,7 +132,7 @@ DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view bl
 
 DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& block_text) {
   if (memo.status == kMemoNotOpen) return kMemoNotOpen;
-  const std::span<uint8_t> area = TextArea(text);
+  const std::span<uint8_t> area = TextArea(memo, text);
   if (area.empty()) return kBufferTooSmall;
   DbStatus status = ReadMemoHeader(memo);
   if (status != kOk) return status;
@@ -152,7 +154,7 @@ DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view
   int32_t block = 0;
   DbStatus status = MemoReference(TrimText(block_text, 'L'), block);
   if (status != kOk) return status;
-  const std::span<uint8_t> area = TextArea(text);
+  const std::span<uint8_t> area = TextArea(memo, text);
   if (area.empty()) return kBufferTooSmall;
   int64_t size = 0;
   status = Noted(platform::FileSize(memo.file, size));

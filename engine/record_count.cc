@@ -9,7 +9,6 @@
 #include "engine/file_steps.h"
 #include "engine/record_window.h"
 #include "engine/records.h"
-#include "engine/settings.h"
 #include "engine/status_text.h"
 #include "platform/heap.h"
 
@@ -71,8 +70,9 @@ DbStatus OnlyEndBytesFrom(TableHandle& table, int64_t from, int64_t size, bool& 
 
 // The count refused, naming what the header says and what the file holds; or, as
 // the packer's repair, replaced by the records present.
-DbStatus CountDamage(std::array<uint8_t, kHeaderSize>& header, int32_t counted, int64_t present) {
-  if (!Settings.take_records_present) {
+DbStatus CountDamage(const TableHandle& table, std::array<uint8_t, kHeaderSize>& header, int32_t counted,
+                     int64_t present) {
+  if (!table.options.take_records_present) {
     LastDamageText = CountDamageText(counted, static_cast<int32_t>(present));
     return kDamagedTable;
   }
@@ -96,7 +96,7 @@ DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& h
       LongToBytes(static_cast<int32_t>(lengths), CountBytes(header));
       return kOk;
     }
-    return Noted(CountDamage(header, counted, lengths));
+    return Noted(CountDamage(table, header, counted, lengths));
   }
 
   // Anything a record long past the counted records is looked at: a sound table ends
@@ -106,10 +106,10 @@ DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& h
   int64_t uncounted = 0;
   status = Noted(SlotsThroughLastWhole(table, end, size, most - counted, uncounted));
   if (status != kOk || uncounted == 0) return status;
-  if (uncounted == 1 && !Settings.take_records_present) {
+  if (uncounted == 1 && !table.options.take_records_present) {
     bool only_end = false;
     status = Noted(OnlyEndBytesFrom(table, end + table.RecordLength(), size, only_end));
     if (status != kOk || only_end) return status;
   }
-  return Noted(CountDamage(header, counted, counted + uncounted));
+  return Noted(CountDamage(table, header, counted, counted + uncounted));
 }

@@ -17,6 +17,6 @@
 // nothing but the end bytes after it leaves the count as it is. A negative count, one
 // further ahead, or more whole records past it is refused with kDamagedTable and
 // LastDamageText naming the count and the records present; with
-// Settings.TakeRecordsPresent (the packer's repair) the count becomes the records
+// options.take_records_present (the packer's repair) the count becomes the records
 // present instead, and the whole records past it are counted.
 [[nodiscard]] DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& header);

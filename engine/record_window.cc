@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "engine/file_steps.h"
-#include "engine/settings.h"
 #include "engine/table.h"
 #include "platform/heap.h"
 
@@ -14,15 +13,15 @@ namespace {
 constexpr int32_t kMaxBufferBytes = 65535;  // BufferBytes is a 16-bit quantity
 constexpr size_t kWindowHeapReserve = 256;
 
-int32_t CapacityFromSettings(int32_t record_length) {
+int32_t CapacityFromOptions(const TableOptions& options, int32_t record_length) {
   int32_t capacity;
-  if (Settings.window_records > 0) {
-    capacity = Settings.window_records;
+  if (options.window_records > 0) {
+    capacity = options.window_records;
   } else {
-    const int32_t budget = std::max<int32_t>(Settings.window_bytes, record_length);
+    const int32_t budget = std::max<int32_t>(options.window_bytes, record_length);
     capacity = budget / record_length;
   }
-  // Settings that would overflow the 16-bit buffer size are clamped to what fits.
+  // Options that would overflow the 16-bit buffer size are clamped to what fits.
   return std::clamp<int32_t>(capacity, 1, kMaxBufferBytes / record_length);
 }
 
@@ -35,8 +34,8 @@ std::span<uint8_t> WindowRecords(TableHandle& table, int32_t count) {
 DbStatus SetupWindow(TableHandle& table) {
   const int32_t record_length = table.RecordLength();
   if (record_length == 0) return kDamagedTable;  // refused at open already; never divide by it
-  table.load_strategy = Settings.load_strategy;
-  table.window_capacity = CapacityFromSettings(record_length);
+  table.load_strategy = table.options.load_strategy;
+  table.window_capacity = CapacityFromOptions(table.options, record_length);
   table.window_first = 1;
   table.window_count = table.window_capacity;
   table.buffer_bytes = static_cast<uint16_t>(table.window_capacity * record_length);

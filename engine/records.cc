@@ -7,7 +7,6 @@
 #include "engine/byte_coding.h"
 #include "engine/file_steps.h"
 #include "engine/record_window.h"
-#include "engine/settings.h"
 #include "engine/table.h"
 #include "platform/heap.h"
 
@@ -36,7 +35,7 @@ DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out
 
   table.current_record = rec_no;
   // In shared mode with write-through every read goes to the disk, to see other stations' writes.
-  const bool window_serves = !Settings.write_through || table.share_mode == 1;
+  const bool window_serves = !table.options.write_through || table.share_mode == 1;
   if (!window_serves || !InWindow(table, rec_no)) {
     DbStatus status = table.load_strategy == 1 ? LoadWindowAround(table, rec_no) : LoadWindowAt(table, rec_no);
     if (status == kOk && !InWindow(table, rec_no)) status = kRecordOutOfRange;
@@ -79,11 +78,11 @@ DbStatus AppendRecord(TableHandle& table, const RecordBuffer& record) {
   // could reach the disk alone and leave a hole of zeros where the record belongs.
   DbStatus status = PutRecord(table, new_count, record, kAppendEndMarks);
   if (status != kOk) {
-    if (Settings.write_through && status != kRecordOutOfRange) TakeBackAppend(table, new_count);
+    if (table.options.write_through && status != kRecordOutOfRange) TakeBackAppend(table, new_count);
     return status;
   }
   AddToCounts(table, +1);  // the record count is now new_count
-  if (Settings.write_through) {
+  if (table.options.write_through) {
     status = WriteAt(table.file, 0, table.header);
     // The header on disk does not count the record: neither does the handle, so the
     // next append takes the same place instead of leaving this record behind it.
@@ -104,7 +103,7 @@ int16_t DeletedState(uint8_t deletion_byte) {
 }
 
 DbStatus ReadRecord(TableHandle& table, int32_t rec_no, RecordBuffer& out, int16_t& deleted) {
-  return ReadThroughWindow(table, rec_no, out, !Settings.pointer_mode, deleted);
+  return ReadThroughWindow(table, rec_no, out, !table.options.pointer_mode, deleted);
 }
 
 DbStatus WriteRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record) {
@@ -144,7 +143,7 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
   table.buffer_dirty = true;
 
   DbStatus status = kOk;
-  if (Settings.write_through) {
+  if (table.options.write_through) {
     std::span<const uint8_t> bytes = std::span(record).first(record_length);
     RecordBuffer with_trailer;
     if (!trailer.empty()) {
@@ -184,7 +183,7 @@ DbStatus InsertRecord(TableHandle& table, int32_t position, const RecordBuffer& 
   DbStatus status = WriteRecord(table, position, record);
   if (status != kOk) return status;
   AddToCounts(table, +1);
-  if (Settings.write_through) status = WriteAt(table.file, 0, table.header);
+  if (table.options.write_through) status = WriteAt(table.file, 0, table.header);
   return status;
 }
 

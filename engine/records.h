@@ -18,7 +18,7 @@ int16_t DeletedState(uint8_t deletion_byte);
 
 // Deleted: 0 when byte 0 is a blank, 1 when "*", -1 otherwise (also after a failed read).
 // Out of range: 502 and a buffer of record-length zero bytes; a failed read zeroes it too.
-// With Settings.PointerMode on nothing is copied: the record is only brought into the window.
+// With options.pointer_mode on nothing is copied: the record is only brought into the window.
 [[nodiscard]] DbStatus ReadRecord(TableHandle& table, int32_t rec_no, RecordBuffer& out, int16_t& deleted);
 // rec_no 1 .. RecordCount + 1; the last one puts the record after the end without counting it.
 // A record shorter than the record length is refused with kBufferTooSmall.

@@ -11,7 +11,6 @@
 #include "engine/locks.h"
 #include "engine/record_count.h"
 #include "engine/record_window.h"
-#include "engine/settings.h"
 #include "engine/share_mode.h"
 #include "engine/status_text.h"
 #include "platform/heap.h"
@@ -63,20 +62,22 @@ uint16_t TableHandle::RecordLength() const {
 
 int32_t TableHandle::HeaderRecordCount() const { return LongFromBytes(CountBytes(header)); }
 
-DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out) {
+DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out,
+                   const TableOptions& options) {
   out.reset();
   LastDamageText.clear();
   if (platform::LargestFreeBlock() < sizeof(TableHandle)) return kNoMemory;
   auto table = std::make_unique<TableHandle>();
+  table->options = options;
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);  // its answer does not matter
 
-  DbStatus status = Noted(platform::OpenFile(name, table->file));
+  DbStatus status = Noted(platform::OpenFile(name, table->file, options.env));
   if (status != kOk) return status;
 
   if (IsShared(open_mode)) {
     table->share_mode = ShareModeFor(open_mode);
     table->lock_state = 0;
-    (void)LockTableHeader(*table, kLockWait);  // the open goes on where locking is not supported
+    (void)LockTableHeader(*table, kLockWait, options.open_patience);  // the open goes on where locking is not supported
   }
   std::vector<uint8_t> head;
   status = ReadHeaderAndDirectory(*table, head);
@@ -127,7 +128,7 @@ DbStatus CloseTable(std::unique_ptr<TableHandle>& table) {
   // caller's header lock. Writing the copy again here, when no lock is held, would put
   // back a record count that another station has raised since: its calls would be lost.
   DbStatus header_status = kOk;
-  if (table->header_dirty && !Settings.write_through) header_status = WriteFrom(table->file, table->header);
+  if (table->header_dirty && !table->options.write_through) header_status = WriteFrom(table->file, table->header);
   DbStatus window_status = kOk;
   if (table->buffer_dirty) window_status = FlushWindow(*table, table->window_first);
   if (header_status != kOk) return Noted(header_status);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/settings.h"
 #include "engine/status.h"
+#include "engine/table_options.h"
 #include "platform/files.h"
 
 constexpr int kHeaderSize = 32;        // version, date, record count, lengths, reserved
@@ -50,6 +50,7 @@ struct TableHandle {
   int32_t window_count = 0;
   uint16_t buffer_bytes = 0;
   bool buffer_dirty = false;
+  TableOptions options;  // as given at open
 
   // Convenience readers of the header copy.
   uint16_t HeaderLength() const;
@@ -65,9 +66,10 @@ struct TableHandle {
 // under the header lock, as record_count.h says: an append cut short opens with the
 // records it left, any other count that is not the records present is refused with
 // kDamagedTable and LastDamageText naming both numbers (unless
-// Settings.TakeRecordsPresent). Window settings beyond the 16-bit BufferBytes are
-// clamped to fit.
-[[nodiscard]] DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out);
+// options.take_records_present). Window options beyond the 16-bit BufferBytes are
+// clamped to fit. The options stay in the handle: every later call on it goes by them.
+[[nodiscard]] DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out,
+                                 const TableOptions& options = {});
 // Writes back a dirty header and window, closes, frees, and sets `table` to none.
 // A failure before the close leaves the table open and usable.
 [[nodiscard]] DbStatus CloseTable(std::unique_ptr<TableHandle>& table);

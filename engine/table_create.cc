@@ -48,7 +48,7 @@ std::vector<uint8_t> TableImage(const TableLayout& layout, uint16_t header_lengt
 
 }  // namespace
 
-DbStatus CreateTable(const std::string& name, const TableLayout& layout) {
+DbStatus CreateTable(const std::string& name, const TableLayout& layout, const platform::FileEnv* env) {
   if (layout.fields.size() > static_cast<size_t>(kMaxFields)) return kDamagedTable;
   int64_t record_length = 1;
   for (const FieldDescriptor& field : layout.fields) record_length += field.length;
@@ -59,7 +59,7 @@ DbStatus CreateTable(const std::string& name, const TableLayout& layout) {
   const std::vector<uint8_t> image = TableImage(layout, header_length, static_cast<uint16_t>(record_length));
 
   platform::File file;
-  DbStatus status = Noted(platform::CreateFile(name, file));
+  DbStatus status = Noted(platform::CreateFile(name, file, env));
   if (status != kOk) return status;
   status = WriteFrom(file, image);
   const DbStatus close_status = platform::CloseFile(file);

@@ -17,4 +17,5 @@ struct TableLayout {
   uint8_t language_driver = 0x01;  // header offset 29; 0x01 marks code page 437
   std::vector<FieldDescriptor> fields;
 };
-[[nodiscard]] DbStatus CreateTable(const std::string& name, const TableLayout& layout);
+[[nodiscard]] DbStatus CreateTable(const std::string& name, const TableLayout& layout,
+                                   const platform::FileEnv* env = nullptr);

@@ -24,7 +24,6 @@
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
 #include "engine/records.h"
-#include "engine/settings.h"
 #include "engine/table.h"
 #include "platform/files.h"
 
@@ -73,12 +72,12 @@ void ExerciseFields(TableHandle& table, RecordBuffer& record, std::string_view p
                                                        std::string_view("MEMO\0FLD", 8)};
   char field_type = 0;
   std::string value;
-  for (const FieldDescriptor& field : table.Fields) {
-    if (GetFieldText(table, field.Name, field_type, record, value) == kOk && field.FieldType == 'M' &&
+  for (const FieldDescriptor& field : table.fields) {
+    if (GetFieldText(table, field.name, field_type, record, value) == kOk && field.field_type == 'M' &&
         memo_references.size() < 16) {
       memo_references.push_back(value);
     }
-    (void)PutFieldText(table, field.Name, field_type, record, put_value);
+    (void)PutFieldText(table, field.name, field_type, record, put_value);
   }
   for (std::string_view name : kMissingNames) {
     (void)GetFieldText(table, name, field_type, record, value);
@@ -87,7 +86,7 @@ void ExerciseFields(TableHandle& table, RecordBuffer& record, std::string_view p
 }
 
 void ExerciseMemo(MemoHandle& memo, const std::vector<std::string>& references) {
-  std::vector<uint8_t> text(static_cast<size_t>(std::max(Settings.MaxMemoSize, 1)));
+  std::vector<uint8_t> text(static_cast<size_t>(std::max(memo.options.max_memo_size, 1)));
   for (const std::string& reference : references) (void)ReadMemo(memo, text, reference);
 
   std::array<uint8_t, 16> note{};
@@ -106,21 +105,21 @@ void ExerciseTable(TableHandle& table, std::string_view put_value, std::vector<s
   RecordBuffer record;
   int16_t deleted = 0;
   (void)ReadRecord(table, 0, record, deleted);
-  const int32_t last = std::min(table.RecordCount, kMaxRecordsRead);
+  const int32_t last = std::min(table.record_count, kMaxRecordsRead);
   for (int32_t n = 1; n <= last; ++n) {
     if (ReadRecord(table, n, record, deleted) == kOk) ExerciseFields(table, record, put_value, memo_references);
   }
-  (void)ReadRecord(table, table.RecordCount + 1, record, deleted);
+  (void)ReadRecord(table, table.record_count + 1, record, deleted);
 
   record.assign(table.RecordLength(), ' ');
   ExerciseFields(table, record, put_value, memo_references);
-  (void)InsertRecord(table, AppendAtEnd, record);
-  if (table.RecordCount <= kMaxRecordsMoved) {
+  (void)InsertRecord(table, kAppendAtEnd, record);
+  if (table.record_count <= kMaxRecordsMoved) {
     (void)WriteRecord(table, 1, record);
     (void)InsertRecord(table, 1, record);
     (void)RemoveRecord(table, 1);
   } else {
-    (void)RemoveRecord(table, table.RecordCount);  // the last record: nothing moves
+    (void)RemoveRecord(table, table.record_count);  // the last record: nothing moves
   }
 }
 
@@ -138,11 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WriteWholeFile(files.table, table_bytes);
   WriteWholeFile(files.memo, memo_bytes);
 
+  platform::FileEnv env;
   if (flags & 0x80) {
     const int failing_op = 1 + ((flags >> 2) & 31);
-    platform::SetFileFaultHook([failing_op, count = 0](platform::FileOp, const std::string&) mutable {
+    env.fault_hook = [failing_op, count = 0](platform::FileOp, const std::string&) mutable {
       return static_cast<platform::IoStatus>(++count == failing_op ? kDosAccessDenied : 0);
-    });
+    };
   }
   const int open_mode = flags & 1;
   const std::string_view put_value = AsText(memo_bytes.first(std::min<size_t>(memo_bytes.size(), 24)));
@@ -155,16 +155,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::unique_ptr<TableHandle> table;
-  if (OpenTable(files.table, open_mode, table) == kOk) ExerciseTable(*table, put_value, memo_references);
+  if (OpenTable(files.table, open_mode, table, {.env = &env}) == kOk) ExerciseTable(*table, put_value, memo_references);
   std::unique_ptr<MemoHandle> memo;
-  if (OpenMemoFile(files.memo, open_mode, memo) == kOk) ExerciseMemo(*memo, memo_references);
+  if (OpenMemoFile(files.memo, open_mode, memo, {.env = &env}) == kOk) ExerciseMemo(*memo, memo_references);
 
   if (memo) (void)CloseMemoFile(memo);
   if (table && CloseTable(table) != kOk) {
-    platform::SetFileFaultHook({});
+    env.fault_hook = {};
     (void)CloseTable(table);  // a failed close leaves the table open: close it for real
   }
-  platform::SetFileFaultHook({});
   std::error_code ignored;
   std::filesystem::remove_all(files.dir, ignored);
   return 0;

@@ -9,7 +9,6 @@
 #include "calls/call_table_layout.h"
 #include "engine/field_directory.h"
 #include "engine/records.h"
-#include "engine/settings.h"
 #include "engine/status.h"
 #include "engine/text.h"
 #include "pack/pack_stamp.h"
@@ -29,7 +28,7 @@ int64_t BlocksIn(int64_t memo_size) { return (memo_size + kMemoBlockSize - 1) / 
 // the one a whole-block memo leaves unwritten and the longest memo (the hole a header
 // kept without its text leaves).
 bool NextBlockDamaged(int32_t next_block, int64_t memo_size) {
-  const int64_t longest_memo = (std::max<int64_t>(Settings.max_memo_size, 1) - 1) / kMemoBlockSize + 1;
+  const int64_t longest_memo = (kMemoBufferSize - 1) / kMemoBlockSize + 1;
   return next_block < 1 || next_block > BlocksIn(memo_size) + 1 + longest_memo;
 }
 }  // namespace
@@ -94,7 +93,7 @@ PackOutcome PairBuilder::FindCallFields(MemoField& memo_field) {
 
 PackOutcome PairBuilder::StartNewFiles() {
   DbStatus status = CreateMemoFile(paths_.Of(kNewMemoName));
-  if (status == kOk) status = OpenMemoFile(paths_.Of(kNewMemoName), kSingleUserMode, new_memo_file_);
+  if (status == kOk) status = OpenMemoFile(paths_.Of(kNewMemoName), kSingleUserMode, new_memo_file_, {kMemoBufferSize});
   if (status == kOk) status = memo_copier_.Start(*store_.MemoFile(), *new_memo_file_);
   if (status != kOk) return Failed(PackStep::kNewMemo, status);
 

@@ -2,7 +2,6 @@
 #include "pack/memo_packer.h"
 
 #include "calls/memo_buffer.h"
-#include "engine/settings.h"
 #include "engine/status.h"
 #include "pack/build_phase.h"
 #include "pack/commit_phase.h"
@@ -17,10 +16,10 @@
 MemoPacker::MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines)
     : paths_(std::move(directory)),
       screen_(toolkit, plain_lines),
-      store_(CallFiles{paths_.Of(kTableName), paths_.Of(kMemoName), false}) {}
+      // The pack repairs a table whose header counts more records than it holds.
+      store_(CallFiles{paths_.Of(kTableName), paths_.Of(kMemoName), false, true}) {}
 
 bool MemoPacker::Run() {
-  Settings.max_memo_size = kMemoBufferSize;
   if (!EnoughMemory()) return false;
   screen_.ShowTitle();
 
@@ -83,11 +82,7 @@ bool MemoPacker::PackMemos(std::span<const uint8_t> stations_seen) {
 }
 
 PackOutcome MemoPacker::OpenOldPair() {
-  // The pack repairs a table whose header counts more records than it holds.
-  const bool took_records_present = Settings.take_records_present;
-  Settings.take_records_present = true;
   const DbStatus status = OpenCallFilesShown(store_, screen_.Routines());
-  Settings.take_records_present = took_records_present;
   if (status != kOk) return StepFailed(PackStep::kOpen, status, paths_);
   return {};
 }

@@ -13,14 +13,15 @@
 namespace platform {
 namespace {
 
-FileFaultHook fault_hook;
-bool fault_hook_set = false;  // keeps the usual, hook-less path to one test
+FileEnv& DefaultEnv() {
+  static FileEnv env;
+  return env;
+}
 
-FileObserver observer;
-bool observer_set = false;
+const FileEnv& EnvOr(const FileEnv* env) { return env != nullptr ? *env : DefaultEnv(); }
 
-void Tell(FileEvent event) {
-  if (observer_set) observer(event);
+void Tell(const FileEnv& env, FileEvent event) {
+  if (env.observer) env.observer(event);
 }
 
 FileFailure last_failure;
@@ -31,9 +32,9 @@ IoStatus FailedWithErrno(const std::string& path, int error_number) {
   return RecordFileFailure(path, DosErrorFromErrno(error_number), error_number);
 }
 
-IoStatus AskHook(FileOp op, const std::string& path) {
-  if (!fault_hook_set) return 0;
-  const IoStatus fault = fault_hook(op, path);
+IoStatus AskHook(const FileEnv& env, FileOp op, const std::string& path) {
+  if (!env.fault_hook) return 0;
+  const IoStatus fault = env.fault_hook(op, path);
   return fault == 0 ? 0 : Failed(path, fault);
 }
 
@@ -88,39 +89,45 @@ File::~File() {
 }
 
 File::File(File&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), position_(std::exchange(other.position_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      env_(other.env_),
+      path_(std::move(other.path_)),
+      position_(std::exchange(other.position_, 0)) {}
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    env_ = other.env_;
     path_ = std::move(other.path_);
     position_ = std::exchange(other.position_, 0);
   }
   return *this;
 }
 
-void File::Adopt(int fd, const std::string& path) {
+const FileEnv& File::Env() const { return EnvOr(env_); }
+
+void File::Adopt(int fd, const std::string& path, const FileEnv* env) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
+  env_ = env;
   path_ = path;
   position_ = 0;
 }
 
-IoStatus AskFileFaultHook(FileOp op, const std::string& path) { return AskHook(op, path); }
-
-void SetFileObserver(FileObserver new_observer) {
-  observer_set = static_cast<bool>(new_observer);
-  observer = std::move(new_observer);
+const FileEnv* FileEnv::Plain() {
+  static const FileEnv plain;
+  return &plain;
 }
 
-void SetFileFaultHook(FileFaultHook hook) {
-  fault_hook_set = static_cast<bool>(hook);
-  fault_hook = std::move(hook);
-}
+IoStatus AskFileFaultHook(const File& file, FileOp op) { return AskHook(file.Env(), op, file.Path()); }
 
-IoStatus OpenFile(const std::string& path, File& out) {
-  if (IoStatus fault = AskHook(FileOp::kOpen, path)) return fault;
+void SetFileObserver(FileObserver observer) { DefaultEnv().observer = std::move(observer); }
+
+void SetFileFaultHook(FileFaultHook hook) { DefaultEnv().fault_hook = std::move(hook); }
+
+IoStatus OpenFile(const std::string& path, File& out, const FileEnv* env) {
+  if (IoStatus fault = AskHook(EnvOr(env), FileOp::kOpen, path)) return fault;
   if (NamesNonRegular(path)) return NotRegular(path);
   // Without waiting, and checked again on the descriptor: the name may have been
   // swapped for something else since the look.
@@ -134,24 +141,24 @@ IoStatus OpenFile(const std::string& path, File& out) {
   // Reads and writes of the file itself wait as usual.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  out.Adopt(fd, path);
-  Tell({FileOp::kOpen, path, fd});
+  out.Adopt(fd, path, env);
+  Tell(EnvOr(env), {FileOp::kOpen, path, fd});
   return 0;
 }
 
-IoStatus CreateFile(const std::string& path, File& out) {
-  if (IoStatus fault = AskHook(FileOp::kCreate, path)) return fault;
+IoStatus CreateFile(const std::string& path, File& out, const FileEnv* env) {
+  if (IoStatus fault = AskHook(EnvOr(env), FileOp::kCreate, path)) return fault;
   int fd = OpenRetrying(path, O_RDWR | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return OpenError(errno, path);
-  out.Adopt(fd, path);
-  Tell({FileOp::kCreate, path, fd});
+  out.Adopt(fd, path, env);
+  Tell(EnvOr(env), {FileOp::kCreate, path, fd});
   return 0;
 }
 
 IoStatus CloseFile(File& file) {
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
-  if (IoStatus fault = AskHook(FileOp::kClose, file.Path())) return fault;
-  Tell({FileOp::kClose, file.Path(), file.fd_});
+  if (IoStatus fault = AskHook(file.Env(), FileOp::kClose, file.Path())) return fault;
+  Tell(file.Env(), {FileOp::kClose, file.Path(), file.fd_});
   // The descriptor is gone after close whatever it answers (EINTR included, on Linux).
   int result = ::close(std::exchange(file.fd_, -1));
   file.position_ = 0;
@@ -160,7 +167,7 @@ IoStatus CloseFile(File& file) {
 
 IoStatus SeekFile(File& file, int64_t position) {
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
-  if (IoStatus fault = AskHook(FileOp::kSeek, file.Path())) return fault;
+  if (IoStatus fault = AskHook(file.Env(), FileOp::kSeek, file.Path())) return fault;
   if (position < 0) return Failed(file.Path(), kGeneralFailure);
   file.position_ = position;
   return 0;
@@ -169,7 +176,7 @@ IoStatus SeekFile(File& file, int64_t position) {
 IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got) {
   got = 0;
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
-  if (IoStatus fault = AskHook(FileOp::kRead, file.Path())) return fault;
+  if (IoStatus fault = AskHook(file.Env(), FileOp::kRead, file.Path())) return fault;
   while (got < out.size()) {
     ssize_t n = ::pread(file.fd_, out.data() + got, out.size() - got, file.position_);
     if (n < 0 && errno == EINTR) continue;
@@ -190,7 +197,7 @@ IoStatus ReadExactly(File& file, std::span<uint8_t> out) {
 
 IoStatus WriteAll(File& file, std::span<const uint8_t> data) {
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
-  if (IoStatus fault = AskHook(FileOp::kWrite, file.Path())) return fault;
+  if (IoStatus fault = AskHook(file.Env(), FileOp::kWrite, file.Path())) return fault;
   const int64_t start = file.position_;
   size_t written = 0;
   IoStatus status = 0;
@@ -208,27 +215,27 @@ IoStatus WriteAll(File& file, std::span<const uint8_t> data) {
     written += static_cast<size_t>(n);
     file.position_ += n;
   }
-  if (written > 0) Tell({FileOp::kWrite, file.Path(), file.fd_, start, data.first(written)});
+  if (written > 0) Tell(file.Env(), {FileOp::kWrite, file.Path(), file.fd_, start, data.first(written)});
   return status;
 }
 
 IoStatus TruncateFile(File& file, int64_t length) {
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
-  if (IoStatus fault = AskHook(FileOp::kTruncate, file.Path())) return fault;
+  if (IoStatus fault = AskHook(file.Env(), FileOp::kTruncate, file.Path())) return fault;
   if (length < 0) return Failed(file.Path(), kGeneralFailure);
   int result;
   do {
     result = ::ftruncate(file.Descriptor(), length);
   } while (result < 0 && errno == EINTR);
   if (result != 0) return FailedWithErrno(file.Path(), errno);
-  Tell({FileOp::kTruncate, file.Path(), file.Descriptor(), length});
+  Tell(file.Env(), {FileOp::kTruncate, file.Path(), file.Descriptor(), length});
   return 0;
 }
 
 IoStatus FileSize(File& file, int64_t& size) {
   size = 0;
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
-  if (IoStatus fault = AskHook(FileOp::kSeek, file.Path())) return fault;
+  if (IoStatus fault = AskHook(file.Env(), FileOp::kSeek, file.Path())) return fault;
   struct stat info {};
   if (::fstat(file.Descriptor(), &info) != 0) return FailedWithErrno(file.Path(), errno);
   size = info.st_size;
@@ -237,13 +244,13 @@ IoStatus FileSize(File& file, int64_t& size) {
 
 IoStatus FlushFile(File& file) {
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
-  if (IoStatus fault = AskHook(FileOp::kFlush, file.Path())) return fault;
+  if (IoStatus fault = AskHook(file.Env(), FileOp::kFlush, file.Path())) return fault;
   int result;
   do {
     result = ::fsync(file.Descriptor());
   } while (result < 0 && errno == EINTR);
   if (result != 0) return FailedWithErrno(file.Path(), errno);
-  Tell({FileOp::kFlush, file.Path(), file.Descriptor()});
+  Tell(file.Env(), {FileOp::kFlush, file.Path(), file.Descriptor()});
   return 0;
 }
 
@@ -251,22 +258,22 @@ void StartWriteback(File& file, int64_t offset, int64_t length) {
   if (file.IsOpen() && length > 0) (void)::sync_file_range(file.Descriptor(), offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
-IoStatus RenameFile(const std::string& from, const std::string& to) {
-  if (IoStatus fault = AskHook(FileOp::kRename, from)) return fault;
+IoStatus RenameFile(const std::string& from, const std::string& to, const FileEnv* env) {
+  if (IoStatus fault = AskHook(EnvOr(env), FileOp::kRename, from)) return fault;
   if (::rename(from.c_str(), to.c_str()) != 0) return OpenError(errno, from);
-  Tell({.op = FileOp::kRename, .path = from, .to = &to});
+  Tell(EnvOr(env), {.op = FileOp::kRename, .path = from, .to = &to});
   return 0;
 }
 
-IoStatus DeleteFile(const std::string& path) {
-  if (IoStatus fault = AskHook(FileOp::kDelete, path)) return fault;
+IoStatus DeleteFile(const std::string& path, const FileEnv* env) {
+  if (IoStatus fault = AskHook(EnvOr(env), FileOp::kDelete, path)) return fault;
   if (::unlink(path.c_str()) != 0) return OpenError(errno, path);
-  Tell({FileOp::kDelete, path});
+  Tell(EnvOr(env), {FileOp::kDelete, path});
   return 0;
 }
 
-IoStatus FlushDirectory(const std::string& directory) {
-  if (IoStatus fault = AskHook(FileOp::kFlush, directory)) return fault;
+IoStatus FlushDirectory(const std::string& directory, const FileEnv* env) {
+  if (IoStatus fault = AskHook(EnvOr(env), FileOp::kFlush, directory)) return fault;
   int fd = OpenRetrying(directory, O_RDONLY | O_DIRECTORY, 0);
   if (fd < 0) return OpenError(errno, directory + "/.");
   int result;
@@ -276,7 +283,7 @@ IoStatus FlushDirectory(const std::string& directory) {
   int error_number = errno;
   ::close(fd);
   if (result != 0) return FailedWithErrno(directory, error_number);
-  Tell({.op = FileOp::kFlush, .path = directory, .directory = true});
+  Tell(EnvOr(env), {.op = FileOp::kFlush, .path = directory, .directory = true});
   return 0;
 }
 
@@ -309,8 +316,8 @@ std::string SystemReason(int error_number) { return std::generic_category().mess
 
 // ---- Mode and ownership ----
 
-IoStatus FileAttributesOf(const std::string& path, FileAttributes& out) {
-  if (IoStatus fault = AskHook(FileOp::kStat, path)) return fault;
+IoStatus FileAttributesOf(const std::string& path, FileAttributes& out, const FileEnv* env) {
+  if (IoStatus fault = AskHook(EnvOr(env), FileOp::kStat, path)) return fault;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return OpenError(errno, path);
   out.mode = info.st_mode & 07777;
@@ -319,14 +326,14 @@ IoStatus FileAttributesOf(const std::string& path, FileAttributes& out) {
   return 0;
 }
 
-IoStatus SetFileMode(const std::string& path, uint32_t mode) {
-  if (IoStatus fault = AskHook(FileOp::kChmod, path)) return fault;
+IoStatus SetFileMode(const std::string& path, uint32_t mode, const FileEnv* env) {
+  if (IoStatus fault = AskHook(EnvOr(env), FileOp::kChmod, path)) return fault;
   if (::chmod(path.c_str(), static_cast<mode_t>(mode & 07777)) != 0) return OpenError(errno, path);
   return 0;
 }
 
-IoStatus SetFileOwner(const std::string& path, uint32_t owner, uint32_t group) {
-  if (IoStatus fault = AskHook(FileOp::kChown, path)) return fault;
+IoStatus SetFileOwner(const std::string& path, uint32_t owner, uint32_t group, const FileEnv* env) {
+  if (IoStatus fault = AskHook(EnvOr(env), FileOp::kChown, path)) return fault;
   // chown leaves an id of -1 as it is.
   const uid_t new_owner = owner == kUnchangedId ? static_cast<uid_t>(-1) : static_cast<uid_t>(owner);
   const gid_t new_group = group == kUnchangedId ? static_cast<gid_t>(-1) : static_cast<gid_t>(group);

@@ -19,68 +19,7 @@ using IoStatus = int16_t;  // 0 or a DOS / I/O error number
 
 constexpr IoStatus kGeneralFailure = 31;
 
-class File {
- public:
-  File() = default;
-  ~File();  // closes a file still open
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-
-  bool IsOpen() const { return fd_ >= 0; }
-  int Descriptor() const { return fd_; }  // for the region locks
-  const std::string& Path() const { return path_; }
-  int64_t Position() const { return position_; }
-
- private:
-  friend IoStatus OpenFile(const std::string&, File&);
-  friend IoStatus CreateFile(const std::string&, File&);
-  friend IoStatus CloseFile(File&);
-  friend IoStatus SeekFile(File&, int64_t);
-  friend IoStatus ReadExactly(File&, std::span<uint8_t>);
-  friend IoStatus ReadUpTo(File&, std::span<uint8_t>, size_t&);
-  friend IoStatus WriteAll(File&, std::span<const uint8_t>);
-  void Adopt(int fd, const std::string& path);  // closes a descriptor it held before
-  int fd_ = -1;
-  std::string path_;
-  int64_t position_ = 0;  // kept here: a seek is no system call; reads and writes are positioned
-};
-
-// An existing regular file, read/write. A device, a FIFO or a socket under the name
-// (also through a link) is refused with 5 and FileFailure::not_regular: the call files
-// are never read from, or replaced by, anything else. A FIFO's open never waits; a
-// directory fails as the system's open fails it ("Is a directory").
-IoStatus OpenFile(const std::string& path, File& out);
-IoStatus CreateFile(const std::string& path, File& out);  // create, or empty an existing one
-IoStatus CloseFile(File& file);
-IoStatus SeekFile(File& file, int64_t position);  // sets the position only
-// Reads exactly out.size() bytes at the current position; fewer is 100 (short read).
-IoStatus ReadExactly(File& file, std::span<uint8_t> out);
-// Reads up to out.size() bytes; `got` tells how many. Fewer at the end is not an error.
-IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got);
-// Writes all of `data`; fewer is 101 (short write).
-IoStatus WriteAll(File& file, std::span<const uint8_t> data);
-IoStatus TruncateFile(File& file, int64_t length);  // cut at `length`; the position stays
-IoStatus FileSize(File& file, int64_t& size);       // asks the hook as a kSeek
-IoStatus FlushFile(File& file);                     // to stable storage (fsync)
-// Asks the system to start writing `length` bytes from `offset` to the disk now, without
-// waiting: a later FlushFile then has less left to wait for. It promises nothing about
-// what is on the disk, so it answers nothing and no observer hears of it.
-void StartWriteback(File& file, int64_t offset, int64_t length);
-IoStatus RenameFile(const std::string& from, const std::string& to);  // replaces `to` atomically
-IoStatus DeleteFile(const std::string& path);
-IoStatus FlushDirectory(const std::string& directory);  // makes renames and deletes durable (kFlush)
-bool FileExists(const std::string& path);
-// Whether the name the file was opened by still names that file (the same device and
-// inode): false once it was renamed away or replaced, or when either look fails. A look
-// only: it asks no hook and records no failure.
-bool StillAtItsPath(const File& file);
-// The DOS shareable attribute (0x80) has no counterpart here: a no-op that succeeds.
-IoStatus MarkShareable(const std::string& path);
-
-// The one place errno becomes a DOS error number.
-IoStatus DosErrorFromErrno(int error_number);
+class File;
 
 // Test seam: every file operation asks the hook first; a non-zero answer fails the
 // operation with that status before it touches the file. Tests use it to fail the
@@ -103,15 +42,12 @@ enum class FileOp {
   kChown,
 };
 using FileFaultHook = std::function<IoStatus(FileOp op, const std::string& path)>;
-void SetFileFaultHook(FileFaultHook hook);  // an empty hook removes it
-// What the hook answers for `op` on `path` (0 without a hook): for the region locks.
-IoStatus AskFileFaultHook(FileOp op, const std::string& path);
 
 // Test seam: after each operation that changes what a disk would hold, the observer
 // is told what it did, with the written bytes and where they went, so that a test can
 // play the operations back as a disk that lost its power would keep them. Opens and
 // closes are told too, to tie descriptors to files. Without an observer it costs one
-// test of a flag.
+// test of an empty function.
 struct FileEvent {
   FileOp op;                         // kOpen, kCreate, kClose, kWrite, kTruncate, kFlush, kRename, kDelete
   const std::string& path;           // the file's path as opened; the directory for a directory flush
@@ -122,7 +58,92 @@ struct FileEvent {
   bool directory = false;            // a kFlush of a directory
 };
 using FileObserver = std::function<void(const FileEvent& event)>;
+
+// What the file operations ask and tell, handed to them as a storage library hands
+// its environment: the calls that name a path take it, an open or create keeps it in
+// the File for every later operation on it (the region locks included). It must
+// outlive the files opened with it. Either member may be empty.
+struct FileEnv {
+  FileFaultHook fault_hook;
+  FileObserver observer;
+  static const FileEnv* Plain();  // no hook and no observer: what the programs use
+};
+// A call given no env (nullptr) goes by the process's default env, as plain as Plain
+// unless set here. The memo packer does not hand an env to its file calls yet: its
+// tests set the default.
+void SetFileFaultHook(FileFaultHook hook);    // an empty hook removes it
 void SetFileObserver(FileObserver observer);  // an empty observer removes it
+// What the hook of the env `file` was opened with answers for `op` (0 without a hook):
+// for the region locks.
+IoStatus AskFileFaultHook(const File& file, FileOp op);
+
+class File {
+ public:
+  File() = default;
+  ~File();  // closes a file still open
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }  // for the region locks
+  const std::string& Path() const { return path_; }
+  int64_t Position() const { return position_; }
+  const FileEnv& Env() const;  // the env it was opened with
+
+ private:
+  friend IoStatus OpenFile(const std::string&, File&, const FileEnv*);
+  friend IoStatus CreateFile(const std::string&, File&, const FileEnv*);
+  friend IoStatus CloseFile(File&);
+  friend IoStatus SeekFile(File&, int64_t);
+  friend IoStatus ReadExactly(File&, std::span<uint8_t>);
+  friend IoStatus ReadUpTo(File&, std::span<uint8_t>, size_t&);
+  friend IoStatus WriteAll(File&, std::span<const uint8_t>);
+  void Adopt(int fd, const std::string& path, const FileEnv* env);  // closes a descriptor it held before
+  int fd_ = -1;
+  const FileEnv* env_ = nullptr;  // none: the process's default
+  std::string path_;
+  int64_t position_ = 0;  // kept here: a seek is no system call; reads and writes are positioned
+};
+
+// An existing regular file, read/write. A device, a FIFO or a socket under the name
+// (also through a link) is refused with 5 and FileFailure::not_regular: the call files
+// are never read from, or replaced by, anything else. A FIFO's open never waits; a
+// directory fails as the system's open fails it ("Is a directory").
+IoStatus OpenFile(const std::string& path, File& out, const FileEnv* env = nullptr);
+// Creates, or empties an existing one.
+IoStatus CreateFile(const std::string& path, File& out, const FileEnv* env = nullptr);
+IoStatus CloseFile(File& file);
+IoStatus SeekFile(File& file, int64_t position);  // sets the position only
+// Reads exactly out.size() bytes at the current position; fewer is 100 (short read).
+IoStatus ReadExactly(File& file, std::span<uint8_t> out);
+// Reads up to out.size() bytes; `got` tells how many. Fewer at the end is not an error.
+IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got);
+// Writes all of `data`; fewer is 101 (short write).
+IoStatus WriteAll(File& file, std::span<const uint8_t> data);
+IoStatus TruncateFile(File& file, int64_t length);  // cut at `length`; the position stays
+IoStatus FileSize(File& file, int64_t& size);       // asks the hook as a kSeek
+IoStatus FlushFile(File& file);                     // to stable storage (fsync)
+// Asks the system to start writing `length` bytes from `offset` to the disk now, without
+// waiting: a later FlushFile then has less left to wait for. It promises nothing about
+// what is on the disk, so it answers nothing and no observer hears of it.
+void StartWriteback(File& file, int64_t offset, int64_t length);
+// Replaces `to` atomically.
+IoStatus RenameFile(const std::string& from, const std::string& to, const FileEnv* env = nullptr);
+IoStatus DeleteFile(const std::string& path, const FileEnv* env = nullptr);
+// Makes renames and deletes durable (kFlush).
+IoStatus FlushDirectory(const std::string& directory, const FileEnv* env = nullptr);
+bool FileExists(const std::string& path);
+// Whether the name the file was opened by still names that file (the same device and
+// inode): false once it was renamed away or replaced, or when either look fails. A look
+// only: it asks no hook and records no failure.
+bool StillAtItsPath(const File& file);
+// The DOS shareable attribute (0x80) has no counterpart here: a no-op that succeeds.
+IoStatus MarkShareable(const std::string& path);
+
+// The one place errno becomes a DOS error number.
+IoStatus DosErrorFromErrno(int error_number);
 
 // ---- The latest failure ----
 // Every file operation that fails leaves its path and the system's reason here, as
@@ -148,8 +169,8 @@ struct FileAttributes {
   uint32_t group = 0;  // group id
 };
 constexpr uint32_t kUnchangedId = 0xffffffff;  // SetFileOwner leaves that id as it is
-IoStatus FileAttributesOf(const std::string& path, FileAttributes& out);
-IoStatus SetFileMode(const std::string& path, uint32_t mode);
-IoStatus SetFileOwner(const std::string& path, uint32_t owner, uint32_t group);
+IoStatus FileAttributesOf(const std::string& path, FileAttributes& out, const FileEnv* env = nullptr);
+IoStatus SetFileMode(const std::string& path, uint32_t mode, const FileEnv* env = nullptr);
+IoStatus SetFileOwner(const std::string& path, uint32_t owner, uint32_t group, const FileEnv* env = nullptr);
 
 }  // namespace platform

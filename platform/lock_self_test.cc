@@ -81,13 +81,13 @@ IoStatus TakeProbeByte(File& file) {
 
 }  // namespace
 
-std::vector<LockTestResult> TestLocksExclude(const std::vector<std::string>& paths) {
+std::vector<LockTestResult> TestLocksExclude(const std::vector<std::string>& paths, const FileEnv* env) {
   std::vector<LockTestResult> results(paths.size(), LockTestResult::kLocksExclude);
   std::vector<File> files(paths.size());
   std::vector<std::string> probed;  // the files whose probe byte is held here
   std::vector<size_t> probed_at;
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (OpenFile(paths[i], files[i]) != 0) {
+    if (OpenFile(paths[i], files[i], env) != 0) {
       results[i] = LockTestResult::kFileNotOpened;
       continue;
     }

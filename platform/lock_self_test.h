@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace platform {
 
 // 2^31 + 1: beyond any data, past the memo file's lock (bytes 0 to 2^31 - 2 of
@@ -34,8 +36,11 @@ enum class LockTestResult {
 // While another program's test holds the probe byte, the test tries again for up to a
 // second; refused all that time, it answers kLocksExclude: that refusal is the proof.
 // The files are tested together, by one child: one answer each, in their order.
-std::vector<LockTestResult> TestLocksExclude(const std::vector<std::string>& paths);
-inline LockTestResult TestLocksExclude(const std::string& path) { return TestLocksExclude(std::vector{path}).front(); }
+// The files are opened with `env` (none: the process's default).
+std::vector<LockTestResult> TestLocksExclude(const std::vector<std::string>& paths, const FileEnv* env = nullptr);
+inline LockTestResult TestLocksExclude(const std::string& path, const FileEnv* env = nullptr) {
+  return TestLocksExclude(std::vector{path}, env).front();
+}
 
 // Test seam: stands in for the forked child's try at `path`; an empty hook forks again.
 using LockProbeHook = std::function<LockProbe(const std::string& path)>;

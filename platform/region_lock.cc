@@ -23,7 +23,7 @@ int SetDescriptorLock(int descriptor, short type, int64_t offset, int64_t length
 IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wait) {
   if (!file.IsOpen()) return kNotOpen;
   const FileOp op = type == F_UNLCK ? FileOp::kUnlock : FileOp::kLock;
-  if (IoStatus fault = AskFileFaultHook(op, file.Path())) return fault;
+  if (IoStatus fault = AskFileFaultHook(file, op)) return fault;
   const int error_number = SetDescriptorLock(file.Descriptor(), type, offset, length, wait);
   if (error_number == 0) return 0;
   const IoStatus status =

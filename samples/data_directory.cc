@@ -56,9 +56,9 @@ StepFailure FillCalls(const std::string& table_path, const std::string& memo_pat
                       const DataDirectoryOptions& options) {
   std::unique_ptr<TableHandle> table;
   std::unique_ptr<MemoHandle> memo;
-  DbStatus status = OpenTable(table_path, 0, table);
+  DbStatus status = OpenTable(table_path, 0, table, {.env = options.env});
   if (status != kOk) return {"cannot open " + table_path, status};
-  status = OpenMemoFile(memo_path, 0, memo);
+  status = OpenMemoFile(memo_path, 0, memo, {.env = options.env});
   if (status != kOk) {
     (void)CloseTable(table);
     return {"cannot open " + memo_path, status};
@@ -90,10 +90,10 @@ StepFailure FillCalls(const std::string& table_path, const std::string& memo_pat
 // was created (and so may have been emptied).
 StepFailure WriteDataFiles(const std::string& table_path, const std::string& memo_path, const TableLayout& layout,
                            const DataDirectoryOptions& options, bool& memo_begun) {
-  DbStatus status = CreateTable(table_path, layout);
+  DbStatus status = CreateTable(table_path, layout, options.env);
   if (status != kOk) return {"cannot create " + table_path, status};
   memo_begun = true;
-  status = CreateMemoFile(memo_path);
+  status = CreateMemoFile(memo_path, options.env);
   if (status != kOk) return {"cannot create " + memo_path, status};
   if (options.calls == 0) return {};
   return FillCalls(table_path, memo_path, options);
@@ -131,8 +131,8 @@ DataDirectoryResult MakeDataDirectory(const std::string& directory, const DataDi
   const StepFailure failure = WriteDataFiles(table_path, memo_path, layout, options, memo_begun);
   if (failure.status != kOk) {
     // A half-made directory is worse than none: take away what this run began to write.
-    (void)platform::DeleteFile(table_path);
-    if (memo_begun) (void)platform::DeleteFile(memo_path);
+    (void)platform::DeleteFile(table_path, options.env);
+    if (memo_begun) (void)platform::DeleteFile(memo_path, options.env);
     return Failure(failure.step, failure.status);
   }
 

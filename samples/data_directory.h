@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/status.h"
+#include "platform/files.h"
 
 struct CalendarDay {
   int year = 1990;  // full year, e.g. 1994
@@ -17,8 +18,9 @@ struct DataDirectoryOptions {
   int64_t calls = 0;
   int deleted_percent = 0;  // 0..100: share of the calls marked deleted
   uint64_t seed = 1;
-  bool force = false;                // replace existing D3.DBF / D3.DBT
-  std::optional<CalendarDay> today;  // the header date; none = the local date now
+  bool force = false;                      // replace existing D3.DBF / D3.DBT
+  std::optional<CalendarDay> today;        // the header date; none = the local date now
+  const platform::FileEnv* env = nullptr;  // what the file operations go by; none: the process's default
 };
 
 enum class DataDirectoryOutcome { kMade, kRefused, kFailed };

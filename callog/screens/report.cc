@@ -80,7 +80,7 @@ void Report::Export(const ReportedCall& call) {
     return;
   }
   platform::File file;
-  const platform::IoStatus created = platform::CreateFile(name, file);  // replaces a file of that name
+  const platform::IoStatus created = platform::CreateFile(name, file, store_.Env());  // replaces a file of that name
   if (created != 0) {
     routines_.ErrorBox(created, kNotCreated);
     return;

@@ -9,6 +9,7 @@
 #include "toolkit/right_aligned.h"
 #include "find_browse_fixture.h"
 #include "platform/files.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 namespace {
@@ -296,7 +297,7 @@ TEST_F(Browse, KeysThatDoNotMoveReadNothing) {
   StoreNumberedCalls(dir_, 5);
   station_.Open();
   int reads = 0;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     if (op == platform::FileOp::kRead && path.ends_with("D3.DBF")) ++reads;
     return 0;
   });
@@ -308,7 +309,7 @@ TEST_F(Browse, KeysThatDoNotMoveReadNothing) {
   station_.Key(kKeyLeft);
   station_.Key(kKeyEsc);
   station_.program.RunBrowse();
-  platform::SetFileFaultHook({});
+  test_support::SetTestFaultHook({});
   EXPECT_EQ(reads, 2 * reads_for_one_record);
   EXPECT_EQ(PrintedRecordNumbers(dir_), std::vector<int32_t>{1});
 }
@@ -343,7 +344,7 @@ TEST(BrowseNetwork, CallAppendedElsewhereIsReachedByTheNextEndOrDown) {
     station.Key(kKeyDown);
     station.Key(kKeyEsc);
     EXPECT_EQ(station.program.Browse().Run(false).last_rec_no, network ? 7 : 5) << network;
-    platform::SetFileFaultHook({});
+    test_support::SetTestFaultHook({});
     EXPECT_EQ(BumpCount(station), network ? 1 : 2) << network;
     station.Close();
   }
@@ -355,14 +356,14 @@ TEST(BrowseNetwork, RefreshesAtTheStartAndAfterEndDownAndPgDnOnly) {
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), {}, {"/N"});
   station.Open();
   int memo_reopens = 0;  // every refresh reopens the memo file
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     if (op == platform::FileOp::kOpen && path.ends_with("D3.DBT")) ++memo_reopens;
     return 0;
   });
   for (uint16_t key : {kKeyDown, kKeyPgDn, kKeyEnd, kKeyUp, kKeyPgUp, kKeyHome}) station.Key(key);
   station.Key(kKeyEsc);
   station.program.RunBrowse();
-  platform::SetFileFaultHook({});
+  test_support::SetTestFaultHook({});
   EXPECT_EQ(memo_reopens, 1 + 3);  // the start, then End, Down and PgDn
   EXPECT_EQ(CallerShown(station), "CALLER 1");
   EXPECT_EQ(MemoryRow(station, 1).substr(66, 12), "ReadRec#   1");

@@ -11,6 +11,7 @@
 #include "find_browse_fixture.h"
 #include "platform/files.h"
 #include "platform/region_lock.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 namespace {
@@ -140,7 +141,7 @@ TEST(BrowseDeleteRefused, WhenAnotherStationChangedTheCall) {
     station.Type("y");
     station.Key(kKeyEsc);
     const BrowseResult result = station.program.Browse().Run(false);
-    platform::SetFileFaultHook({});
+    test_support::SetTestFaultHook({});
     station.Close();
     EXPECT_TRUE(station.console.ScriptDone()) << network;
     EXPECT_EQ(station.console.BeepCount(), 1) << network;  // the refusal's box
@@ -163,7 +164,7 @@ TEST(BrowseDeleteLocks, NetworkModeWritesUnderTheHeaderLock) {
     Station& station = *owned;
     auto header_free_at_writes = std::make_shared<std::vector<bool>>();
     auto probing = std::make_shared<bool>(false);
-    platform::SetFileFaultHook(
+    test_support::SetTestFaultHook(
         [&dir, header_free_at_writes, probing](platform::FileOp op, const std::string& path) -> platform::IoStatus {
           if (op != platform::FileOp::kWrite || !path.ends_with("D3.DBF") || *probing) return 0;
           *probing = true;
@@ -180,7 +181,7 @@ TEST(BrowseDeleteLocks, NetworkModeWritesUnderTheHeaderLock) {
     station.Type("y");
     station.Key(kKeyEsc);
     station.program.Browse().Run(false);
-    platform::SetFileFaultHook({});
+    test_support::SetTestFaultHook({});
     station.Close();
     EXPECT_EQ(*header_free_at_writes, std::vector<bool>{!network}) << network;
     EXPECT_TRUE(ReadCalls(dir)[0].deleted) << network;

@@ -32,6 +32,7 @@
 #include "samples/data_directory.h"
 #include "tests/support/script_run_out.h"
 #include "tests/support/stored_calls.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 
@@ -95,11 +96,14 @@ struct Station {
         console(clock, colours),
         toolkit(console, clock),
         environment(WithNetdrive(std::move(extra_environment), netdrive)),
-        program(toolkit, std::move(parameters), [this](std::string_view name) -> std::optional<std::string> {
-          auto found = environment.find(std::string(name));
-          if (found == environment.end()) return std::nullopt;
-          return found->second;
-        }) {}
+        program(
+            toolkit, std::move(parameters),
+            [this](std::string_view name) -> std::optional<std::string> {
+              auto found = environment.find(std::string(name));
+              if (found == environment.end()) return std::nullopt;
+              return found->second;
+            },
+            &test_support::TestFileEnv()) {}
 
   // Start-up without the main loop: the call files open.
   void Open() { ASSERT_TRUE(program.OpenCallFiles()); }

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "tests/support/forwarding_console.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 
@@ -118,7 +119,7 @@ inline std::vector<std::string> NetworkParameters(bool network) {
 // test removes it.
 inline void AtTheNextTextFile(std::function<void()> action) {
   auto done = std::make_shared<bool>(false);
-  platform::SetFileFaultHook(
+  test_support::SetTestFaultHook(
       [action = std::move(action), done](platform::FileOp op, const std::string& path) -> platform::IoStatus {
         if (op == platform::FileOp::kCreate && path.ends_with(".TXT") && !*done) {
           *done = true;
@@ -179,10 +180,13 @@ struct WatchedStation {
         script(clock),
         console(script),
         toolkit(console, clock),
-        program(toolkit, {}, [netdrive = dir.path()](std::string_view name) -> std::optional<std::string> {
-          if (name == "NETDRIVE") return netdrive;
-          return std::nullopt;
-        }) {}
+        program(
+            toolkit, {},
+            [netdrive = dir.path()](std::string_view name) -> std::optional<std::string> {
+              if (name == "NETDRIVE") return netdrive;
+              return std::nullopt;
+            },
+            &test_support::TestFileEnv()) {}
 
   platform::FakeClock clock;
   platform::ScriptedConsole script;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "find_browse_fixture.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 namespace {
@@ -202,14 +203,14 @@ TEST_F(Find, ScanReadsTheTableInRunsNotRecordByRecord) {
   StoreNumberedCalls(dir_, kRunTable);
   Open();
   int table_reads = 0;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     if (op == platform::FileOp::kRead && path.ends_with("D3.DBF")) ++table_reads;
     return 0;
   });
   Search("c", "nobody");
   WhenItWaits("k");
   RunFind();
-  platform::SetFileFaultHook({});
+  test_support::SetTestFaultHook({});
   EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_LE(table_reads, kRunTable / 100);
 }
@@ -221,7 +222,7 @@ TEST_F(Find, RecordsChangedBeforeTheirRunIsReachedAreSeenAsTheyNowStand) {
   ChangeStoredField(dir_, 50, kProblemField, "late change");
   Open();
   int table_reads = 0;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     // Before the second run is read: the other station's writes.
     if (op == platform::FileOp::kRead && path.ends_with("D3.DBF") && ++table_reads == 2) {
       ChangeStoredField(dir_, 100, kProblemField, "late change");
@@ -233,7 +234,7 @@ TEST_F(Find, RecordsChangedBeforeTheirRunIsReachedAreSeenAsTheyNowStand) {
   PrintAndGoOn();
   WhenItWaits("k");
   RunFind();
-  platform::SetFileFaultHook({});
+  test_support::SetTestFaultHook({});
   EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{100}));
   EXPECT_TRUE(station_.console.ScriptDone());
 }

@@ -11,6 +11,7 @@
 #include "find_browse_fixture.h"
 #include "platform/files.h"
 #include "tests/support/held_region.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 namespace {
@@ -32,19 +33,20 @@ struct LockTry {
 class LockWaitWatcher {
  public:
   explicit LockWaitWatcher(Station& station) {
-    platform::SetFileFaultHook([&station, this](platform::FileOp op, const std::string& path) -> platform::IoStatus {
-      if ((op != platform::FileOp::kLock && op != platform::FileOp::kUnlock) || !path.ends_with("D3.DBF")) return 0;
-      if (in_hook_) return 0;  // the other station's own let-go
-      in_hook_ = true;
-      const std::string bar = station.Row(24);
-      tries.push_back({op, station.clock.MonotonicMicros(), bar.find(kLockWaitNoticeText) != std::string::npos,
-                       station.Row(2), bar});
-      if (on_try) on_try();
-      in_hook_ = false;
-      return 0;
-    });
+    test_support::SetTestFaultHook(
+        [&station, this](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+          if ((op != platform::FileOp::kLock && op != platform::FileOp::kUnlock) || !path.ends_with("D3.DBF")) return 0;
+          if (in_hook_) return 0;  // the other station's own let-go
+          in_hook_ = true;
+          const std::string bar = station.Row(24);
+          tries.push_back({op, station.clock.MonotonicMicros(), bar.find(kLockWaitNoticeText) != std::string::npos,
+                           station.Row(2), bar});
+          if (on_try) on_try();
+          in_hook_ = false;
+          return 0;
+        });
   }
-  ~LockWaitWatcher() { platform::SetFileFaultHook({}); }
+  ~LockWaitWatcher() { test_support::SetTestFaultHook({}); }
 
   // The tries made while the notice showed.
   std::vector<LockTry> WithNotice() const {

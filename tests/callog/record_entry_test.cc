@@ -10,6 +10,7 @@
 
 #include "find_browse_fixture.h"
 #include "platform/files.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 namespace {
@@ -518,13 +519,13 @@ void PrintTo(const StoreFaultCase& c, std::ostream* out) { *out << c.name; }
 class FileFault {
  public:
   FileFault(platform::FileOp op, std::string_view file, int& failures) {
-    platform::SetFileFaultHook([op, file, &failures](platform::FileOp asked, const std::string& path) {
+    test_support::SetTestFaultHook([op, file, &failures](platform::FileOp asked, const std::string& path) {
       const bool hit = asked == op && path.size() >= file.size() && path.substr(path.size() - file.size()) == file;
       failures += hit ? 1 : 0;
       return hit ? platform::IoStatus{kDosAccessDenied} : platform::IoStatus{0};
     });
   }
-  ~FileFault() { platform::SetFileFaultHook({}); }
+  ~FileFault() { test_support::SetTestFaultHook({}); }
   FileFault(const FileFault&) = delete;
   FileFault& operator=(const FileFault&) = delete;
 };

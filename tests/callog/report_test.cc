@@ -8,6 +8,7 @@
 #include "callog/screens/export_file_name.h"
 #include "find_browse_fixture.h"
 #include "platform/files.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 namespace {
@@ -431,14 +432,14 @@ TEST_F(Report, TextFileThatCannotBeCreatedShowsTheBoxAndKeepsNoStatus) {
 TEST_F(Report, TextFileThatCannotBeWrittenShowsTheBoxAndChangesNothingElse) {
   StoreRecord7(true);
   auto station = MakeStation();
-  platform::SetFileFaultHook([](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     return op == platform::FileOp::kWrite && path.ends_with(".TXT") ? 101 : 0;
   });
   station->Key(kKeyEnd);
   station->Type("fy");
   station->Key(kKeyEsc);
   station->program.RunBrowse();
-  platform::SetFileFaultHook({});
+  test_support::SetTestFaultHook({});
   EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #101.");
   EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Written! ");
   EXPECT_EQ(LastDbStatus, kOk);

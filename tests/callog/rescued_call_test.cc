@@ -14,6 +14,7 @@
 #include "callog/rescue_file.h"
 #include "find_browse_fixture.h"
 #include "tests/support/forwarding_console.h"
+#include "tests/support/test_file_env.h"
 
 namespace callog_test {
 namespace {
@@ -48,11 +49,14 @@ struct OperatorStation {
         script(clock),
         console(script),
         toolkit(console, clock),
-        program(toolkit, {}, [netdrive = dir.path(), netname](std::string_view name) -> std::optional<std::string> {
-          if (name == "NETDRIVE") return netdrive;
-          if (name == "NETNAME") return netname;
-          return std::nullopt;
-        }) {}
+        program(
+            toolkit, {},
+            [netdrive = dir.path(), netname](std::string_view name) -> std::optional<std::string> {
+              if (name == "NETDRIVE") return netdrive;
+              if (name == "NETNAME") return netname;
+              return std::nullopt;
+            },
+            &test_support::TestFileEnv()) {}
 
   // The run from the main menu's first key to ESC there, the call files open around it.
   void Run() {
@@ -252,12 +256,12 @@ TEST(RescuedCall, OnlyAConfirmedStoreMarksTheFileDone) {
       for (uint16_t key : c.keys) station.script.PushKey(key);
       if (c.store_fails) {
         const std::string memo_file = dir.Dbt();
-        platform::SetFileFaultHook([memo_file](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+        test_support::SetTestFaultHook([memo_file](platform::FileOp op, const std::string& path) -> platform::IoStatus {
           return op == platform::FileOp::kWrite && path == memo_file ? 101 : 0;
         });
       }
       station.Run();
-      platform::SetFileFaultHook({});
+      test_support::SetTestFaultHook({});
       EXPECT_TRUE(station.script.ScriptDone());
       EXPECT_EQ(ReadCalls(dir).size(), c.stored);
       // Aborted, it is not parked again in the same run.

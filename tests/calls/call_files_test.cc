@@ -11,9 +11,9 @@ TEST(CallFilesTest, OpeningShowsTheNoteAndSetsTheMemoSize) {
   TempDir dir;
   MakeCallFiles(dir);
   Station station(dir);
-  Settings.max_memo_size = 512;
   ASSERT_EQ(OpenCallFilesShown(station.store, station.screen), kOk);
-  EXPECT_EQ(Settings.max_memo_size, kMemoBufferSize);
+  ASSERT_TRUE(station.store.MemoFile());
+  EXPECT_EQ(station.store.MemoFile()->options.max_memo_size, kMemoBufferSize);
   EXPECT_EQ(station.Text(5, 25, 29), " Please Wait - Opening Files ");
   EXPECT_EQ(station.tk.screen.Memory().At(5, 25).attr, 0x6F);
   EXPECT_EQ(station.tk.screen.Memory().At(5, 53).attr, 0x6F);  // the closing blank too

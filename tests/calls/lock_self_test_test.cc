@@ -36,11 +36,11 @@ class LockSelfTest : public ::testing::Test {
 
 TEST_F(LockSelfTest, TheForkedChildIsRefusedAndNothingStaysHeld) {
   for (const std::string& path : {dir_.Dbf(), dir_.Dbt()}) {
-    EXPECT_EQ(platform::TestLocksExclude(path), LockTestResult::kLocksExclude) << path;
+    EXPECT_EQ(platform::TestLocksExclude(path, &test_support::TestFileEnv()), LockTestResult::kLocksExclude) << path;
     EXPECT_TRUE(RegionFree(path, platform::kLockProbeOffset, platform::kLockProbeLength)) << path;
   }
   // Both files at once, as the programs test them: one child tries both bytes.
-  EXPECT_EQ(platform::TestLocksExclude(std::vector{dir_.Dbf(), dir_.Dbt()}),
+  EXPECT_EQ(platform::TestLocksExclude(std::vector{dir_.Dbf(), dir_.Dbt()}, &test_support::TestFileEnv()),
             (std::vector{LockTestResult::kLocksExclude, LockTestResult::kLocksExclude}));
   for (const std::string& path : {dir_.Dbf(), dir_.Dbt()}) {
     EXPECT_TRUE(RegionFree(path, platform::kLockProbeOffset, platform::kLockProbeLength)) << path;
@@ -58,7 +58,8 @@ TEST_F(LockSelfTest, AnswersWhatTheOtherProcessMet) {
   };
   for (const auto& c : cases) {
     ProbeAnswer answer([&](const std::string&) { return c.probe; });
-    EXPECT_EQ(platform::TestLocksExclude(dir_.Dbf()), c.result) << static_cast<int>(c.probe);
+    EXPECT_EQ(platform::TestLocksExclude(dir_.Dbf(), &test_support::TestFileEnv()), c.result)
+        << static_cast<int>(c.probe);
     EXPECT_EQ(answer.tries, 1);
   }
 }
@@ -68,13 +69,14 @@ TEST_F(LockSelfTest, ALockCallThatFailsOutrightIsNoSupport) {
   FaultHook hook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kLock ? platform::kGeneralFailure : 0;
   });
-  EXPECT_EQ(platform::TestLocksExclude(dir_.Dbf()), LockTestResult::kLocksNotSupported);
+  EXPECT_EQ(platform::TestLocksExclude(dir_.Dbf(), &test_support::TestFileEnv()), LockTestResult::kLocksNotSupported);
   EXPECT_EQ(answer.tries, 0);
 }
 
 TEST_F(LockSelfTest, AFileThatCannotBeOpenedIsLeftToTheOpen) {
   ProbeAnswer answer([](const std::string&) { return LockProbe::kGranted; });
-  EXPECT_EQ(platform::TestLocksExclude((dir_.path() / "NONE.DBF").string()), LockTestResult::kFileNotOpened);
+  EXPECT_EQ(platform::TestLocksExclude((dir_.path() / "NONE.DBF").string(), &test_support::TestFileEnv()),
+            LockTestResult::kFileNotOpened);
   EXPECT_EQ(answer.tries, 0);
 }
 
@@ -113,7 +115,7 @@ TEST_F(LockSelfTest, AnotherStationsTestIsWaitedForAndThenTheChildTries) {
     }
     return 0;
   });
-  EXPECT_EQ(platform::TestLocksExclude(dir_.Dbf()), LockTestResult::kLocksDoNotExclude);
+  EXPECT_EQ(platform::TestLocksExclude(dir_.Dbf(), &test_support::TestFileEnv()), LockTestResult::kLocksDoNotExclude);
   EXPECT_TRUE(let_go) << "the test gave up before its third try";
   EXPECT_EQ(tries, 3) << "the first try after the other station let go takes the byte";
   EXPECT_EQ(answer.tries, 1);
@@ -123,7 +125,7 @@ TEST_F(LockSelfTest, AnotherStationsTestIsWaitedForAndThenTheChildTries) {
 TEST_F(LockSelfTest, AProbeByteHeldThroughoutIsProofEnough) {
   ProbeAnswer answer([](const std::string&) { return LockProbe::kGranted; });
   test_support::HeldRegion other(dir_.Dbf(), platform::kLockProbeOffset, platform::kLockProbeLength);
-  EXPECT_EQ(platform::TestLocksExclude(dir_.Dbf()), LockTestResult::kLocksExclude);
+  EXPECT_EQ(platform::TestLocksExclude(dir_.Dbf(), &test_support::TestFileEnv()), LockTestResult::kLocksExclude);
   EXPECT_EQ(answer.tries, 0);
 }
 

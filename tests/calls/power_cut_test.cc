@@ -58,7 +58,7 @@ Reading ReadCalls(const TempDir& dir) {
   Reading reading;
   {
     // As dorven opens them: a record torn by the cut is put right from its image first.
-    CallStore opening(CallFiles{dir.Dbf(), dir.Dbt(), false});
+    CallStore opening(CallFiles{dir.Dbf(), dir.Dbt(), false}, &test_support::TestFileEnv());
     if (DbStatus status = opening.Open(); status != kOk) {
       reading.failure = "dorven does not open the files: " + std::to_string(status);
       return reading;
@@ -195,7 +195,8 @@ class PowerCutTest : public ::testing::Test {
         << "the new record lies in one sector";
   }
   void WatchTheDisk() {
-    disk_ = std::make_unique<PowerCutDisk>(dir_.path().string(), PowerCutDisk::Writes::kSectorPieces);
+    disk_ = std::make_unique<PowerCutDisk>(dir_.path().string(), PowerCutDisk::Writes::kSectorPieces,
+                                           &test_support::TestFileEnv());
   }
 
   // A fault hook that runs `between` once, at the first file operation a station takes

@@ -33,6 +33,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/region_lock.h"
+#include "tests/support/test_file_env.h"
 #include "toolkit/toolkit.h"
 #include "calls/call_table_layout.h"
 #include "tests/support/stored_calls.h"
@@ -142,8 +143,9 @@ inline void PutMemoText(MemoBuffer& buffer, std::string_view text) {
 
 // A station's record store with the screen routines its callers show outcomes with.
 struct Station {
-  explicit Station(const TempDir& dir, bool network_mode = false)
-      : store(CallFiles{dir.Dbf(), dir.Dbt(), network_mode}) {
+  explicit Station(const TempDir& dir, bool network_mode = false,
+                   const platform::FileEnv* env = &test_support::TestFileEnv())
+      : store(CallFiles{dir.Dbf(), dir.Dbt(), network_mode}, env) {
     tk.screen.Window().SetAttr(scheme.normal_attr);
   }
   std::string Text(int row, int column, size_t length) const {
@@ -256,14 +258,8 @@ inline void ExpectNoLocksHeld(const TempDir& dir, Station& station) {
   }
 }
 
-// Fails file operations through the platform's fault seam while it lives.
-class FaultHook {
- public:
-  explicit FaultHook(platform::FileFaultHook hook) { platform::SetFileFaultHook(std::move(hook)); }
-  ~FaultHook() { platform::SetFileFaultHook({}); }
-  FaultHook(const FaultHook&) = delete;
-  FaultHook& operator=(const FaultHook&) = delete;
-};
+// Fails file operations of the test env's stores while it lives.
+using FaultHook = test_support::ScopedFaultHook;
 
 inline bool EndsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;

@@ -4,7 +4,6 @@
 
 #include "engine/field_values.h"
 #include "engine/memo_text.h"
-#include "engine/settings.h"
 #include "engine/status_text.h"
 #include "tests/engine/engine_fixture.h"
 
@@ -30,10 +29,10 @@ class DamagedFilesTest : public EngineTest {
   // The repair's open of the table as it stands, which takes the whole records
   // present: `present` records, `counted` by the header.
   void ExpectRepairTakes(int32_t present, int32_t counted, const std::string& rule) {
-    Settings.take_records_present = true;
+    TableOptions repair;
+    repair.take_records_present = true;
     std::unique_ptr<TableHandle> table;
-    EXPECT_EQ(OpenTable(table_path_, 0, table), kOk) << rule;
-    Settings.take_records_present = false;
+    EXPECT_EQ(OpenTable(table_path_, 0, table, repair), kOk) << rule;
     ASSERT_TRUE(table) << rule;
     EXPECT_EQ(table->record_count, present) << rule;
     EXPECT_EQ(table->counted_records, counted) << rule;

@@ -55,14 +55,11 @@ void EngineTest::SetUp() {
   dir_ = std::filesystem::temp_directory_path() /
          ("dorven-engine-" + std::to_string(random()) + "-" + std::to_string(random()));
   std::filesystem::create_directories(dir_);
-  Settings = EngineSettings{};
   LastDbStatus = kOk;
 }
 
 void EngineTest::TearDown() {
-  platform::SetFileFaultHook({});
   platform::ClearHeapBudget();
-  Settings = EngineSettings{};
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
 }
@@ -75,10 +72,10 @@ std::string EngineTest::MakeTable(const std::string& name, const std::vector<Fie
   layout.month = 3;
   layout.day = 9;
   layout.fields = fields;
-  EXPECT_EQ(CreateTable(path, layout), kOk);
+  EXPECT_EQ(CreateTable(path, layout, &env_), kOk);
   if (rows.empty()) return path;
   std::unique_ptr<TableHandle> table;
-  EXPECT_EQ(OpenTable(path, 0, table), kOk);
+  EXPECT_EQ(OpenTable(path, 0, table, table_options_), kOk);
   if (!table) return path;
   for (const RecordBuffer& row : rows) EXPECT_EQ(InsertRecord(*table, kAppendAtEnd, row), kOk);
   EXPECT_EQ(CloseTable(table), kOk);
@@ -87,13 +84,13 @@ std::string EngineTest::MakeTable(const std::string& name, const std::vector<Fie
 
 std::unique_ptr<TableHandle> EngineTest::Open(const std::string& path, int open_mode) {
   std::unique_ptr<TableHandle> table;
-  EXPECT_EQ(OpenTable(path, open_mode, table), kOk) << path;
+  EXPECT_EQ(OpenTable(path, open_mode, table, table_options_), kOk) << path;
   return table;
 }
 
 std::unique_ptr<MemoHandle> EngineTest::OpenMemo(const std::string& path, int open_mode) {
   std::unique_ptr<MemoHandle> memo;
-  EXPECT_EQ(OpenMemoFile(path, open_mode, memo), kOk) << path;
+  EXPECT_EQ(OpenMemoFile(path, open_mode, memo, memo_options_), kOk) << path;
   return memo;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Tables and memo files on real files in a fresh temporary directory, raw byte
-// access for damaging them, and settings put back after every test.
+// access for damaging them, and the fault hook and heap budget put back after every test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,6 +41,13 @@ class EngineTest : public ::testing::Test {
                         const std::vector<RecordBuffer>& rows = {});
   std::unique_ptr<TableHandle> Open(const std::string& path, int open_mode = 0);
   std::unique_ptr<MemoHandle> OpenMemo(const std::string& path, int open_mode = 0);
+
+  // What every file of the test goes by: its fault hook and observer.
+  platform::FileEnv env_;
+  // What Open hands OpenTable (with env_): a test sets it before its opens.
+  TableOptions table_options_{.env = &env_};
+  MemoOptions memo_options_{.env = &env_};
+  void SetFaultHook(platform::FileFaultHook hook) { env_.fault_hook = std::move(hook); }
 
   // The table most tests use: NAME C 10, AMOUNT N 6.2, MEMOFLD M 10 (record length 27).
   static std::vector<FieldDescriptor> SmallFields();

@@ -17,13 +17,13 @@ class HeapBudgetTableTest : public EngineTest {
   // Counts the files opened and closed while `body` runs, to see nothing stays open.
   void CountOpens(const std::function<void()>& body, int& opens, int& closes) {
     opens = closes = 0;
-    platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+    SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
       opens += op == platform::FileOp::kOpen;
       closes += op == platform::FileOp::kClose;
       return 0;
     });
     body();
-    platform::SetFileFaultHook({});
+    SetFaultHook({});
   }
 };
 
@@ -43,11 +43,12 @@ TEST_F(HeapBudgetTableTest, OpenTableAnswers514AtEachAllocation) {
       {"the record window", 60 * sizeof(FieldDescriptor), 100, 1},
   };
   for (const auto& c : cases) {
-    Settings.window_records = c.window_records;
+    TableOptions options = table_options_;
+    options.window_records = c.window_records;
     platform::SetHeapBudget(c.budget);
     std::unique_ptr<TableHandle> table;
     int opens = 0, closes = 0;
-    CountOpens([&] { EXPECT_EQ(OpenTable(path, 1, table), kNoMemory) << c.allocation; }, opens, closes);
+    CountOpens([&] { EXPECT_EQ(OpenTable(path, 1, table, options), kNoMemory) << c.allocation; }, opens, closes);
     EXPECT_EQ(table, nullptr);
     EXPECT_EQ(opens, c.expected_opens) << c.allocation;
     EXPECT_EQ(closes, opens) << c.allocation;

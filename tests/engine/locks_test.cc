@@ -35,20 +35,21 @@ class LocksTest : public EngineTest {
 // first that can see it.
 class LockTries {
  public:
-  LockTries(const std::string& path, std::function<void(int try_number)> before_try)
-      : before_try_(std::move(before_try)) {
-    platform::SetFileFaultHook([this, path](platform::FileOp op, const std::string& at) -> platform::IoStatus {
+  LockTries(platform::FileEnv& env, const std::string& path, std::function<void(int try_number)> before_try)
+      : env_(env), before_try_(std::move(before_try)) {
+    env_.fault_hook = ([this, path](platform::FileOp op, const std::string& at) -> platform::IoStatus {
       if (op == platform::FileOp::kLock && at == path) before_try_(++count_);
       return 0;
     });
   }
-  ~LockTries() { platform::SetFileFaultHook({}); }
+  ~LockTries() { env_.fault_hook = {}; }
   LockTries(const LockTries&) = delete;
   LockTries& operator=(const LockTries&) = delete;
 
   int count() const { return count_; }
 
  private:
+  platform::FileEnv& env_;
   std::function<void(int)> before_try_;
   int count_ = 0;
 };
@@ -149,7 +150,7 @@ TEST_F(LocksTest, LockWaitReturnsOnceTheOtherHandleReleases) {
   auto waiter = Open(table_path_, 1);
   ASSERT_EQ(LockTableHeader(*holder, kLockTry), kOk);
   int released_before_try = 0;
-  LockTries tries(table_path_, [&](int try_number) {
+  LockTries tries(env_, table_path_, [&](int try_number) {
     if (try_number != 2) return;
     EXPECT_EQ(LockTableHeader(*holder, kLockRelease), kOk);
     released_before_try = try_number;
@@ -194,9 +195,10 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
     auto waiter = Open(table_path_, 1);
     auto holder_memo = OpenMemo(memo_path_, 1);
     auto waiter_memo = OpenMemo(memo_path_, 1);
+    const LockPatience* given = nullptr;  // the waiter's, while it waits
     auto lock = [&](bool waiting, uint8_t mode) {
-      return c.memo ? LockMemoFile(waiting ? *waiter_memo : *holder_memo, mode)
-                    : LockTableHeader(waiting ? *waiter : *holder, mode);
+      return c.memo ? LockMemoFile(waiting ? *waiter_memo : *holder_memo, mode, waiting ? given : nullptr)
+                    : LockTableHeader(waiting ? *waiter : *holder, mode, waiting ? given : nullptr);
     };
     ASSERT_EQ(lock(false, kLockTry), kOk) << c.name;
     platform::FakeClock clock(platform::DosDate{1995, 3, 14}, platform::DosTime{9, 0, 0, 0});
@@ -218,9 +220,10 @@ TEST_F(LocksTest, LockWaitGoesAsItsPatienceSays) {
     };
     patience.ended = [&] { ++ends; };
     {
-      LockTries tries(c.memo ? memo_path_ : table_path_, [&](int) { log("try"); });
-      LockPatienceScope scope(patience);
+      LockTries tries(env_, c.memo ? memo_path_ : table_path_, [&](int) { log("try"); });
+      given = &patience;
       EXPECT_EQ(lock(true, kLockWait), c.expected) << c.name;
+      given = nullptr;
     }
     EXPECT_EQ(waited_millis, c.waited_millis) << c.name;
     EXPECT_EQ(events, c.events) << c.name;
@@ -238,12 +241,12 @@ TEST_F(LocksTest, ASharedOpenWaitsWhileAnotherHoldsTheHeaderLock) {
   bool released = false;
   std::unique_ptr<TableHandle> opened;
   {
-    LockTries tries(table_path_, [&](int try_number) {
+    LockTries tries(env_, table_path_, [&](int try_number) {
       if (try_number != 2) return;
       EXPECT_EQ(LockTableHeader(*holder, kLockRelease), kOk);
       released = true;
     });
-    EXPECT_EQ(OpenTable(table_path_, 1, opened), kOk);
+    EXPECT_EQ(OpenTable(table_path_, 1, opened, table_options_), kOk);
     EXPECT_TRUE(released) << "the open read the header while the lock was held";
     EXPECT_EQ(tries.count(), 2);
   }
@@ -271,12 +274,12 @@ TEST_F(LocksTest, AFailedUnlockAnswers540WithTheBitAlreadyClear) {
 // go of, the open fails rather than hand out a handle that holds it: every other
 // station would wait on it.
 TEST_F(LocksTest, AnOpenThatCannotLetGoOfTheHeaderLockFailsAndHoldsNothing) {
-  platform::SetFileFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kUnlock ? kDosLockViolation : 0;
   });
   std::unique_ptr<TableHandle> opened;
-  const DbStatus status = OpenTable(table_path_, 1, opened);
-  platform::SetFileFaultHook({});
+  const DbStatus status = OpenTable(table_path_, 1, opened, table_options_);
+  SetFaultHook({});
   EXPECT_EQ(status, kLockHeld);
   EXPECT_EQ(opened, nullptr);
   auto other = Open(table_path_, 1);
@@ -332,7 +335,7 @@ TEST_F(LocksTest, ASecondProcessHoldingTheHeaderLockIsWaitedFor) {
 
   bool let_go = false;
   {
-    LockTries tries(table_path_, [&](int try_number) {
+    LockTries tries(env_, table_path_, [&](int try_number) {
       if (try_number != 2) return;
       EXPECT_FALSE(platform::FileExists(released_marker));
       uint8_t answer = 0;

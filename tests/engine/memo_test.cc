@@ -117,7 +117,7 @@ TEST_F(MemoTest, ATextFillingItsAreaStillEndsInTwo26WhereTheyFit) {
     SCOPED_TRACE(c.buffer_size);
     ASSERT_EQ(CreateMemoFile(path_), kOk);
     auto memo = OpenMemo(path_);
-    Settings.max_memo_size = c.max_memo_size;
+    memo->options.max_memo_size = c.max_memo_size;
     std::vector<uint8_t> buffer(c.buffer_size, 'z');
     std::string block_text;
     ASSERT_EQ(AppendMemo(*memo, buffer, block_text), kOk);
@@ -134,13 +134,13 @@ TEST_F(MemoTest, ATextFillingItsAreaStillEndsInTwo26WhereTheyFit) {
 TEST_F(MemoTest, AFailedWriteOfTheSecondEndByteIsReported) {
   auto memo = OpenMemo(path_);
   int writes = 0;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite && ++writes == 2 ? 101 : 0;
   });
   std::vector<uint8_t> buffer(600, 'z');
   std::string block_text = "unchanged";
   EXPECT_EQ(AppendMemo(*memo, buffer, block_text), kShortWrite);
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   EXPECT_EQ(writes, 2);
   EXPECT_EQ(block_text, "unchanged");
   EXPECT_EQ(memo->next_block, 1);
@@ -194,8 +194,8 @@ TEST_F(MemoTest, ReadMemoReturnsTheTextAndWhatFollows) {
 // of what the area held before is left.
 TEST_F(MemoTest, ReadMemoTakesALongMemoWholeUpToItsEnd) {
   constexpr size_t kArea = 128 * 1024;
-  Settings.max_memo_size = static_cast<int32_t>(kArea);
   auto memo = OpenMemo(path_);
+  memo->options.max_memo_size = static_cast<int32_t>(kArea);
   for (const size_t length : {size_t{4095}, size_t{4096}, size_t{4097}, size_t{12287}, size_t{12288}, size_t{70000}}) {
     SCOPED_TRACE(length);
     std::string text;
@@ -217,14 +217,14 @@ TEST_F(MemoTest, ReadMemoTakesALongMemoWholeUpToItsEnd) {
 TEST_F(MemoTest, ReadMemoBoundsItsReadByMaxMemoSize) {
   auto memo = OpenMemo(path_);
   const std::string block_text = Append(*memo, std::string(600, 'm'));
-  Settings.max_memo_size = 100;
+  memo->options.max_memo_size = 100;
   MemoText buffer;
   buffer.fill('#');
   ASSERT_EQ(ReadMemo(*memo, buffer, block_text), kOk);
   EXPECT_EQ(buffer[98], 'm');
   EXPECT_EQ(buffer[99], 26);  // a full area without its end byte ends in one
   EXPECT_EQ(buffer[100], '#');
-  Settings.max_memo_size = 2;
+  memo->options.max_memo_size = 2;
   EXPECT_EQ(ReadMemo(*memo, buffer, block_text), kNoMemory);
 }
 
@@ -294,7 +294,7 @@ TEST_F(MemoTest, ARewriteInPlaceEndsInTwo26WhereTheyFit) {
 
 TEST_F(MemoTest, AFailedAppendDoesNotAdvanceNextBlock) {
   auto memo = OpenMemo(path_);
-  platform::SetFileFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite ? 101 : 0;
   });
   MemoText buffer = TextOf("lost");
@@ -302,20 +302,20 @@ TEST_F(MemoTest, AFailedAppendDoesNotAdvanceNextBlock) {
   EXPECT_EQ(AppendMemo(*memo, buffer, block_text), kShortWrite);
   EXPECT_EQ(block_text, "unchanged");
   EXPECT_EQ(memo->next_block, 1);
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   EXPECT_EQ(Append(*memo, "kept"), "         1");  // the same blocks again
 }
 
 TEST_F(MemoTest, AFailedHeaderWriteLeavesTheOldNextBlockOnDisk) {
   auto memo = OpenMemo(path_);
   int writes = 0;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite && ++writes == 2 ? 101 : 0;
   });
   MemoText buffer = TextOf("written, not counted");
   std::string block_text;
   EXPECT_EQ(AppendMemo(*memo, buffer, block_text), kShortWrite);
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   EXPECT_EQ(NextBlockOnDisk(), 1);
   // The text reached block 1: the next memo goes after it, never over it.
   EXPECT_EQ(Append(*memo, "next"), "         2");

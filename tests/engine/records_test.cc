@@ -39,12 +39,12 @@ class RecordsTest : public EngineTest {
   // Counts the reads that reach the file.
   int CountReads(const std::function<void()>& body) {
     int reads = 0;
-    platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+    SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
       reads += op == platform::FileOp::kRead;
       return 0;
     });
     body();
-    platform::SetFileFaultHook({});
+    SetFaultHook({});
     return reads;
   }
 };
@@ -205,8 +205,8 @@ TEST_F(RecordsTest, LargerWindowsServeEveryRecordUnderBothStrategies) {
   for (int i = 1; i <= 10; ++i) rows.push_back(Named("r" + std::to_string(i)));
   const std::string path = MakeTable("T.DBF", SmallFields(), rows);
   for (uint8_t strategy : {0, 1}) {
-    Settings.window_records = 4;
-    Settings.load_strategy = strategy;
+    table_options_.window_records = 4;
+    table_options_.load_strategy = strategy;
     auto table = Open(path);
     ASSERT_EQ(table->window_capacity, 4);
     for (int32_t rec_no : {1, 7, 10, 3, 9, 2, 8, 5}) {
@@ -224,8 +224,8 @@ TEST_F(RecordsTest, LargerWindowsServeEveryRecordUnderBothStrategies) {
 
 TEST_F(RecordsTest, WithoutWriteThroughWritesWaitInTheWindowUntilClose) {
   const std::string path = MakeSmallTable(2);
-  Settings.write_through = false;
-  Settings.window_records = 2;
+  table_options_.write_through = false;
+  table_options_.window_records = 2;
   auto table = Open(path);
   ASSERT_EQ(WriteRecord(*table, 2, Named("late")), kOk);
   ASSERT_EQ(WriteRecord(*table, 1, Named("early")), kOk);
@@ -237,8 +237,8 @@ TEST_F(RecordsTest, WithoutWriteThroughWritesWaitInTheWindowUntilClose) {
 
 TEST_F(RecordsTest, RepeatedWritesPastTheEndStayInsideTheWindow) {
   const std::string path = MakeSmallTable(1);
-  Settings.write_through = false;
-  Settings.window_records = 2;
+  table_options_.write_through = false;
+  table_options_.window_records = 2;
   auto table = Open(path);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(WriteRecord(*table, 2, Named("again" + std::to_string(i))), kOk);
   EXPECT_EQ(table->window_count, 2);
@@ -250,15 +250,15 @@ TEST_F(RecordsTest, RepeatedWritesPastTheEndStayInsideTheWindow) {
 
 TEST_F(RecordsTest, WindowSettingsBeyondSixteenBitsAreClamped) {
   const std::string path = MakeSmallTable(3);
-  Settings.window_records = 60000;
+  table_options_.window_records = 60000;
   auto table = Open(path);
   ASSERT_TRUE(table);
   EXPECT_EQ(table->window_capacity, 65535 / kRecordLength);
   EXPECT_EQ(table->buffer_bytes, table->window_capacity * kRecordLength);
   EXPECT_EQ(table->buffer.size(), table->buffer_bytes);
   EXPECT_EQ(ReadName(*table, 3), "name3");
-  Settings.window_records = 0;
-  Settings.window_bytes = 10;  // below one record counts as one
+  table_options_.window_records = 0;
+  table_options_.window_bytes = 10;  // below one record counts as one
   auto small = Open(path);
   EXPECT_EQ(small->window_capacity, 1);
 }
@@ -266,14 +266,14 @@ TEST_F(RecordsTest, WindowSettingsBeyondSixteenBitsAreClamped) {
 TEST_F(RecordsTest, AFailedWriteThroughIsNotWrittenAgainLater) {
   const std::string path = MakeSmallTable(1);
   auto table = Open(path);
-  platform::SetFileFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite ? 101 : 0;
   });
   EXPECT_EQ(WriteRecord(*table, 1, Named("lost")), kShortWrite);
   EXPECT_EQ(LastDbStatus, kShortWrite);
   EXPECT_FALSE(table->buffer_dirty);
   EXPECT_FALSE(table->header_dirty);
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   ASSERT_EQ(CloseTable(table), kOk);
   EXPECT_EQ(NamesOnDisk(path), (std::vector<std::string>{"name1"}));
 }
@@ -293,11 +293,11 @@ TEST_F(RecordsTest, AFailureInTheMiddleLeavesBothCountsUnchanged) {
       const std::string path = MakeTable("T.DBF", SmallFields(), {Named("a"), Named("b"), Named("c")});
       auto table = Open(path, 1);
       int writes = 0;
-      platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+      SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
         return op == platform::FileOp::kWrite && ++writes == fail_at ? 101 : 0;
       });
       const DbStatus status = inserting ? InsertRecord(*table, 1, Named("new")) : RemoveRecord(*table, 1);
-      platform::SetFileFaultHook({});
+      SetFaultHook({});
       ASSERT_EQ(status, kShortWrite) << inserting << " " << fail_at;
       EXPECT_EQ(table->record_count, 3);
       EXPECT_EQ(table->HeaderRecordCount(), 3);
@@ -314,11 +314,11 @@ TEST_F(RecordsTest, AnAppendThatFailsAfterItsRecordTakesTheSamePlaceAgain) {
     const std::string path = MakeTable("T.DBF", SmallFields(), {Named("a")});
     auto table = Open(path, 1);
     int writes = 0;
-    platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+    SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
       return op == platform::FileOp::kWrite && ++writes == fail_at ? 101 : 0;
     });
     const DbStatus failed = InsertRecord(*table, kAppendAtEnd, Named("lost"));
-    platform::SetFileFaultHook({});
+    SetFaultHook({});
     ASSERT_EQ(failed, kShortWrite) << fail_at;
     EXPECT_EQ(table->record_count, 1);
     EXPECT_EQ(table->HeaderRecordCount(), 1);
@@ -343,7 +343,7 @@ TEST_F(RecordsTest, RecordOperationsOnAClosedHandleAnswer506) {
 
 TEST_F(RecordsTest, AReadThatReachedTheDiskLeavesItsStatusBehind) {
   auto table = Open(MakeSmallTable(2), 1);
-  platform::SetFileFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kRead ? 100 : 0;
   });
   RecordBuffer record;
@@ -351,7 +351,7 @@ TEST_F(RecordsTest, AReadThatReachedTheDiskLeavesItsStatusBehind) {
   EXPECT_EQ(ReadRecord(*table, 2, record, deleted), kShortRead);
   EXPECT_EQ(LastDbStatus, kShortRead);
   EXPECT_EQ(deleted, -1);
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   EXPECT_EQ(ReadName(*table, 2), "name2");
   EXPECT_EQ(LastDbStatus, kOk);
 }

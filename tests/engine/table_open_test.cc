@@ -95,12 +95,12 @@ TEST_F(TableOpenTest, OpenReadsTheHeaderAndTheWholeDirectoryInOneRead) {
     for (int i = 0; i < field_count; ++i) fields.push_back(Field("F" + std::to_string(i), 'C', 2));
     const std::string path = MakeTable("F" + std::to_string(field_count) + ".DBF", fields);
     int reads = 0;
-    platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+    SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
       reads += op == platform::FileOp::kRead;
       return 0;
     });
     auto table = Open(path, 1);
-    platform::SetFileFaultHook({});
+    SetFaultHook({});
     ASSERT_TRUE(table) << field_count;
     EXPECT_EQ(table->field_count, field_count);
     EXPECT_EQ(table->fields.back().name, "F" + std::to_string(field_count - 1));
@@ -187,19 +187,19 @@ TEST_F(TableOpenTest, AFailedHeaderWriteAtCloseLeavesTheTableOpenAndUsable) {
   const std::string path = MakeSmallTable(1);
   auto table = Open(path);
   ASSERT_TRUE(table);
-  Settings.write_through = false;
+  table->options.write_through = false;
   ASSERT_EQ(WriteRecord(*table, 1, Row(SmallFields(), {"changed"})), kOk);
   EXPECT_TRUE(table->header_dirty);
   EXPECT_TRUE(table->buffer_dirty);
 
-  platform::SetFileFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite ? 101 : 0;
   });
   EXPECT_EQ(CloseTable(table), kShortWrite);
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->status, kHandleOpen);
 
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   EXPECT_EQ(CloseTable(table), kOk);
   EXPECT_EQ(table, nullptr);
   auto again = Open(path);
@@ -211,7 +211,7 @@ TEST_F(TableOpenTest, AFailedHeaderWriteAtCloseLeavesTheTableOpenAndUsable) {
 
 TEST_F(TableOpenTest, AFailingCloseStillFreesTheHandle) {
   auto table = Open(MakeSmallTable(1));
-  platform::SetFileFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kClose ? 6 : 0;
   });
   EXPECT_EQ(CloseTable(table), 6);
@@ -237,7 +237,7 @@ TEST_F(TableOpenTest, RefreshTakesTheRecordCountOnDisk) {
 TEST_F(TableOpenTest, FlushTableReachesTheFile) {
   auto table = Open(MakeSmallTable(1));
   int flushes = 0;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
     flushes += op == platform::FileOp::kFlush;
     return 0;
   });

@@ -13,7 +13,6 @@
 #include "calls/call_table_layout.h"
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
-#include "engine/settings.h"
 #include "tests/pack/pack_fixture.h"
 
 namespace {
@@ -24,13 +23,11 @@ constexpr int32_t kWholeMemo = 64 * 1024;  // more than any memo of the test
 // The new memo file and references the engine gives for `directory`'s live records.
 std::vector<std::string> AppendAsTheEngineWould(const std::string& directory, const std::string& expected_file) {
   std::vector<std::string> references;
-  const int32_t max_memo_size = Settings.max_memo_size;
-  Settings.max_memo_size = kWholeMemo;
   EXPECT_EQ(CreateMemoFile(expected_file), kOk);
   std::unique_ptr<MemoHandle> source;
   std::unique_ptr<MemoHandle> target;
-  EXPECT_EQ(OpenMemoFile(directory + "/D3.DBT", 0, source), kOk);
-  EXPECT_EQ(OpenMemoFile(expected_file, 0, target), kOk);
+  EXPECT_EQ(OpenMemoFile(directory + "/D3.DBT", 0, source, {kWholeMemo}), kOk);
+  EXPECT_EQ(OpenMemoFile(expected_file, 0, target, {kWholeMemo}), kOk);
   for (const StoredCall& call : ReadStoredCalls(directory)) {
     if (call.record[0] == '*') continue;
     std::vector<uint8_t> text(kWholeMemo, 0);  // room for any memo of the file
@@ -41,7 +38,6 @@ std::vector<std::string> AppendAsTheEngineWould(const std::string& directory, co
   }
   EXPECT_EQ(CloseMemoFile(source), kOk);
   EXPECT_EQ(CloseMemoFile(target), kOk);
-  Settings.max_memo_size = max_memo_size;
   return references;
 }
 

@@ -14,7 +14,6 @@
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
 #include "engine/records.h"
-#include "engine/settings.h"
 #include "engine/table.h"
 #include "engine/table_create.h"
 #include "engine/text.h"
@@ -41,11 +40,11 @@ int32_t LittleEndian(const std::string& bytes, size_t at, int size) {
 std::string AppendTestMemo(MemoHandle& memo, std::string_view text) {
   std::vector<uint8_t> buffer(std::max<size_t>(kSmallestMemoBuffer, text.size() + 2), 0);
   std::copy(text.begin(), text.end(), buffer.begin());
-  const int32_t max_memo_size = Settings.max_memo_size;
-  Settings.max_memo_size = std::max<int32_t>(max_memo_size, static_cast<int32_t>(buffer.size()));
+  const int32_t max_memo_size = memo.options.max_memo_size;
+  memo.options.max_memo_size = std::max<int32_t>(max_memo_size, static_cast<int32_t>(buffer.size()));
   std::string reference;
   EXPECT_EQ(AppendMemo(memo, buffer, reference), kOk);
-  Settings.max_memo_size = max_memo_size;
+  memo.options.max_memo_size = max_memo_size;
   return reference;
 }
 

@@ -33,10 +33,10 @@ TEST(DosErrorFromErrnoTest, MapsErrnoToDosNumbers) {
 
 TEST_F(PlatformFilesTest, OpenAnswersTheDosNumberOfItsFailure) {
   File file;
-  EXPECT_EQ(platform::OpenFile(PathOf("missing.dbf"), file), 2);
-  EXPECT_EQ(platform::OpenFile(PathOf("no-such-dir/x.dbf"), file), 3);
-  EXPECT_EQ(platform::OpenFile(Dir().string(), file), 5);  // a directory is no file to write
-  EXPECT_EQ(platform::CreateFile(PathOf("no-such-dir/x.dbf"), file), 3);
+  EXPECT_EQ(platform::OpenFile(PathOf("missing.dbf"), file, &env_), 2);
+  EXPECT_EQ(platform::OpenFile(PathOf("no-such-dir/x.dbf"), file, &env_), 3);
+  EXPECT_EQ(platform::OpenFile(Dir().string(), file, &env_), 5);  // a directory is no file to write
+  EXPECT_EQ(platform::CreateFile(PathOf("no-such-dir/x.dbf"), file, &env_), 3);
   EXPECT_FALSE(file.IsOpen());
 }
 
@@ -48,30 +48,30 @@ TEST_F(PlatformFilesTest, OpenRefusesWhatIsNoRegularFile) {
   std::filesystem::create_symlink(PathOf("fifo"), PathOf("to-fifo"));
   for (const char* name : {"fifo", "zero", "to-fifo"}) {
     File file;
-    EXPECT_EQ(platform::OpenFile(PathOf(name), file), 5) << name;
+    EXPECT_EQ(platform::OpenFile(PathOf(name), file, &env_), 5) << name;
     EXPECT_FALSE(file.IsOpen()) << name;
     EXPECT_TRUE(platform::LastFileFailure().not_regular) << name;
     EXPECT_EQ(platform::LastFileFailure().path, PathOf(name)) << name;
   }
-  EXPECT_EQ(platform::OpenFile("/dev/null", *std::make_unique<File>()), 5);
+  EXPECT_EQ(platform::OpenFile("/dev/null", *std::make_unique<File>(), &env_), 5);
   EXPECT_TRUE(std::filesystem::is_fifo(PathOf("fifo")));
   EXPECT_TRUE(std::filesystem::is_symlink(PathOf("zero")));
 
   WriteBytes(PathOf("plain"), BytesOf("plain"));
   std::filesystem::create_symlink(PathOf("plain"), PathOf("to-plain"));
   File file;
-  ASSERT_EQ(platform::OpenFile(PathOf("to-plain"), file), 0);
+  ASSERT_EQ(platform::OpenFile(PathOf("to-plain"), file, &env_), 0);
   Bytes bytes(5);
   ASSERT_EQ(platform::ReadExactly(file, bytes), 0);
   EXPECT_EQ(bytes, BytesOf("plain"));
   // Other failures say nothing of the kind of file.
-  EXPECT_EQ(platform::OpenFile(PathOf("missing"), file), 2);
+  EXPECT_EQ(platform::OpenFile(PathOf("missing"), file, &env_), 2);
   EXPECT_FALSE(platform::LastFileFailure().not_regular);
 }
 
 TEST_F(PlatformFilesTest, WritesReadsAndSeeksAtTheFilesOwnPosition) {
   File file;
-  ASSERT_EQ(platform::CreateFile(PathOf("f"), file), 0);
+  ASSERT_EQ(platform::CreateFile(PathOf("f"), file, &env_), 0);
   ASSERT_EQ(platform::WriteAll(file, BytesOf("hello world")), 0);
   EXPECT_EQ(file.Position(), 11);
   ASSERT_EQ(platform::SeekFile(file, 6), 0);
@@ -122,24 +122,24 @@ TEST_F(PlatformFilesTest, EveryOperationOnAClosedFileAnswers103) {
 TEST_F(PlatformFilesTest, RenameReplacesDeleteRemovesAndDirectoriesFlush) {
   WriteBytes(PathOf("new"), BytesOf("new"));
   WriteBytes(PathOf("old"), BytesOf("old"));
-  EXPECT_EQ(platform::RenameFile(PathOf("new"), PathOf("old")), 0);
+  EXPECT_EQ(platform::RenameFile(PathOf("new"), PathOf("old"), &env_), 0);
   EXPECT_FALSE(platform::FileExists(PathOf("new")));
   EXPECT_EQ(ReadBytes(PathOf("old")), BytesOf("new"));
-  EXPECT_EQ(platform::RenameFile(PathOf("new"), PathOf("other")), 2);
-  EXPECT_EQ(platform::DeleteFile(PathOf("old")), 0);
+  EXPECT_EQ(platform::RenameFile(PathOf("new"), PathOf("other"), &env_), 2);
+  EXPECT_EQ(platform::DeleteFile(PathOf("old"), &env_), 0);
   EXPECT_FALSE(platform::FileExists(PathOf("old")));
-  EXPECT_EQ(platform::DeleteFile(PathOf("old")), 2);
-  EXPECT_EQ(platform::FlushDirectory(Dir().string()), 0);
-  EXPECT_EQ(platform::FlushDirectory(PathOf("no-such-dir")), 3);
+  EXPECT_EQ(platform::DeleteFile(PathOf("old"), &env_), 2);
+  EXPECT_EQ(platform::FlushDirectory(Dir().string(), &env_), 0);
+  EXPECT_EQ(platform::FlushDirectory(PathOf("no-such-dir"), &env_), 3);
   EXPECT_EQ(platform::MarkShareable(PathOf("anything")), 0);
 }
 
 TEST_F(PlatformFilesTest, FaultHookFailsTheOperationBeforeItTouchesTheFile) {
   WriteBytes(PathOf("f"), BytesOf("keep"));
   File file;
-  ASSERT_EQ(platform::OpenFile(PathOf("f"), file), 0);
+  ASSERT_EQ(platform::OpenFile(PathOf("f"), file, &env_), 0);
   std::vector<FileOp> seen;
-  platform::SetFileFaultHook([&](FileOp op, const std::string& path) -> platform::IoStatus {
+  SetFaultHook([&](FileOp op, const std::string& path) -> platform::IoStatus {
     EXPECT_EQ(path, PathOf("f"));
     seen.push_back(op);
     return op == FileOp::kWrite || op == FileOp::kTruncate ? 101 : 0;
@@ -152,76 +152,76 @@ TEST_F(PlatformFilesTest, FaultHookFailsTheOperationBeforeItTouchesTheFile) {
   EXPECT_EQ(platform::FlushFile(file), 0);
   EXPECT_EQ(platform::CloseFile(file), 0);
   EXPECT_EQ(ReadBytes(PathOf("f")), BytesOf("keep"));
-  EXPECT_EQ(platform::DeleteFile(PathOf("f")), 0);
+  EXPECT_EQ(platform::DeleteFile(PathOf("f"), &env_), 0);
   EXPECT_EQ(seen, (std::vector<FileOp>{FileOp::kSeek, FileOp::kRead, FileOp::kWrite, FileOp::kTruncate, FileOp::kFlush,
                                        FileOp::kClose, FileOp::kDelete}));
 
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   WriteBytes(PathOf("f"), BytesOf("keep"));
-  ASSERT_EQ(platform::OpenFile(PathOf("f"), file), 0);
+  ASSERT_EQ(platform::OpenFile(PathOf("f"), file, &env_), 0);
   EXPECT_EQ(platform::WriteAll(file, BytesOf("done")), 0);
 }
 
 TEST_F(PlatformFilesTest, FaultHookCanRefuseOpenCreateAndRename) {
-  platform::SetFileFaultHook([](FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([](FileOp op, const std::string&) -> platform::IoStatus {
     return op == FileOp::kOpen || op == FileOp::kCreate || op == FileOp::kRename ? 5 : 0;
   });
   File file;
-  EXPECT_EQ(platform::CreateFile(PathOf("f"), file), 5);
+  EXPECT_EQ(platform::CreateFile(PathOf("f"), file, &env_), 5);
   EXPECT_FALSE(platform::FileExists(PathOf("f")));
   WriteBytes(PathOf("f"), BytesOf("x"));
-  EXPECT_EQ(platform::OpenFile(PathOf("f"), file), 5);
-  EXPECT_EQ(platform::RenameFile(PathOf("f"), PathOf("g")), 5);
+  EXPECT_EQ(platform::OpenFile(PathOf("f"), file, &env_), 5);
+  EXPECT_EQ(platform::RenameFile(PathOf("f"), PathOf("g"), &env_), 5);
   EXPECT_TRUE(platform::FileExists(PathOf("f")));
 }
 
 TEST_F(PlatformFilesTest, ModeAndOwnershipAreReadAndSet) {
   WriteBytes(PathOf("f"), BytesOf("x"));
   platform::FileAttributes attributes;
-  ASSERT_EQ(platform::SetFileMode(PathOf("f"), 02640), 0);
-  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  ASSERT_EQ(platform::SetFileMode(PathOf("f"), 02640, &env_), 0);
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes, &env_), 0);
   EXPECT_EQ(attributes.mode, 02640u);  // the permission bits only, not the file type
   const platform::FileAttributes before = attributes;
-  ASSERT_EQ(platform::SetFileOwner(PathOf("f"), platform::kUnchangedId, platform::kUnchangedId), 0);
-  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  ASSERT_EQ(platform::SetFileOwner(PathOf("f"), platform::kUnchangedId, platform::kUnchangedId, &env_), 0);
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes, &env_), 0);
   EXPECT_EQ(attributes.owner, before.owner);
   EXPECT_EQ(attributes.group, before.group);
-  EXPECT_EQ(platform::FileAttributesOf(PathOf("missing"), attributes), 2);
-  EXPECT_EQ(platform::SetFileMode(PathOf("missing"), 0600), 2);
+  EXPECT_EQ(platform::FileAttributesOf(PathOf("missing"), attributes, &env_), 2);
+  EXPECT_EQ(platform::SetFileMode(PathOf("missing"), 0600, &env_), 2);
 
   if (before.owner != 0) GTEST_SKIP() << "giving a file away needs root";
   constexpr uint32_t kNobody = 65534;
-  ASSERT_EQ(platform::SetFileOwner(PathOf("f"), kNobody, kNobody), 0);
-  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  ASSERT_EQ(platform::SetFileOwner(PathOf("f"), kNobody, kNobody, &env_), 0);
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes, &env_), 0);
   EXPECT_EQ(attributes.owner, kNobody);
   EXPECT_EQ(attributes.group, kNobody);
-  ASSERT_EQ(platform::SetFileOwner(PathOf("f"), platform::kUnchangedId, 0), 0);
-  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  ASSERT_EQ(platform::SetFileOwner(PathOf("f"), platform::kUnchangedId, 0, &env_), 0);
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes, &env_), 0);
   EXPECT_EQ(attributes.owner, kNobody);
   EXPECT_EQ(attributes.group, 0u);
 }
 
 TEST_F(PlatformFilesTest, FaultHookCanRefuseStatChmodAndChown) {
   WriteBytes(PathOf("f"), BytesOf("x"));
-  ASSERT_EQ(platform::SetFileMode(PathOf("f"), 0640), 0);
+  ASSERT_EQ(platform::SetFileMode(PathOf("f"), 0640, &env_), 0);
   std::vector<FileOp> seen;
-  platform::SetFileFaultHook([&](FileOp op, const std::string&) -> platform::IoStatus {
+  SetFaultHook([&](FileOp op, const std::string&) -> platform::IoStatus {
     seen.push_back(op);
     return 5;
   });
   platform::FileAttributes attributes;
-  EXPECT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 5);
-  EXPECT_EQ(platform::SetFileMode(PathOf("f"), 0600), 5);
-  EXPECT_EQ(platform::SetFileOwner(PathOf("f"), 0, 0), 5);
-  platform::SetFileFaultHook({});
+  EXPECT_EQ(platform::FileAttributesOf(PathOf("f"), attributes, &env_), 5);
+  EXPECT_EQ(platform::SetFileMode(PathOf("f"), 0600, &env_), 5);
+  EXPECT_EQ(platform::SetFileOwner(PathOf("f"), 0, 0, &env_), 5);
+  SetFaultHook({});
   EXPECT_EQ(seen, (std::vector<FileOp>{FileOp::kStat, FileOp::kChmod, FileOp::kChown}));
-  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes), 0);
+  ASSERT_EQ(platform::FileAttributesOf(PathOf("f"), attributes, &env_), 0);
   EXPECT_EQ(attributes.mode, 0640u);
 }
 
 TEST_F(PlatformFilesTest, LatestFailureKeepsItsPathAndTheSystemsReason) {
   File file;
-  ASSERT_EQ(platform::OpenFile(PathOf("missing"), file), 2);
+  ASSERT_EQ(platform::OpenFile(PathOf("missing"), file, &env_), 2);
   EXPECT_EQ(platform::LastFileFailure().path, PathOf("missing"));
   EXPECT_EQ(platform::LastFileFailure().status, 2);
   EXPECT_EQ(platform::LastFileFailure().error_number, ENOENT);
@@ -230,23 +230,22 @@ TEST_F(PlatformFilesTest, LatestFailureKeepsItsPathAndTheSystemsReason) {
 
   // A short read and a fault from the hook have no errno of their own.
   WriteBytes(PathOf("short"), BytesOf("ab"));
-  ASSERT_EQ(platform::OpenFile(PathOf("short"), file), 0);
+  ASSERT_EQ(platform::OpenFile(PathOf("short"), file, &env_), 0);
   Bytes three(3);
   ASSERT_EQ(platform::ReadExactly(file, three), 100);
   EXPECT_EQ(platform::LastFileFailure().path, PathOf("short"));
   EXPECT_EQ(platform::LastFileFailure().status, 100);
   EXPECT_EQ(platform::LastFileFailure().error_number, 0);
-  platform::SetFileFaultHook(
-      [](FileOp op, const std::string&) -> platform::IoStatus { return op == FileOp::kFlush ? 31 : 0; });
+  SetFaultHook([](FileOp op, const std::string&) -> platform::IoStatus { return op == FileOp::kFlush ? 31 : 0; });
   EXPECT_EQ(platform::FlushFile(file), 31);
-  platform::SetFileFaultHook({});
+  SetFaultHook({});
   EXPECT_EQ(platform::LastFileFailure().path, PathOf("short"));
   EXPECT_EQ(platform::LastFileFailure().status, 31);
   EXPECT_EQ(platform::LastFileFailure().error_number, 0);
 
   // Region locks leave theirs too.
   File other;
-  ASSERT_EQ(platform::OpenFile(PathOf("short"), other), 0);
+  ASSERT_EQ(platform::OpenFile(PathOf("short"), other, &env_), 0);
   ASSERT_EQ(platform::LockBytes(file, 0, 1, false), 0);
   ASSERT_EQ(platform::LockBytes(other, 0, 1, false), platform::kLockViolation);
   EXPECT_EQ(platform::LastFileFailure().status, platform::kLockViolation);
@@ -256,8 +255,8 @@ TEST_F(PlatformFilesTest, LatestFailureKeepsItsPathAndTheSystemsReason) {
 TEST_F(PlatformFilesTest, RegionLocksBelongToTheOpenFile) {
   WriteBytes(PathOf("f"), Bytes(16, 0));
   File first, second;
-  ASSERT_EQ(platform::OpenFile(PathOf("f"), first), 0);
-  ASSERT_EQ(platform::OpenFile(PathOf("f"), second), 0);
+  ASSERT_EQ(platform::OpenFile(PathOf("f"), first, &env_), 0);
+  ASSERT_EQ(platform::OpenFile(PathOf("f"), second, &env_), 0);
 
   ASSERT_EQ(platform::LockBytes(first, 4, 4, false), 0);
   EXPECT_EQ(platform::LockBytes(first, 4, 4, false), 0);                          // the holder itself is never refused

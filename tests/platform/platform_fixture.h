@@ -1,6 +1,7 @@
 #pragma once
 // Real files in a fresh temporary directory, their bytes read and written whole, and
-// the file fault hook and heap budget put back after every test.
+// the test's own file env (fault hook and observer), and the heap budget put back
+// after every test.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,7 +42,6 @@ class PlatformTest : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
-    platform::SetFileFaultHook({});
     platform::ClearHeapBudget();
     std::error_code ignored;
     std::filesystem::remove_all(dir_, ignored);
@@ -49,6 +49,10 @@ class PlatformTest : public ::testing::Test {
 
   std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
   const std::filesystem::path& Dir() const { return dir_; }
+
+  // What every file of the test goes by: its fault hook and observer.
+  platform::FileEnv env_;
+  void SetFaultHook(platform::FileFaultHook hook) { env_.fault_hook = std::move(hook); }
 
  private:
   std::filesystem::path dir_;

@@ -21,14 +21,15 @@ using test_support::PowerCutDisk;
 // The steps of a case on the directory that already holds A.TXT with "old".
 struct Steps {
   std::string dir;
+  const platform::FileEnv* env;
   platform::File Open(std::string_view name) {
     platform::File file;
-    EXPECT_EQ(platform::OpenFile(dir + "/" + std::string(name), file), 0);
+    EXPECT_EQ(platform::OpenFile(dir + "/" + std::string(name), file, env), 0);
     return file;
   }
   platform::File Create(std::string_view name) {
     platform::File file;
-    EXPECT_EQ(platform::CreateFile(dir + "/" + std::string(name), file), 0);
+    EXPECT_EQ(platform::CreateFile(dir + "/" + std::string(name), file, env), 0);
     return file;
   }
   static void Write(platform::File& file, int64_t at, std::string_view text) {
@@ -42,9 +43,9 @@ struct Steps {
     EXPECT_EQ(platform::FlushFile(file), 0);
   }
   void Rename(std::string_view from, std::string_view to) {
-    EXPECT_EQ(platform::RenameFile(dir + "/" + std::string(from), dir + "/" + std::string(to)), 0);
+    EXPECT_EQ(platform::RenameFile(dir + "/" + std::string(from), dir + "/" + std::string(to), env), 0);
   }
-  void FlushDirectory() { EXPECT_EQ(platform::FlushDirectory(dir), 0); }
+  void FlushDirectory() { EXPECT_EQ(platform::FlushDirectory(dir, env), 0); }
 };
 
 enum class Keep { kNone, kAll, kFirst, kLast };
@@ -147,7 +148,7 @@ const DiskCase kCases[] = {
      0,
      {{"C.TXT", "Nld"}}},
     {"DeleteWithoutDirectoryFlushLost",
-     [](Steps& s) { EXPECT_EQ(platform::DeleteFile(s.dir + "/A.TXT"), 0); },
+     [](Steps& s) { EXPECT_EQ(platform::DeleteFile(s.dir + "/A.TXT", s.env), 0); },
      Keep::kAll,
      0,
      {{"A.TXT", "old"}}},
@@ -158,8 +159,8 @@ class PowerCutDiskTest : public PlatformTest, public ::testing::WithParamInterfa
 TEST_P(PowerCutDiskTest, KeepsWhatADiskKeepsAfterAPowerCut) {
   const DiskCase& c = GetParam();
   WriteBytes(PathOf("A.TXT"), BytesOf("old"));
-  PowerCutDisk disk(Dir().string());
-  Steps steps{Dir().string()};
+  PowerCutDisk disk(Dir().string(), PowerCutDisk::Writes::kWhole, &env_);
+  Steps steps{Dir().string(), &env_};
   c.run(steps);
   disk.Stop();
   const size_t end = disk.Operations();
@@ -175,9 +176,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PowerCutDiskTest, ::testing::ValuesIn(kCases),
 TEST_F(PlatformTest, PowerCutDiskWritesTheFilesOfACutIntoADirectory) {
   WriteBytes(PathOf("A.TXT"), BytesOf("old"));
   const std::filesystem::path target = Dir() / "cut";
-  PowerCutDisk disk(Dir().string());
+  PowerCutDisk disk(Dir().string(), PowerCutDisk::Writes::kWhole, &env_);
   {
-    Steps steps{Dir().string()};
+    Steps steps{Dir().string(), &env_};
     auto f = steps.Open("A.TXT");
     Steps::Write(f, 0, "new");
   }
@@ -193,9 +194,9 @@ TEST_F(PlatformTest, PowerCutDiskWritesTheFilesOfACutIntoADirectory) {
 // file, each by itself: here 510..1029 in three, the last one alone.
 TEST_F(PlatformTest, PowerCutDiskTearsAWriteAtSectorBoundaries) {
   WriteBytes(PathOf("A.TXT"), BytesOf("old"));
-  PowerCutDisk disk(Dir().string(), PowerCutDisk::Writes::kSectorPieces);
+  PowerCutDisk disk(Dir().string(), PowerCutDisk::Writes::kSectorPieces, &env_);
   {
-    Steps steps{Dir().string()};
+    Steps steps{Dir().string(), &env_};
     auto f = steps.Open("A.TXT");
     Steps::Write(f, 510, std::string(2, 'a') + std::string(512, 'b') + std::string(6, 'c'));
   }

@@ -300,11 +300,13 @@ TEST(D3initDirectory, FailedStepReportsItsStatusAndLeavesNoFiles) {
     SCOPED_TRACE("failing operation " + std::to_string(static_cast<int>(c.op)) + " #" + std::to_string(c.nth));
     ScratchDirectory dir;
     int seen = 0;
-    platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+    platform::FileEnv env;
+    env.fault_hook = [&](platform::FileOp op, const std::string&) -> platform::IoStatus {
       return op == c.op && ++seen == c.nth ? kShortWrite : 0;
-    });
-    const DataDirectoryResult result = MakeDataDirectory(dir.Path().string(), FixedDay(20));
-    platform::SetFileFaultHook({});
+    };
+    DataDirectoryOptions options = FixedDay(20);
+    options.env = &env;
+    const DataDirectoryResult result = MakeDataDirectory(dir.Path().string(), options);
     EXPECT_EQ(result.outcome, DataDirectoryOutcome::kFailed);
     EXPECT_EQ(result.status, kShortWrite);
     EXPECT_NE(result.message.find("engine status 101"), std::string::npos) << result.message;

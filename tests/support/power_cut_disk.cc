@@ -38,8 +38,8 @@ struct PowerCutDisk::Replay {
   std::map<std::string, int> live_names;
 };
 
-PowerCutDisk::PowerCutDisk(const std::string& directory, Writes writes)
-    : directory_(Normal(directory)), writes_(writes) {
+PowerCutDisk::PowerCutDisk(const std::string& directory, Writes writes, platform::FileEnv* env)
+    : directory_(Normal(directory)), writes_(writes), env_(env) {
   for (const auto& entry : fs::directory_iterator(directory_)) {
     if (!entry.is_regular_file()) continue;
     base_names_[entry.path().filename().string()] = inodes_++;
@@ -47,13 +47,19 @@ PowerCutDisk::PowerCutDisk(const std::string& directory, Writes writes)
   }
   live_names_ = base_names_;
   observing_ = true;
-  platform::SetFileObserver([this](const platform::FileEvent& event) { Note(event); });
+  auto note = [this](const platform::FileEvent& event) { Note(event); };
+  if (env_ != nullptr) {
+    env_->observer = note;
+  } else {
+    platform::SetFileObserver(note);
+  }
 }
 
 PowerCutDisk::~PowerCutDisk() { Stop(); }
 
 void PowerCutDisk::Stop() {
-  if (observing_) platform::SetFileObserver({});
+  if (observing_ && env_ != nullptr) env_->observer = {};
+  if (observing_ && env_ == nullptr) platform::SetFileObserver({});
   observing_ = false;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A disk that loses its power: it notes every operation the platform's files make in
-// one directory (through the file observer) and, for any moment of the run, gives the
+// one directory (through the observer of the env it watches) and, for any moment of the run, gives the
 // files as a disk would hold them after the power went then. A file keeps what was
 // flushed (a flush makes every earlier write to the file durable, whichever descriptor
 // made it) plus whichever of the unflushed writes and truncates the caller keeps, as a
@@ -25,10 +25,11 @@ class PowerCutDisk {
   using Files = std::map<std::string, std::string>;  // name in the directory -> bytes
 
   // The files in `directory` as they stand are taken to be on stable storage; from
-  // here on every operation on them is noted, until Stop or the end of the object.
+  // here on every operation on them made through `env` is noted, until Stop or the end
+  // of the object. No env: the process's default (the memo packer's files).
   enum class Writes { kWhole, kSectorPieces };
   static constexpr int64_t kSectorSize = 512;
-  explicit PowerCutDisk(const std::string& directory, Writes writes = Writes::kWhole);
+  explicit PowerCutDisk(const std::string& directory, Writes writes = Writes::kWhole, platform::FileEnv* env = nullptr);
   ~PowerCutDisk();
   PowerCutDisk(const PowerCutDisk&) = delete;
   PowerCutDisk& operator=(const PowerCutDisk&) = delete;
@@ -72,6 +73,7 @@ class PowerCutDisk {
 
   std::string directory_;
   Writes writes_ = Writes::kWhole;
+  platform::FileEnv* env_;
   std::vector<std::string> base_contents_;  // inode -> bytes at the start
   std::map<std::string, int> base_names_;
   std::vector<Entry> log_;

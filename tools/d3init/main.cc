@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
       return kExitUsage;
     case InitCommand::Action::kMake: break;
   }
-  const DataDirectoryResult result = MakeDataDirectory(command.directory, command.options);
+  DataDirectoryOptions options = command.options;
+  options.env = platform::FileEnv::Plain();
+  const DataDirectoryResult result = MakeDataDirectory(command.directory, options);
   if (!result.Ok()) {
     std::cerr << "d3init: " << result.message << "\n";
     return kExitFailed;
