@@ -21,7 +21,7 @@ bool MemoPacker::FileExists(std::string_view name) {
 // Something that is no regular file is there all the same: the open refuses it later,
 // with its own words.
 MemoPacker::Presence MemoPacker::PresenceOf(std::string_view name) {
-  if (FileExists(name) || platform::LastFileFailure().not_regular) return Presence::kPresent;
+  if (FileExists(name) || LastDbStatus.not_regular()) return Presence::kPresent;
   return LastDbStatus == kDosFileNotFound ? Presence::kMissing : Presence::kUnknown;
 }
 

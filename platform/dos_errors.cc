@@ -5,7 +5,7 @@
 
 namespace platform {
 
-IoStatus DosErrorFromErrno(int error_number) {
+StatusCode DosErrorFromErrno(int error_number) {
   switch (error_number) {
     case 0:
       return 0;
@@ -36,6 +36,12 @@ IoStatus DosErrorFromErrno(int error_number) {
     default:
       return kGeneralFailure;  // EIO and everything without a DOS counterpart
   }
+}
+
+StatusCode DosLockErrorFromErrno(int error_number) {
+  constexpr StatusCode kLockViolation = 33;
+  if (error_number == EAGAIN || error_number == EACCES) return kLockViolation;
+  return DosErrorFromErrno(error_number);
 }
 
 }  // namespace platform
