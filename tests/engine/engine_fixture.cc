@@ -56,7 +56,6 @@ void EngineTest::SetUp() {
          ("dorven-engine-" + std::to_string(random()) + "-" + std::to_string(random()));
   std::filesystem::create_directories(dir_);
   Settings = EngineSettings{};
-  LastDbStatus = kOk;
 }
 
 void EngineTest::TearDown() {
