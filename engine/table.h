@@ -64,7 +64,7 @@ struct TableHandle {
 // with kDamagedTable. The record count is checked against the records in the file
 // under the header lock, as record_count.h says: an append cut short opens with the
 // records it left, any other count that is not the records present is refused with
-// kDamagedTable and LastDamageText naming both numbers (unless
+// kDamagedTable, its detail() naming both numbers (unless
 // Settings.TakeRecordsPresent). Window settings beyond the 16-bit BufferBytes are
 // clamped to fit.
 [[nodiscard]] DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out);
