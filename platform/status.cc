@@ -14,13 +14,8 @@ constexpr StatusCode kAccessDenied = 5;
 
 Status::Status(StatusCode code, Story story) : code_(code), story_(std::make_unique<Story>(std::move(story))) {}
 
-Status::Status(const Status& other)
-    : code_(other.code_), story_(other.story_ ? std::make_unique<Story>(*other.story_) : nullptr) {}
-
-Status& Status::operator=(const Status& other) {
-  if (this == &other) return *this;
-  code_ = other.code_;
-  // The usual copy is of a success, with no story on either side: no allocation.
+void Status::CopyStory(const Status& other) {
+  if (this == &other) return;
   if (!other.story_) {
     story_.reset();
   } else if (story_) {
@@ -28,7 +23,6 @@ Status& Status::operator=(const Status& other) {
   } else {
     story_ = std::make_unique<Story>(*other.story_);
   }
-  return *this;
 }
 
 Status Status::IoError(StatusCode code, std::string path, int error_number) {

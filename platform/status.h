@@ -21,8 +21,15 @@ class Status {
  public:
   Status() = default;
   Status(StatusCode code) : code_(code) {}  // NOLINT(google-explicit-constructor): a code is a status
-  Status(const Status& other);
-  Status& operator=(const Status& other);
+  // A copy of a success, the usual one, stays inline and allocates nothing.
+  Status(const Status& other) : code_(other.code_) {
+    if (other.story_) CopyStory(other);
+  }
+  Status& operator=(const Status& other) {
+    code_ = other.code_;
+    if (other.story_ || story_) CopyStory(other);
+    return *this;
+  }
   Status(Status&& other) noexcept = default;
   Status& operator=(Status&& other) noexcept = default;
   ~Status() = default;
@@ -53,6 +60,7 @@ class Status {
     std::string detail;
   };
   Status(StatusCode code, Story story);
+  void CopyStory(const Status& other);  // this one's story becomes a copy of other's (or none)
 
   StatusCode code_ = 0;
   std::unique_ptr<Story> story_;
