@@ -12,7 +12,6 @@
 #include <random>
 
 #include "platform/ofd_region.h"
-#include "platform/region_lock.h"
 
 namespace platform {
 namespace {

@@ -31,6 +31,15 @@ TEST(DosErrorFromErrnoTest, MapsErrnoToDosNumbers) {
   for (const auto& c : cases) EXPECT_EQ(platform::DosErrorFromErrno(c.error_number), c.dos) << c.error_number;
 }
 
+// A lock call's EACCES is another open file holding the region, as its EAGAIN is.
+TEST(DosErrorFromErrnoTest, MapsALockCallsErrnoToDosNumbers) {
+  const struct {
+    int error_number;
+    platform::StatusCode dos;
+  } cases[] = {{0, 0}, {EAGAIN, 33}, {EACCES, 33}, {EBADF, 6}, {ENOLCK, 31}, {EINTR, 31}};
+  for (const auto& c : cases) EXPECT_EQ(platform::DosLockErrorFromErrno(c.error_number), c.dos) << c.error_number;
+}
+
 TEST_F(PlatformFilesTest, OpenAnswersTheDosNumberOfItsFailure) {
   File file;
   EXPECT_EQ(platform::OpenFile(PathOf("missing.dbf"), file), 2);
