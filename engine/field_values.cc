@@ -16,8 +16,6 @@ struct FieldPlace {
   uint8_t length = 0;
 };
 
-// A code alone: what it refuses carries no story, and every field value read of a
-// scan passes here.
 DbStatusCode Locate(const TableHandle& table, std::string_view field_name, size_t record_size, FieldPlace& place) {
   uint8_t decimals = 0;
   int field_number = 0;
@@ -30,8 +28,8 @@ DbStatusCode Locate(const TableHandle& table, std::string_view field_name, size_
 
 }  // namespace
 
-DbStatus GetFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
-                      const RecordBuffer& record, std::string& value) {
+DbStatusCode GetFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
+                          const RecordBuffer& record, std::string& value) {
   value.clear();
   FieldPlace place;
   const DbStatusCode status = Locate(table, field_name, record.size(), place);
@@ -41,8 +39,8 @@ DbStatus GetFieldText(const TableHandle& table, std::string_view field_name, cha
   return kOk;
 }
 
-DbStatus PutFieldText(const TableHandle& table, std::string_view field_name, char& field_type, RecordBuffer& record,
-                      std::string_view value) {
+DbStatusCode PutFieldText(const TableHandle& table, std::string_view field_name, char& field_type, RecordBuffer& record,
+                          std::string_view value) {
   FieldPlace place;
   const DbStatusCode status = Locate(table, field_name, record.size(), place);
   if (status != kOk) return status;
