@@ -20,7 +20,7 @@ using StatusCode = int16_t;
 class Status {
  public:
   Status() = default;
-  Status(StatusCode code) : code_(code) {}  // NOLINT(google-explicit-constructor): a code is a status
+  Status(StatusCode code) : code_(code) {}  // implicit: a code is a status
   // A copy of a success, the usual one, stays inline and allocates nothing.
   Status(const Status& other) : code_(other.code_) {
     if (other.story_) CopyStory(other);
@@ -42,7 +42,7 @@ class Status {
   // A refusal of what a file holds, in words that say what was found.
   static Status Damaged(StatusCode code, std::string detail);
 
-  operator StatusCode() const { return code_; }  // NOLINT(google-explicit-constructor)
+  operator StatusCode() const { return code_; }  // implicit: compares and switches as its code
   StatusCode code() const { return code_; }
   bool ok() const { return code_ == 0; }
 
