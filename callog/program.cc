@@ -152,10 +152,9 @@ bool Program::JoinStations() {
   const platform::IoStatus status = heartbeat_.Join(path, settings_.files.table_path);
   if (status == 0) return true;
   routines_.ErrorBox(status, kStationsFileProblem);
-  start_failure_ =
-      path + ": " +
-      (status == platform::kLockViolation ? std::string("every station slot is taken")
-                                          : platform::SystemReason(platform::LastFileFailure().error_number));
+  start_failure_ = path + ": " +
+                   (status == platform::kLockViolation ? std::string("every station slot is taken")
+                                                       : platform::SystemReason(status.error_number()));
   return false;
 }
 

@@ -27,10 +27,9 @@ bool FollowsStampPattern(std::string_view rest) {
   return true;
 }
 
-// The system's reason for the last failed file operation, or the status's text.
-std::string Reason(platform::IoStatus status) {
-  const platform::FileFailure& failure = platform::LastFileFailure();
-  if (failure.error_number != 0) return platform::SystemReason(failure.error_number);
+// The system's reason for the failed file operation, or the status's text.
+std::string Reason(const platform::IoStatus& status) {
+  if (status.error_number() != 0) return platform::SystemReason(status.error_number());
   return DescribeStatus(status);
 }
 

@@ -3,7 +3,6 @@
 #include "calls/call_store.h"
 
 #include "platform/files.h"
-#include "engine/status_text.h"
 
 namespace {
 constexpr int kSharedOpenMode = 1;  // shared reading and writing between stations
@@ -13,8 +12,7 @@ constexpr std::string_view kNoFieldsText = "the field directory holds no fields"
 // stored would fail, record after record.
 DbStatus CheckHasFields(const std::unique_ptr<TableHandle>& table) {
   if (!table || table->field_count > 0) return kOk;
-  LastDamageText = kNoFieldsText;
-  return kDamagedTable;
+  return DbStatus::Damaged(kDamagedTable, std::string(kNoFieldsText));
 }
 }  // namespace
 
@@ -54,8 +52,8 @@ DbStatus CallStore::OpenMemo() {
 DbStatus CallStore::Close() {
   // Only files still open are closed: after a failed reopen a handle may be none, and
   // that is no failure to close.
-  const DbStatus memo_status = memo_ ? CloseMemoFile(memo_) : kOk;
-  const DbStatus table_status = table_ ? CloseTable(table_) : kOk;
+  const DbStatus memo_status = memo_ ? CloseMemoFile(memo_) : DbStatus(kOk);
+  const DbStatus table_status = table_ ? CloseTable(table_) : DbStatus(kOk);
   return table_status != kOk ? table_status : memo_status;
 }
 

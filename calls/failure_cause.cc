@@ -4,9 +4,8 @@
 #include "platform/files.h"
 
 FailureCause CauseOf(DbStatus status, std::string file) {
-  const platform::FileFailure& failure = platform::LastFileFailure();
-  if (status == kOk || failure.status != status) return {std::move(file), DescribeStatus(status)};
-  if (failure.not_regular) return {failure.path, std::string(platform::kNotRegularFileText)};
-  if (failure.error_number == 0) return {failure.path, DescribeStatus(status)};
-  return {failure.path, platform::SystemReason(failure.error_number)};
+  if (status == kOk || status.path().empty()) return {std::move(file), DescribeStatus(status)};
+  if (status.not_regular()) return {status.path(), std::string(platform::kNotRegularFileText)};
+  if (status.error_number() == 0) return {status.path(), DescribeStatus(status)};
+  return {status.path(), platform::SystemReason(status.error_number())};
 }

@@ -5,10 +5,10 @@
 
 #include "engine/status.h"
 
-// The file a failure names and the reason it gives: the path and the system's own
-// words when the latest file operation failed with `status`; otherwise (an engine
-// refusal, or a file step that gave no errno) `file` and what `status` means. A name
-// that is no regular file gives "not a regular file".
+// The file a failure names and the reason it gives: the path of the file operation
+// that failed with `status` and the system's own words for its errno (what `status`
+// means when it gave none); otherwise (an engine refusal) `file` and what `status`
+// means. A name that is no regular file gives "not a regular file".
 struct FailureCause {
   std::string file;
   std::string reason;

@@ -10,7 +10,7 @@
 
 // The error box's number: what DOS answered a lock call where file sharing was not
 // loaded ("invalid function").
-constexpr DbStatus kLocksNotEnforced = 1;
+constexpr DbStatusCode kLocksNotEnforced = 1;
 
 // False when either file's locks do not exclude another process's, or cannot be taken
 // at all. A file that cannot be opened passes: the open that follows names it.

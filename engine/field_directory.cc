@@ -146,8 +146,8 @@ DbStatus BuildFieldDirectory(TableHandle& table, std::span<const uint8_t> after_
   return kOk;
 }
 
-DbStatus FindField(const TableHandle& table, std::string_view name, char& field_type, uint8_t& length,
-                   uint8_t& decimals, uint16_t& offset, int& field_number) {
+DbStatusCode FindField(const TableHandle& table, std::string_view name, char& field_type, uint8_t& length,
+                       uint8_t& decimals, uint16_t& offset, int& field_number) {
   const std::string wanted = UpperName(name.substr(0, kMaxNameLength));
   const int h = std::abs(FieldNameHash(table.hash_method, wanted));
   const int16_t v = table.hash_table[h];

@@ -26,5 +26,6 @@ constexpr size_t kDirectoryReadBytes = (kMaxFields + 1) * kDescriptorSize;
 // The field directory of `table` from the bytes after its header, as read at open.
 [[nodiscard]] DbStatus BuildFieldDirectory(TableHandle& table, std::span<const uint8_t> after_header);
 
-[[nodiscard]] DbStatus FindField(const TableHandle& table, std::string_view name, char& field_type, uint8_t& length,
-                                 uint8_t& decimals, uint16_t& offset, int& field_number);
+// A code alone, as the field values' (field_values.h): a name looked up in memory.
+[[nodiscard]] DbStatusCode FindField(const TableHandle& table, std::string_view name, char& field_type, uint8_t& length,
+                                     uint8_t& decimals, uint16_t& offset, int& field_number);

@@ -16,10 +16,11 @@ struct FieldPlace {
   uint8_t length = 0;
 };
 
-DbStatus Locate(const TableHandle& table, std::string_view field_name, size_t record_size, FieldPlace& place) {
+DbStatusCode Locate(const TableHandle& table, std::string_view field_name, size_t record_size, FieldPlace& place) {
   uint8_t decimals = 0;
   int field_number = 0;
-  const DbStatus status = FindField(table, field_name, place.type, place.length, decimals, place.offset, field_number);
+  const DbStatusCode status =
+      FindField(table, field_name, place.type, place.length, decimals, place.offset, field_number);
   if (status != kOk) return status;
   if (static_cast<size_t>(place.offset) + place.length > record_size) return kBufferTooSmall;
   return kOk;
@@ -27,21 +28,21 @@ DbStatus Locate(const TableHandle& table, std::string_view field_name, size_t re
 
 }  // namespace
 
-DbStatus GetFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
-                      const RecordBuffer& record, std::string& value) {
+DbStatusCode GetFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
+                          const RecordBuffer& record, std::string& value) {
   value.clear();
   FieldPlace place;
-  const DbStatus status = Locate(table, field_name, record.size(), place);
+  const DbStatusCode status = Locate(table, field_name, record.size(), place);
   if (status != kOk) return status;
   value.assign(record.begin() + place.offset, record.begin() + place.offset + place.length);
   field_type = place.type;
   return kOk;
 }
 
-DbStatus PutFieldText(const TableHandle& table, std::string_view field_name, char& field_type, RecordBuffer& record,
-                      std::string_view value) {
+DbStatusCode PutFieldText(const TableHandle& table, std::string_view field_name, char& field_type, RecordBuffer& record,
+                          std::string_view value) {
   FieldPlace place;
-  const DbStatus status = Locate(table, field_name, record.size(), place);
+  const DbStatusCode status = Locate(table, field_name, record.size(), place);
   if (status != kOk) return status;
   const auto field = record.begin() + place.offset;
   std::fill_n(field, place.length, static_cast<uint8_t>(' '));

@@ -9,9 +9,11 @@
 #include "engine/table.h"
 
 // The field at full width, trailing blanks kept; 515 and an empty value when not found;
-// kBufferTooSmall when the record ends inside the field (both operations).
-[[nodiscard]] DbStatus GetFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
-                                    const RecordBuffer& record, std::string& value);
+// kBufferTooSmall when the record ends inside the field (both operations). Both answer
+// a code alone: they touch no file, so a refusal has no story, and a scan asks for
+// every value it reads.
+[[nodiscard]] DbStatusCode GetFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
+                                        const RecordBuffer& record, std::string& value);
 // Blanks the field and copies in at most its width of `value`; 515 leaves the record unchanged.
-[[nodiscard]] DbStatus PutFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
-                                    RecordBuffer& record, std::string_view value);
+[[nodiscard]] DbStatusCode PutFieldText(const TableHandle& table, std::string_view field_name, char& field_type,
+                                        RecordBuffer& record, std::string_view value);

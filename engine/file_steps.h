@@ -24,13 +24,11 @@ inline DbStatus WriteFrom(platform::File& file, std::span<const uint8_t> data) {
 
 // Seek and write, the second step only when the first succeeded.
 inline DbStatus WriteAt(platform::File& file, int64_t position, std::span<const uint8_t> data) {
-  DbStatus status = SeekTo(file, position);
-  if (status == kOk) status = WriteFrom(file, data);
-  return status;
+  if (DbStatus status = SeekTo(file, position); status != kOk) return status;
+  return WriteFrom(file, data);
 }
 
 inline DbStatus ReadAt(platform::File& file, int64_t position, std::span<uint8_t> out) {
-  DbStatus status = SeekTo(file, position);
-  if (status == kOk) status = ReadInto(file, out);
-  return status;
+  if (DbStatus status = SeekTo(file, position); status != kOk) return status;
+  return ReadInto(file, out);
 }

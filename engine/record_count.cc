@@ -73,8 +73,7 @@ DbStatus OnlyEndBytesFrom(TableHandle& table, int64_t from, int64_t size, bool& 
 DbStatus CountDamage(const TableHandle& table, std::array<uint8_t, kHeaderSize>& header, int32_t counted,
                      int64_t present) {
   if (!table.options.take_records_present) {
-    LastDamageText = CountDamageText(counted, static_cast<int32_t>(present));
-    return kDamagedTable;
+    return DbStatus::Damaged(kDamagedTable, CountDamageText(counted, static_cast<int32_t>(present)));
   }
   LongToBytes(static_cast<int32_t>(present), CountBytes(header));
   return kOk;

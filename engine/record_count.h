@@ -15,8 +15,8 @@
 // file) against `table`'s file, whose header and record lengths it shares. A count one
 // ahead of the whole records is lowered to them; one whole record past the count with
 // nothing but the end bytes after it leaves the count as it is. A negative count, one
-// further ahead, or more whole records past it is refused with kDamagedTable and
-// LastDamageText naming the count and the records present; with
+// further ahead, or more whole records past it is refused with kDamagedTable, its
+// detail() naming the count and the records present; with
 // options.take_records_present (the packer's repair) the count becomes the records
 // present instead, and the whole records past it are counted.
 [[nodiscard]] DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& header);

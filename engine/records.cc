@@ -30,7 +30,7 @@ DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out
     table.window_first = table.record_count + 1;  // the count stays below 2^31 - 1: checked at open
     table.window_count = 0;
     if (copy_out) out.assign(record_length, 0);
-    return status != kOk ? status : kRecordOutOfRange;
+    return status != kOk ? status : DbStatus(kRecordOutOfRange);
   }
 
   table.current_record = rec_no;

@@ -1,5 +1,6 @@
 #pragma once
-// The signed 16-bit answer of every engine operation, and the process-wide latest one.
+// The answer of every engine operation: a signed 16-bit code with the story of a
+// failure (platform/status.h), and the process-wide latest one.
 //
 // When each answer is given:
 //    0  done.
@@ -21,7 +22,7 @@
 //       than the record; header length shorter than 32 + 32 x fields, so records would
 //       overlap the directory. RefreshTableHeader: the header on disk changed the header
 //       or record length, or holds such a count (the header copy is kept).
-//       LastDamageText names both numbers of a count. CreateTable: more than 127 fields
+//       The status's detail() names both numbers of a count. CreateTable: more than 127 fields
 //       or a record longer than 65535 bytes.
 //  531  AppendMemo: NextBlock below 1, past the file's last block + 1, or so large that
 //       NextBlock x 512 (or the blocks the text takes after it) pass 2^31 - 1.
@@ -35,39 +36,42 @@
 //           negative seek, 101 also for a full disk.
 #include <cstdint>
 
-using DbStatus = int16_t;
+#include "platform/status.h"
 
-constexpr DbStatus kOk = 0;
-constexpr DbStatus kLockNotApplicable = -1;  // the file was opened in mode 0
-constexpr DbStatus kNotATable = 501;         // low three bits of the version byte are not 3
-constexpr DbStatus kRecordOutOfRange = 502;
-constexpr DbStatus kHandleOpen = 505;  // the Status value of an open handle (never returned)
-constexpr DbStatus kTableNotOpen = 506;
-constexpr DbStatus kNoMemory = 514;       // the largest free heap block is too small
-constexpr DbStatus kFieldNotFound = 515;  // also a memo reference that is not a number
-constexpr DbStatus kMemoNotOpen = 519;
-constexpr DbStatus kPositionOutOfRange = 526;  // insert or removal position
+using DbStatus = platform::Status;
+using DbStatusCode = platform::StatusCode;
+
+constexpr DbStatusCode kOk = 0;
+constexpr DbStatusCode kLockNotApplicable = -1;  // the file was opened in mode 0
+constexpr DbStatusCode kNotATable = 501;         // low three bits of the version byte are not 3
+constexpr DbStatusCode kRecordOutOfRange = 502;
+constexpr DbStatusCode kHandleOpen = 505;  // the Status value of an open handle (never returned)
+constexpr DbStatusCode kTableNotOpen = 506;
+constexpr DbStatusCode kNoMemory = 514;       // the largest free heap block is too small
+constexpr DbStatusCode kFieldNotFound = 515;  // also a memo reference that is not a number
+constexpr DbStatusCode kMemoNotOpen = 519;
+constexpr DbStatusCode kPositionOutOfRange = 526;  // insert or removal position
 // Our own refusals of damaged files (never written by a sound table):
-constexpr DbStatus kDamagedTable = 530;    // header or field directory inconsistent with itself or the file
-constexpr DbStatus kDamagedMemo = 531;     // NextBlock negative or past any sane memo file
-constexpr DbStatus kBufferTooSmall = 532;  // a caller's record buffer shorter than the record length
-constexpr DbStatus kLockHeld = 540;        // held by another program, or the lock call failed
-constexpr DbStatus kLockAlreadyHeld = 541;
-constexpr DbStatus kLockTestWhileHeld = 544;
-constexpr DbStatus kUnlockWithoutLock = 545;
-constexpr DbStatus kLockFree = 546;  // lock test: nobody else holds the region
-constexpr DbStatus kBadLockMode = 547;
+constexpr DbStatusCode kDamagedTable = 530;    // header or field directory inconsistent with itself or the file
+constexpr DbStatusCode kDamagedMemo = 531;     // NextBlock negative or past any sane memo file
+constexpr DbStatusCode kBufferTooSmall = 532;  // a caller's record buffer shorter than the record length
+constexpr DbStatusCode kLockHeld = 540;        // held by another program, or the lock call failed
+constexpr DbStatusCode kLockAlreadyHeld = 541;
+constexpr DbStatusCode kLockTestWhileHeld = 544;
+constexpr DbStatusCode kUnlockWithoutLock = 545;
+constexpr DbStatusCode kLockFree = 546;  // lock test: nobody else holds the region
+constexpr DbStatusCode kBadLockMode = 547;
 
 // DOS and I/O numbers passed through from the file layer.
-constexpr DbStatus kDosFileNotFound = 2;
-constexpr DbStatus kDosPathNotFound = 3;
-constexpr DbStatus kDosTooManyOpenFiles = 4;
-constexpr DbStatus kDosAccessDenied = 5;
-constexpr DbStatus kDosInvalidHandle = 6;
-constexpr DbStatus kDosLockViolation = 33;
-constexpr DbStatus kShortRead = 100;
-constexpr DbStatus kShortWrite = 101;
-constexpr DbStatus kFileNotOpen = 103;
+constexpr DbStatusCode kDosFileNotFound = 2;
+constexpr DbStatusCode kDosPathNotFound = 3;
+constexpr DbStatusCode kDosTooManyOpenFiles = 4;
+constexpr DbStatusCode kDosAccessDenied = 5;
+constexpr DbStatusCode kDosInvalidHandle = 6;
+constexpr DbStatusCode kDosLockViolation = 33;
+constexpr DbStatusCode kShortRead = 100;
+constexpr DbStatusCode kShortWrite = 101;
+constexpr DbStatusCode kFileNotOpen = 103;
 
 // The engine leaves the status of its file steps here; callers store every status they get.
 extern DbStatus LastDbStatus;

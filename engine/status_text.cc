@@ -6,7 +6,7 @@
 
 namespace {
 
-std::string_view Meaning(DbStatus status) {
+std::string_view Meaning(DbStatusCode status) {
   switch (status) {
     case kLockNotApplicable: return "lock not applicable";
     case kNotATable: return "not a dBase III table";
@@ -41,14 +41,13 @@ std::string_view Meaning(DbStatus status) {
 
 }  // namespace
 
-std::string LastDamageText;
-
 std::string CountDamageText(int32_t counted, int32_t present) {
   return "the header counts " + std::to_string(counted) + (counted == 1 ? " record" : " records") +
          ", the file holds " + std::to_string(present) + ": d3pack repairs it";
 }
 
-std::string DescribeStatus(DbStatus status) {
-  if (status == kDamagedTable && !LastDamageText.empty()) return LastDamageText + " (error 530)";
-  return std::string(Meaning(status)) + " (error " + std::to_string(status) + ")";
+std::string DescribeStatus(const DbStatus& status) {
+  const std::string number = " (error " + std::to_string(status.code()) + ")";
+  if (!status.detail().empty()) return status.detail() + number;
+  return std::string(Meaning(status)) + number;
 }

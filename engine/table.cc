@@ -12,7 +12,6 @@
 #include "engine/record_count.h"
 #include "engine/record_window.h"
 #include "engine/share_mode.h"
-#include "engine/status_text.h"
 #include "platform/heap.h"
 
 namespace {
@@ -42,7 +41,7 @@ DbStatus ReadHeaderAndDirectory(TableHandle& table, std::vector<uint8_t>& head) 
   DbStatus status = SeekTo(table.file, 0);
   if (status == kOk) status = Noted(platform::ReadUpTo(table.file, head, got));
   if (status == kOk && got < kHeaderSize) {
-    status = Noted(platform::RecordFileFailure(table.file.Path(), kShortRead, 0));
+    status = Noted(DbStatus::IoError(kShortRead, table.file.Path(), 0));
   }
   if (status != kOk) return status;
   head.resize(got);
@@ -65,7 +64,6 @@ int32_t TableHandle::HeaderRecordCount() const { return LongFromBytes(CountBytes
 DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out,
                    const TableOptions& options) {
   out.reset();
-  LastDamageText.clear();
   if (platform::LargestFreeBlock() < sizeof(TableHandle)) return kNoMemory;
   auto table = std::make_unique<TableHandle>();
   table->options = options;
@@ -141,7 +139,6 @@ DbStatus CloseTable(std::unique_ptr<TableHandle>& table) {
 }
 
 DbStatus RefreshTableHeader(TableHandle& table) {
-  LastDamageText.clear();
   std::array<uint8_t, kHeaderSize> fresh{};
   DbStatus status = ReadAt(table.file, 0, fresh);
   if (status != kOk) return status;

@@ -65,7 +65,7 @@ struct TableHandle {
 // with kDamagedTable. The record count is checked against the records in the file
 // under the header lock, as record_count.h says: an append cut short opens with the
 // records it left, any other count that is not the records present is refused with
-// kDamagedTable and LastDamageText naming both numbers (unless
+// kDamagedTable, its detail() naming both numbers (unless
 // options.take_records_present). Window options beyond the 16-bit BufferBytes are
 // clamped to fit. The options stay in the handle: every later call on it goes by them.
 [[nodiscard]] DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<TableHandle>& out,

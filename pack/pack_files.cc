@@ -11,7 +11,7 @@ FileLook LookFor(const PackPaths& paths, std::string_view name) {
   }
   // Something that is no regular file is there all the same: the open refuses it
   // later, with its own words.
-  if (platform::LastFileFailure().not_regular) return {Presence::kPresent, status};
+  if (status.not_regular()) return {Presence::kPresent, status};
   return {status == kDosFileNotFound ? Presence::kMissing : Presence::kUnknown, status};
 }
 

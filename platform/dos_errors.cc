@@ -5,7 +5,7 @@
 
 namespace platform {
 
-IoStatus DosErrorFromErrno(int error_number) {
+StatusCode DosErrorFromErrno(int error_number) {
   switch (error_number) {
     case 0: return 0;
     case ENOENT: return 2;  // file not found (the open tells a missing directory apart: 3)
@@ -27,6 +27,12 @@ IoStatus DosErrorFromErrno(int error_number) {
     case EFBIG: return 101;           // the disk took fewer bytes than were written
     default: return kGeneralFailure;  // EIO and everything without a DOS counterpart
   }
+}
+
+StatusCode DosLockErrorFromErrno(int error_number) {
+  constexpr StatusCode kLockViolation = 33;
+  if (error_number == EAGAIN || error_number == EACCES) return kLockViolation;
+  return DosErrorFromErrno(error_number);
 }
 
 }  // namespace platform

@@ -24,24 +24,24 @@ void Tell(const FileEnv& env, FileEvent event) {
   if (env.observer) env.observer(event);
 }
 
-FileFailure last_failure;
-
-IoStatus Failed(const std::string& path, IoStatus status) { return RecordFileFailure(path, status, 0); }
+// A failure without an errno of its own (a short read, a fault from the hook).
+IoStatus Failed(const std::string& path, StatusCode code) { return Status::IoError(code, path, 0); }
 
 IoStatus FailedWithErrno(const std::string& path, int error_number) {
-  return RecordFileFailure(path, DosErrorFromErrno(error_number), error_number);
+  return Status::IoError(DosErrorFromErrno(error_number), path, error_number);
 }
 
 IoStatus AskHook(const FileEnv& env, FileOp op, const std::string& path) {
   if (!env.fault_hook) return 0;
   const IoStatus fault = env.fault_hook(op, path);
-  return fault == 0 ? 0 : Failed(path, fault);
+  if (fault == 0) return 0;
+  return Failed(path, fault);
 }
 
-constexpr IoStatus kAccessDenied = 5;
-constexpr IoStatus kShortRead = 100;
-constexpr IoStatus kShortWrite = 101;
-constexpr IoStatus kNotOpen = 103;
+constexpr StatusCode kPathNotFound = 3;
+constexpr StatusCode kShortRead = 100;
+constexpr StatusCode kShortWrite = 101;
+constexpr StatusCode kNotOpen = 103;
 
 std::string ParentDirectory(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -57,16 +57,15 @@ bool IsDirectory(const std::string& path) {
 
 // An open's ENOENT is "path not found" when the directory itself is missing.
 IoStatus OpenError(int error_number, const std::string& path) {
-  if (error_number == ENOENT && !IsDirectory(ParentDirectory(path))) return RecordFileFailure(path, 3, error_number);
+  if (error_number == ENOENT && !IsDirectory(ParentDirectory(path))) {
+    return Status::IoError(kPathNotFound, path, error_number);
+  }
   return FailedWithErrno(path, error_number);
 }
 
 // Opening a device can have effects of its own and a FIFO's open can wait for a writer:
 // neither is let near the open.
-IoStatus NotRegular(const std::string& path) {
-  last_failure = {path, kAccessDenied, 0, true};
-  return kAccessDenied;
-}
+IoStatus NotRegular(const std::string& path) { return Status::NotRegular(path); }
 
 // A directory is left to the open, which refuses it with the system's own words.
 bool NamesNonRegular(const std::string& path) {
@@ -162,7 +161,8 @@ IoStatus CloseFile(File& file) {
   // The descriptor is gone after close whatever it answers (EINTR included, on Linux).
   int result = ::close(std::exchange(file.fd_, -1));
   file.position_ = 0;
-  return result == 0 ? 0 : FailedWithErrno(file.Path(), errno);
+  if (result != 0) return FailedWithErrno(file.Path(), errno);
+  return 0;
 }
 
 IoStatus SeekFile(File& file, int64_t position) {
@@ -303,14 +303,7 @@ bool StillAtItsPath(const File& file) {
 
 IoStatus MarkShareable(const std::string&) { return 0; }
 
-// ---- The latest failure ----
-
-IoStatus RecordFileFailure(const std::string& path, IoStatus status, int error_number) {
-  last_failure = {path, status, error_number};
-  return status;
-}
-
-const FileFailure& LastFileFailure() { return last_failure; }
+// ---- Naming a failure ----
 
 std::string SystemReason(int error_number) { return std::generic_category().message(error_number); }
 

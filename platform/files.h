@@ -6,18 +6,21 @@
 // Every file is opened for reading and writing, deny none, as the stations share them.
 // Errors that have no DOS number of their own (an I/O error, an unknown errno, a
 // negative seek position) answer 31, the DOS "general failure"; a full disk on a
-// write answers 101 like a short write.
+// write answers 101 like a short write. A failure's status names the file and the
+// system's errno (status.h).
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/status.h"
+
 namespace platform {
 
-using IoStatus = int16_t;  // 0 or a DOS / I/O error number
+using IoStatus = Status;  // 0 or a DOS / I/O error number, with the failure's path and errno
 
-constexpr IoStatus kGeneralFailure = 31;
+constexpr StatusCode kGeneralFailure = 31;
 
 class File;
 
@@ -108,7 +111,7 @@ class File {
 };
 
 // An existing regular file, read/write. A device, a FIFO or a socket under the name
-// (also through a link) is refused with 5 and FileFailure::not_regular: the call files
+// (also through a link) is refused with 5 and not_regular(): the call files
 // are never read from, or replaced by, anything else. A FIFO's open never waits; a
 // directory fails as the system's open fails it ("Is a directory").
 IoStatus OpenFile(const std::string& path, File& out, const FileEnv* env = nullptr);
@@ -142,22 +145,13 @@ bool StillAtItsPath(const File& file);
 // The DOS shareable attribute (0x80) has no counterpart here: a no-op that succeeds.
 IoStatus MarkShareable(const std::string& path);
 
-// The one place errno becomes a DOS error number.
-IoStatus DosErrorFromErrno(int error_number);
+// The one place errno becomes a DOS error number: of a file operation, and of a region
+// lock, where EAGAIN and EACCES mean another open file holds a byte of it (33).
+StatusCode DosErrorFromErrno(int error_number);
+StatusCode DosLockErrorFromErrno(int error_number);
 
-// ---- The latest failure ----
-// Every file operation that fails leaves its path and the system's reason here, as
-// errno does, so that a program can still name both once its screen is given back.
-struct FileFailure {
-  std::string path;
-  IoStatus status = 0;       // what the operation answered
-  int error_number = 0;      // the system's errno; 0 for a short read or write, or a fault from the hook
-  bool not_regular = false;  // OpenFile found no regular file under the name
-};
-constexpr std::string_view kNotRegularFileText = "not a regular file";  // the reason such a refusal gives
-const FileFailure& LastFileFailure();
-// Records a failure and answers `status`: for the file layers beside this one.
-IoStatus RecordFileFailure(const std::string& path, IoStatus status, int error_number);
+// ---- Naming a failure ----
+constexpr std::string_view kNotRegularFileText = "not a regular file";  // the reason a not_regular() refusal gives
 std::string SystemReason(int error_number);  // the system's text for an errno: "Permission denied"
 
 // ---- Mode and ownership ----

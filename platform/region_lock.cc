@@ -5,14 +5,12 @@
 
 #include <fcntl.h>
 
-#include <cerrno>
-
 #include "platform/ofd_region.h"
 
 namespace platform {
 namespace {
 
-constexpr IoStatus kNotOpen = 103;
+constexpr StatusCode kNotOpen = 103;
 
 // The system call alone: 0 or the errno.
 int SetDescriptorLock(int descriptor, short type, int64_t offset, int64_t length, bool wait) {
@@ -26,9 +24,7 @@ IoStatus SetLock(File& file, short type, int64_t offset, int64_t length, bool wa
   if (IoStatus fault = AskFileFaultHook(file, op)) return fault;
   const int error_number = SetDescriptorLock(file.Descriptor(), type, offset, length, wait);
   if (error_number == 0) return 0;
-  const IoStatus status =
-      error_number == EAGAIN || error_number == EACCES ? kLockViolation : DosErrorFromErrno(error_number);
-  return RecordFileFailure(file.Path(), status, error_number);
+  return Status::IoError(DosLockErrorFromErrno(error_number), file.Path(), error_number);
 }
 
 }  // namespace

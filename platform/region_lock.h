@@ -8,7 +8,7 @@
 
 namespace platform {
 
-constexpr IoStatus kLockViolation = 33;
+constexpr StatusCode kLockViolation = 33;
 
 // wait = false: one attempt (33 when another open file holds any byte of the region).
 // wait = true: blocks in the kernel until the region is free; never gives up while held

@@ -12,7 +12,6 @@
 #include <random>
 
 #include "platform/ofd_region.h"
-#include "platform/region_lock.h"
 
 namespace platform {
 namespace {
@@ -25,7 +24,9 @@ struct FreeAligned {
   void operator()(void* p) const { std::free(p); }
 };
 
-IoStatus Failed(int error_number) { return DosErrorFromErrno(error_number); }
+IoStatus Failed(const std::string& path, int error_number) {
+  return Status::IoError(DosErrorFromErrno(error_number), path, error_number);
+}
 
 int OpenRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
@@ -55,7 +56,8 @@ ssize_t ReadAt(int fd, uint8_t* buffer, size_t length) {
 
 IoStatus CreateFileIfMissing(const std::string& path, const std::string& like_path, std::span<const uint8_t> initial) {
   const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return errno == EEXIST ? 0 : RecordFileFailure(path, Failed(errno), errno);
+  if (fd < 0 && errno == EEXIST) return 0;
+  if (fd < 0) return Failed(path, errno);
   int error_number = 0;
   struct stat like {};
   // The mode of the table, not the creator's umask: every station must write it.
@@ -70,21 +72,22 @@ IoStatus CreateFileIfMissing(const std::string& path, const std::string& like_pa
       written += static_cast<size_t>(n);
   }
   if (::close(fd) != 0 && error_number == 0) error_number = errno;
-  return error_number == 0 ? 0 : RecordFileFailure(path, Failed(error_number), error_number);
+  if (error_number != 0) return Failed(path, error_number);
+  return 0;
 }
 
 IoStatus ReadFreshly(const std::string& path, size_t size, std::vector<uint8_t>& out, bool& direct) {
   out.clear();
   const size_t aligned = (size + kDirectAlignment - 1) / kDirectAlignment * kDirectAlignment;
   std::unique_ptr<uint8_t, FreeAligned> buffer(static_cast<uint8_t*>(std::aligned_alloc(kDirectAlignment, aligned)));
-  if (!buffer) return Failed(ENOMEM);
+  if (!buffer) return Failed(path, ENOMEM);
   direct = true;
   int fd = OpenRetrying(path.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC);
   if (fd < 0 && errno == EINVAL) {  // a file system that takes no direct reads
     direct = false;
     fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
   }
-  if (fd < 0) return Failed(errno);
+  if (fd < 0) return Failed(path, errno);
   ssize_t got = ReadAt(fd, buffer.get(), aligned);
   if (got < 0 && errno == EINVAL && direct) {  // opened, yet refused at the read
     direct = false;
@@ -92,14 +95,14 @@ IoStatus ReadFreshly(const std::string& path, size_t size, std::vector<uint8_t>&
   }
   const int read_error = got < 0 ? errno : 0;
   ::close(fd);
-  if (got < 0) return Failed(read_error);
+  if (got < 0) return Failed(path, read_error);
   out.assign(buffer.get(), buffer.get() + std::min(static_cast<size_t>(got), size));
   return 0;
 }
 
 IoStatus WriteFreshly(const std::string& path, int64_t offset, std::span<const uint8_t> bytes) {
   const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return Failed(errno);
+  if (fd < 0) return Failed(path, errno);
   int error_number = 0;
   size_t written = 0;
   while (error_number == 0 && written < bytes.size()) {
@@ -112,13 +115,16 @@ IoStatus WriteFreshly(const std::string& path, int64_t offset, std::span<const u
       written += static_cast<size_t>(n);
   }
   if (::close(fd) != 0 && error_number == 0) error_number = errno;
-  return error_number == 0 ? 0 : Failed(error_number);
+  if (error_number != 0) return Failed(path, error_number);
+  return 0;
 }
 
 IoStatus SlotLockFile::Open(const std::string& path) {
   Close();
   fd_ = OpenRetrying(path.c_str(), O_RDWR | O_CLOEXEC);
-  return fd_ < 0 ? RecordFileFailure(path, Failed(errno), errno) : 0;
+  if (fd_ < 0) return Failed(path, errno);
+  path_ = path;
+  return 0;
 }
 
 void SlotLockFile::Close() {
@@ -130,13 +136,14 @@ IoStatus SlotLockFile::TryLock(int64_t offset, int64_t length) {
   struct flock region = OfdRegion(F_WRLCK, offset, length);
   const int error_number = OfdLockCall(fd_, F_OFD_SETLK, region);
   if (error_number == 0) return 0;
-  return error_number == EAGAIN || error_number == EACCES ? kLockViolation : Failed(error_number);
+  return Status::IoError(DosLockErrorFromErrno(error_number), path_, error_number);
 }
 
 IoStatus SlotLockFile::Unlock(int64_t offset, int64_t length) {
   struct flock region = OfdRegion(F_UNLCK, offset, length);
   const int error_number = OfdLockCall(fd_, F_OFD_SETLK, region);
-  return error_number == 0 ? 0 : Failed(error_number);
+  if (error_number != 0) return Failed(path_, error_number);
+  return 0;
 }
 
 bool SlotLockFile::LockSeen(int64_t offset, int64_t length) const {

@@ -20,8 +20,7 @@ namespace platform {
 
 // Creates `path` holding `initial` with the permission bits of `like_path` (when that
 // can be read), unless it exists: 0 then too. Two stations creating it at once make
-// it once (O_EXCL). A failure is recorded (LastFileFailure), as is SlotLockFile::Open's;
-// the beats' reads and writes record none.
+// it once (O_EXCL). Every failure here names the path and the system's errno.
 IoStatus CreateFileIfMissing(const std::string& path, const std::string& like_path, std::span<const uint8_t> initial);
 
 // Up to `size` bytes from the start of `path`, read through a descriptor opened for
@@ -54,6 +53,7 @@ class SlotLockFile {
 
  private:
   int fd_ = -1;
+  std::string path_;  // what a failure names
 };
 
 // This machine's name as the system gives it ("?" when it cannot), and this process's id.

@@ -264,10 +264,11 @@ TEST(BrowseEmpty, TableWithoutRecordsToShowSaysSoAndReturns) {
 TEST_F(Browse, StartsAfterAnEarlierFailedTableOperation) {
   StoreNumberedCalls(dir_, 3);
   station_.Open();
-  LastDbStatus = 502;
+  const LoadedCall beyond = station_.program.Store().Load(4);
+  ASSERT_TRUE(beyond.failure.has_value());
+  ASSERT_EQ(beyond.failure->status, kRecordOutOfRange);
   station_.Key(kKeyEsc);
   const BrowseResult result = station_.program.Browse().Run(false);
-  LastDbStatus = kOk;
   EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_EQ(result.last_rec_no, 1);
   EXPECT_EQ(CallerShown(station_), "CALLER 1");

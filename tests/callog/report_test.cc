@@ -96,6 +96,13 @@ class Report : public ::testing::Test {
     station.Wait(std::chrono::milliseconds(1));  // past the scan's poll
   }
   std::string Printed() const { return ReadBytes(PrinterFile(dir_)); }
+  // A text file or a print, failed or not, leaves the table operations after it as
+  // they were.
+  static void ExpectTheTableReadsOn(Station& station) {
+    const LoadedCall call = station.program.Store().Load(7);
+    EXPECT_TRUE(call.Live());
+    EXPECT_FALSE(call.failure.has_value());
+  }
 
   DataDir dir_;
 };
@@ -108,7 +115,7 @@ TEST_F(Report, TextFileFromFindIsNamedFromNetnameAndHoldsTheStoredCall) {
   station->Key(kKeyEsc);
   station->program.RunFind();
   EXPECT_EQ(ReadBytes(dir_.path() + "JOHN-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
-  EXPECT_EQ(LastDbStatus, kOk);
+  ExpectTheTableReadsOn(*station);
   // The question's place on the memo border is drawn again.
   EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51),
             std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
@@ -195,7 +202,7 @@ TEST_F(Report, TextFileNameLongerThan255CharactersIsNotCreated) {
   EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #  3.");
   EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Created! ");
   EXPECT_TRUE(std::filesystem::is_empty(deep.path()));
-  EXPECT_EQ(LastDbStatus, kOk);
+  ExpectTheTableReadsOn(*station);
 }
 
 TEST_F(Report, ExportingAgainReplacesTheFile) {
@@ -365,7 +372,7 @@ TEST_F(Report, PrinterThatIsNotThereTakesNothingAndSaysNothing) {
   EXPECT_EQ(Printed(), "");
   EXPECT_FALSE(station->console.Tones().empty());  // the sweep has sounded
   EXPECT_EQ(MemoryRow(*station, 13).find("ERROR"), std::string::npos);
-  EXPECT_EQ(LastDbStatus, kOk);
+  ExpectTheTableReadsOn(*station);
 }
 
 TEST_F(Report, PrinterFileIsAppendedTo) {
@@ -421,7 +428,7 @@ TEST_F(Report, TextFileThatCannotBeCreatedShowsTheBoxAndKeepsNoStatus) {
   station->Type("fy");
   station->Key(kKeyEsc);
   station->program.RunBrowse();
-  EXPECT_EQ(LastDbStatus, kOk);
+  ExpectTheTableReadsOn(*station);
   EXPECT_EQ(MemoryRow(*station, 13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #  3.");
   EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Created! ");
@@ -442,7 +449,7 @@ TEST_F(Report, TextFileThatCannotBeWrittenShowsTheBoxAndChangesNothingElse) {
   test_support::SetTestFaultHook({});
   EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #101.");
   EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Written! ");
-  EXPECT_EQ(LastDbStatus, kOk);
+  ExpectTheTableReadsOn(*station);
   EXPECT_TRUE(station->console.ScriptDone());
 }
 

@@ -49,7 +49,7 @@ const OperationCase kOperations[] = {
     {"load under a held header", 1,
      [](Station& s, const CallEntry&) {
        const LoadedCall call = s.store.Load(1);
-       return Attempt{call.Live(), call.failure ? call.failure->status : kOk,
+       return Attempt{call.Live(), call.failure ? call.failure->status : DbStatus(kOk),
                       call.failure ? StepBoxText(*call.failure) : std::string{}};
      },
      " - Can`t Get the Record!"},

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +14,7 @@
 #include "calls/station_heartbeat.h"
 #include "calls/stations_file.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/stations_file_io.h"
 
 namespace {
@@ -171,6 +173,33 @@ TEST_F(StationsDir, StationsHereSeeEachOthersLocksAndRaiseNoAlarm) {
   bob.Leave();
   EXPECT_TRUE(SlotIsFree(SlotOf(File(), 1)));
   EXPECT_TRUE(std::filesystem::exists(Path()));
+}
+
+// The start's line names the stations file and the system's reason from the status
+// the join answered, whatever failed after it.
+TEST_F(StationsDir, AJoinThatFailsAnswersTheStationsFileAndTheSystemsReason) {
+  const struct {
+    const char* name;
+    std::string path;
+    bool directory;  // a directory stands under the name
+    platform::StatusCode code;
+    int error_number;
+  } cases[] = {
+      {"in a missing directory", dir_ + "none/D3.STN", false, 2, ENOENT},
+      {"a directory under its name", Path(), true, 5, EISDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.directory) std::filesystem::create_directory(c.path);
+    StationHeartbeat anne(clock_);
+    const platform::IoStatus status = anne.Join(c.path, Table());
+    platform::File other;
+    EXPECT_EQ(platform::OpenFile(dir_ + "missing", other), 2);
+    EXPECT_EQ(status.code(), c.code);
+    EXPECT_EQ(status.path(), c.path);
+    EXPECT_EQ(status.error_number(), c.error_number);
+    EXPECT_FALSE(anne.Joined());
+  }
 }
 
 TEST_F(StationsDir, ABeatAdvancingUnderNoLockSeenStopsTheStationWithinThreeBeats) {

@@ -94,7 +94,7 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
   StoreOutcome StoreNoting(int fail_at, std::vector<FileStep>& steps) {
     FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
       steps.push_back({op, EndsWith(path, "D3.DBT") ? "D3.DBT" : EndsWith(path, "D3.DBF") ? "D3.DBF" : path});
-      return static_cast<int>(steps.size()) == fail_at ? FaultFor(op) : 0;
+      return static_cast<int>(steps.size()) == fail_at ? FaultFor(op) : platform::IoStatus(0);
     });
     return Store(entry_);
   }

@@ -67,9 +67,10 @@ TEST_F(DamagedFilesTest, TableHeadersThatCannotBeTrustedAreRefused) {
     const Bytes damaged = ReadBytes(table_path_);
     for (int mode : {0, 1}) {
       std::unique_ptr<TableHandle> table;
-      EXPECT_EQ(OpenTable(table_path_, mode, table), c.expected) << c.rule;
+      const DbStatus status = OpenTable(table_path_, mode, table);
+      EXPECT_EQ(status, c.expected) << c.rule;
       EXPECT_EQ(table, nullptr) << c.rule;
-      EXPECT_EQ(LastDbStatus, c.expected) << c.rule;
+      EXPECT_EQ(status.code(), c.expected) << c.rule;
     }
     EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
   }
@@ -164,10 +165,11 @@ TEST_F(DamagedFilesTest, ACountFurtherAheadOfTheRecordsIsRefusedNamingBothNumber
     WriteBytes(table_path_, damaged);
     for (int mode : {0, 1}) {
       std::unique_ptr<TableHandle> table;
-      EXPECT_EQ(OpenTable(table_path_, mode, table), kDamagedTable) << c.rule;
+      const DbStatus status = OpenTable(table_path_, mode, table);
+      EXPECT_EQ(status, kDamagedTable) << c.rule;
       EXPECT_EQ(table, nullptr) << c.rule;
-      EXPECT_EQ(LastDamageText, c.text) << c.rule;
-      EXPECT_EQ(DescribeStatus(kDamagedTable), std::string(c.text) + " (error 530)") << c.rule;
+      EXPECT_EQ(status.detail(), c.text) << c.rule;
+      EXPECT_EQ(DescribeStatus(status), std::string(c.text) + " (error 530)") << c.rule;
     }
     EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
   }
@@ -175,8 +177,9 @@ TEST_F(DamagedFilesTest, ACountFurtherAheadOfTheRecordsIsRefusedNamingBothNumber
   // Another refusal names no count: the damage words are those of the status again.
   PatchByte(table_path_, 10, 0);
   std::unique_ptr<TableHandle> table;
-  EXPECT_EQ(OpenTable(table_path_, 0, table), kDamagedTable);
-  EXPECT_EQ(DescribeStatus(kDamagedTable), "damaged table header or field directory (error 530)");
+  const DbStatus status = OpenTable(table_path_, 0, table);
+  EXPECT_EQ(status, kDamagedTable);
+  EXPECT_EQ(DescribeStatus(status), "damaged table header or field directory (error 530)");
 
   // The repair opens it with the records it holds.
   WriteBytes(table_path_, sound);
@@ -214,9 +217,10 @@ TEST_F(DamagedFilesTest, ACountTheFileCannotHoldIsRefusedNamingBothNumbers) {
     WriteBytes(table_path_, damaged);
     for (int mode : {0, 1}) {
       std::unique_ptr<TableHandle> table;
-      EXPECT_EQ(OpenTable(table_path_, mode, table), kDamagedTable) << c.rule;
+      const DbStatus status = OpenTable(table_path_, mode, table);
+      EXPECT_EQ(status, kDamagedTable) << c.rule;
       EXPECT_EQ(table, nullptr) << c.rule;
-      EXPECT_EQ(DescribeStatus(kDamagedTable), CountText(c.count, 3) + " (error 530)") << c.rule;
+      EXPECT_EQ(DescribeStatus(status), CountText(c.count, 3) + " (error 530)") << c.rule;
     }
     EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
     ExpectRepairTakes(3, c.count, c.rule);
@@ -256,9 +260,10 @@ TEST_F(DamagedFilesTest, WholeRecordsPastTheCountAreRefusedNamingBothNumbers) {
     WriteBytes(table_path_, damaged);
     for (int mode : {0, 1}) {
       std::unique_ptr<TableHandle> table;
-      EXPECT_EQ(OpenTable(table_path_, mode, table), kDamagedTable) << c.rule;
+      const DbStatus status = OpenTable(table_path_, mode, table);
+      EXPECT_EQ(status, kDamagedTable) << c.rule;
       EXPECT_EQ(table, nullptr) << c.rule;
-      EXPECT_EQ(LastDamageText, CountText(c.count, c.present)) << c.rule;
+      EXPECT_EQ(status.detail(), CountText(c.count, c.present)) << c.rule;
     }
     EXPECT_EQ(ReadBytes(table_path_), damaged) << c.rule;
     ExpectRepairTakes(c.present, c.count, c.rule);
@@ -304,18 +309,21 @@ TEST_F(DamagedFilesTest, ARefreshedCountIsTakenAsAtOpen) {
   EXPECT_EQ(table->record_count, 3);
   EXPECT_EQ(table->HeaderRecordCount(), 3);
   PatchByte(table_path_, 4, 9);
-  EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable);
+  DbStatus status = RefreshTableHeader(*table);
+  EXPECT_EQ(status, kDamagedTable);
   EXPECT_EQ(table->record_count, 3);
-  EXPECT_EQ(LastDamageText, "the header counts 9 records, the file holds 3: d3pack repairs it");
+  EXPECT_EQ(status.detail(), "the header counts 9 records, the file holds 3: d3pack repairs it");
   PatchByte(table_path_, 4, 3);
   PatchByte(table_path_, 7, 0x80);
-  EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable);
-  EXPECT_EQ(LastDamageText, "the header counts -2147483645 records, the file holds 3: d3pack repairs it");
+  status = RefreshTableHeader(*table);
+  EXPECT_EQ(status, kDamagedTable);
+  EXPECT_EQ(status.detail(), "the header counts -2147483645 records, the file holds 3: d3pack repairs it");
   PatchByte(table_path_, 7, 0);
   PatchByte(table_path_, 4, 1);
-  EXPECT_EQ(RefreshTableHeader(*table), kDamagedTable);
+  status = RefreshTableHeader(*table);
+  EXPECT_EQ(status, kDamagedTable);
   EXPECT_EQ(table->record_count, 3);
-  EXPECT_EQ(LastDamageText, "the header counts 1 record, the file holds 3: d3pack repairs it");
+  EXPECT_EQ(status.detail(), "the header counts 1 record, the file holds 3: d3pack repairs it");
 }
 
 TEST_F(DamagedFilesTest, ARefreshedHeaderThatChangedItsLengthsIsRefused) {
@@ -374,8 +382,9 @@ TEST_F(DamagedFilesTest, AbsurdNextBlocksAreRefusedByAppend) {
     auto memo = OpenMemo(memo_path_);
     std::array<uint8_t, 8> text = {'t', 'e', 'x', 't', 0, 'x', 'x', 'x'};
     std::string block_text = "untouched";
-    EXPECT_EQ(AppendMemo(*memo, text, block_text), kDamagedMemo) << c.rule;
-    EXPECT_EQ(LastDbStatus, kDamagedMemo) << c.rule;
+    const DbStatus status = AppendMemo(*memo, text, block_text);
+    EXPECT_EQ(status, kDamagedMemo) << c.rule;
+    EXPECT_EQ(status.code(), kDamagedMemo) << c.rule;
     EXPECT_EQ(block_text, "untouched");
     EXPECT_EQ(text[4], 0) << "the caller's text was scanned: " << c.rule;
     EXPECT_EQ(ReadBytes(memo_path_), damaged) << c.rule;

@@ -55,7 +55,6 @@ void EngineTest::SetUp() {
   dir_ = std::filesystem::temp_directory_path() /
          ("dorven-engine-" + std::to_string(random()) + "-" + std::to_string(random()));
   std::filesystem::create_directories(dir_);
-  LastDbStatus = kOk;
 }
 
 void EngineTest::TearDown() {

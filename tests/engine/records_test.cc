@@ -269,8 +269,9 @@ TEST_F(RecordsTest, AFailedWriteThroughIsNotWrittenAgainLater) {
   SetFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kWrite ? 101 : 0;
   });
-  EXPECT_EQ(WriteRecord(*table, 1, Named("lost")), kShortWrite);
-  EXPECT_EQ(LastDbStatus, kShortWrite);
+  const DbStatus status = WriteRecord(*table, 1, Named("lost"));
+  EXPECT_EQ(status, kShortWrite);
+  EXPECT_EQ(status.path(), path);
   EXPECT_FALSE(table->buffer_dirty);
   EXPECT_FALSE(table->header_dirty);
   SetFaultHook({});
@@ -341,19 +342,23 @@ TEST_F(RecordsTest, RecordOperationsOnAClosedHandleAnswer506) {
   EXPECT_EQ(RemoveRecord(closed, 1), kTableNotOpen);
 }
 
-TEST_F(RecordsTest, AReadThatReachedTheDiskLeavesItsStatusBehind) {
-  auto table = Open(MakeSmallTable(2), 1);
+TEST_F(RecordsTest, AReadThatReachedTheDiskAnswersItsFileStep) {
+  const std::string path = MakeSmallTable(2);
+  auto table = Open(path, 1);
   SetFaultHook([](platform::FileOp op, const std::string&) -> platform::IoStatus {
     return op == platform::FileOp::kRead ? 100 : 0;
   });
   RecordBuffer record;
   int16_t deleted = 0;
-  EXPECT_EQ(ReadRecord(*table, 2, record, deleted), kShortRead);
-  EXPECT_EQ(LastDbStatus, kShortRead);
+  const DbStatus failed = ReadRecord(*table, 2, record, deleted);
+  EXPECT_EQ(failed, kShortRead);
+  EXPECT_EQ(failed.path(), path);
   EXPECT_EQ(deleted, -1);
   SetFaultHook({});
   EXPECT_EQ(ReadName(*table, 2), "name2");
-  EXPECT_EQ(LastDbStatus, kOk);
+  const DbStatus read = ReadRecord(*table, 2, record, deleted);
+  EXPECT_EQ(read, kOk);
+  EXPECT_TRUE(read.path().empty());
 }
 
 }  // namespace

@@ -117,11 +117,10 @@ TEST_F(TableOpenTest, VersionByteLowBitsMustBeThree) {
   for (const auto& c : cases) {
     PatchByte(path, 0, c.version);
     std::unique_ptr<TableHandle> table;
-    EXPECT_EQ(OpenTable(path, 1, table), c.expected) << int(c.version);
+    const DbStatus status = OpenTable(path, 1, table);
+    EXPECT_EQ(status, c.expected) << int(c.version);
     EXPECT_EQ(table != nullptr, c.expected == kOk);
-    if (c.expected != kOk) {
-      EXPECT_EQ(LastDbStatus, c.expected);
-    }
+    EXPECT_EQ(status.code(), c.expected) << int(c.version);
   }
 }
 
@@ -138,9 +137,10 @@ TEST_F(TableOpenTest, OpenFailuresAnswerTheFileStepsCode) {
   };
   for (const auto& c : cases) {
     std::unique_ptr<TableHandle> table = std::make_unique<TableHandle>();
-    EXPECT_EQ(OpenTable(c.path, 1, table), c.expected) << c.path;
+    const DbStatus status = OpenTable(c.path, 1, table);
+    EXPECT_EQ(status, c.expected) << c.path;
     EXPECT_EQ(table, nullptr);
-    EXPECT_EQ(LastDbStatus, c.expected);
+    EXPECT_EQ(status.path(), c.path) << "the failing step names its file";
   }
 }
 
@@ -174,8 +174,9 @@ TEST_F(TableOpenTest, HeaderDateSurvivesWritesAndCloses) {
 
 TEST_F(TableOpenTest, CloseOfATableThatIsNotOpenAnswers506) {
   auto table = std::make_unique<TableHandle>();
-  EXPECT_EQ(CloseTable(table), kTableNotOpen);
-  EXPECT_EQ(LastDbStatus, kTableNotOpen);
+  const DbStatus status = CloseTable(table);
+  EXPECT_EQ(status, kTableNotOpen);
+  EXPECT_EQ(status.code(), kTableNotOpen);
   EXPECT_NE(table, nullptr);
   std::unique_ptr<TableHandle> none;
   EXPECT_EQ(CloseTable(none), kTableNotOpen);

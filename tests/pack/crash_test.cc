@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr platform::IoStatus kInjectedFault = 5;  // access denied
-constexpr int kKilled = 77;                       // the child's exit code when the hook ended it
+constexpr platform::StatusCode kInjectedFault = 5;  // access denied
+constexpr int kKilled = 77;                         // the child's exit code when the hook ended it
 
 // Enough calls for several chunks of records and of memos, so that crashes also fall
 // between the large writes and reads.

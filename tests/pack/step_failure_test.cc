@@ -16,7 +16,7 @@ namespace {
 
 using platform::FileOp;
 
-constexpr platform::IoStatus kInjectedFault = 5;  // access denied
+constexpr platform::StatusCode kInjectedFault = 5;  // access denied
 constexpr std::string_view kFaultBoxCode = " Error #  5.";
 
 // A file operation: `name` in the directory, "" for the directory itself.

@@ -31,6 +31,15 @@ TEST(DosErrorFromErrnoTest, MapsErrnoToDosNumbers) {
   for (const auto& c : cases) EXPECT_EQ(platform::DosErrorFromErrno(c.error_number), c.dos) << c.error_number;
 }
 
+// A lock call's EACCES is another open file holding the region, as its EAGAIN is.
+TEST(DosErrorFromErrnoTest, MapsALockCallsErrnoToDosNumbers) {
+  const struct {
+    int error_number;
+    platform::StatusCode dos;
+  } cases[] = {{0, 0}, {EAGAIN, 33}, {EACCES, 33}, {EBADF, 6}, {ENOLCK, 31}, {EINTR, 31}};
+  for (const auto& c : cases) EXPECT_EQ(platform::DosLockErrorFromErrno(c.error_number), c.dos) << c.error_number;
+}
+
 TEST_F(PlatformFilesTest, OpenAnswersTheDosNumberOfItsFailure) {
   File file;
   EXPECT_EQ(platform::OpenFile(PathOf("missing.dbf"), file, &env_), 2);
@@ -48,10 +57,11 @@ TEST_F(PlatformFilesTest, OpenRefusesWhatIsNoRegularFile) {
   std::filesystem::create_symlink(PathOf("fifo"), PathOf("to-fifo"));
   for (const char* name : {"fifo", "zero", "to-fifo"}) {
     File file;
-    EXPECT_EQ(platform::OpenFile(PathOf(name), file, &env_), 5) << name;
+    const platform::IoStatus status = platform::OpenFile(PathOf(name), file, &env_);
+    EXPECT_EQ(status, 5) << name;
     EXPECT_FALSE(file.IsOpen()) << name;
-    EXPECT_TRUE(platform::LastFileFailure().not_regular) << name;
-    EXPECT_EQ(platform::LastFileFailure().path, PathOf(name)) << name;
+    EXPECT_TRUE(status.not_regular()) << name;
+    EXPECT_EQ(status.path(), PathOf(name)) << name;
   }
   EXPECT_EQ(platform::OpenFile("/dev/null", *std::make_unique<File>(), &env_), 5);
   EXPECT_TRUE(std::filesystem::is_fifo(PathOf("fifo")));
@@ -65,8 +75,9 @@ TEST_F(PlatformFilesTest, OpenRefusesWhatIsNoRegularFile) {
   ASSERT_EQ(platform::ReadExactly(file, bytes), 0);
   EXPECT_EQ(bytes, BytesOf("plain"));
   // Other failures say nothing of the kind of file.
-  EXPECT_EQ(platform::OpenFile(PathOf("missing"), file, &env_), 2);
-  EXPECT_FALSE(platform::LastFileFailure().not_regular);
+  const platform::IoStatus missing = platform::OpenFile(PathOf("missing"), file, &env_);
+  EXPECT_EQ(missing, 2);
+  EXPECT_FALSE(missing.not_regular());
 }
 
 TEST_F(PlatformFilesTest, WritesReadsAndSeeksAtTheFilesOwnPosition) {
@@ -219,12 +230,13 @@ TEST_F(PlatformFilesTest, FaultHookCanRefuseStatChmodAndChown) {
   EXPECT_EQ(attributes.mode, 0640u);
 }
 
-TEST_F(PlatformFilesTest, LatestFailureKeepsItsPathAndTheSystemsReason) {
+TEST_F(PlatformFilesTest, AFailureCarriesItsPathAndTheSystemsReason) {
   File file;
-  ASSERT_EQ(platform::OpenFile(PathOf("missing"), file, &env_), 2);
-  EXPECT_EQ(platform::LastFileFailure().path, PathOf("missing"));
-  EXPECT_EQ(platform::LastFileFailure().status, 2);
-  EXPECT_EQ(platform::LastFileFailure().error_number, ENOENT);
+  const platform::IoStatus missing = platform::OpenFile(PathOf("missing"), file, &env_);
+  ASSERT_EQ(missing, 2);
+  EXPECT_EQ(missing.path(), PathOf("missing"));
+  EXPECT_EQ(missing.code(), 2);
+  EXPECT_EQ(missing.error_number(), ENOENT);
   EXPECT_EQ(platform::SystemReason(ENOENT), "No such file or directory");
   EXPECT_EQ(platform::SystemReason(EACCES), "Permission denied");
 
@@ -232,24 +244,29 @@ TEST_F(PlatformFilesTest, LatestFailureKeepsItsPathAndTheSystemsReason) {
   WriteBytes(PathOf("short"), BytesOf("ab"));
   ASSERT_EQ(platform::OpenFile(PathOf("short"), file, &env_), 0);
   Bytes three(3);
-  ASSERT_EQ(platform::ReadExactly(file, three), 100);
-  EXPECT_EQ(platform::LastFileFailure().path, PathOf("short"));
-  EXPECT_EQ(platform::LastFileFailure().status, 100);
-  EXPECT_EQ(platform::LastFileFailure().error_number, 0);
-  SetFaultHook([](FileOp op, const std::string&) -> platform::IoStatus { return op == FileOp::kFlush ? 31 : 0; });
-  EXPECT_EQ(platform::FlushFile(file), 31);
+  const platform::IoStatus short_read = platform::ReadExactly(file, three);
+  ASSERT_EQ(short_read, 100);
+  EXPECT_EQ(short_read.path(), PathOf("short"));
+  EXPECT_EQ(short_read.code(), 100);
+  EXPECT_EQ(short_read.error_number(), 0);
+  SetFaultHook(
+      [](FileOp op, const std::string&) -> platform::IoStatus { return op == FileOp::kFlush ? 31 : 0; });
+  const platform::IoStatus fault = platform::FlushFile(file);
+  EXPECT_EQ(fault, 31);
   SetFaultHook({});
-  EXPECT_EQ(platform::LastFileFailure().path, PathOf("short"));
-  EXPECT_EQ(platform::LastFileFailure().status, 31);
-  EXPECT_EQ(platform::LastFileFailure().error_number, 0);
+  EXPECT_EQ(fault.path(), PathOf("short"));
+  EXPECT_EQ(fault.code(), 31);
+  EXPECT_EQ(fault.error_number(), 0);
 
-  // Region locks leave theirs too.
+  // Region locks carry theirs too.
   File other;
   ASSERT_EQ(platform::OpenFile(PathOf("short"), other, &env_), 0);
   ASSERT_EQ(platform::LockBytes(file, 0, 1, false), 0);
-  ASSERT_EQ(platform::LockBytes(other, 0, 1, false), platform::kLockViolation);
-  EXPECT_EQ(platform::LastFileFailure().status, platform::kLockViolation);
-  EXPECT_NE(platform::LastFileFailure().error_number, 0);
+  const platform::IoStatus held = platform::LockBytes(other, 0, 1, false);
+  ASSERT_EQ(held, platform::kLockViolation);
+  EXPECT_EQ(held.code(), platform::kLockViolation);
+  EXPECT_EQ(held.path(), PathOf("short"));
+  EXPECT_NE(held.error_number(), 0);
 }
 
 TEST_F(PlatformFilesTest, RegionLocksBelongToTheOpenFile) {

@@ -9,7 +9,7 @@
 namespace store_test {
 namespace {
 
-constexpr DbStatus kShownStatus = 530;
+constexpr DbStatusCode kShownStatus = 530;
 
 TEST(StepBoxes, EveryStepShowsItsOwnBoxOrNone) {
   const struct {
