@@ -85,7 +85,7 @@ DbStatus DecodeFieldDirectory(std::span<const uint8_t> after_header, std::vector
   for (size_t at = 0; at + kDescriptorSize <= after_header.size(); at += kDescriptorSize) {
     const std::span<const uint8_t, kDescriptorSize> bytes = after_header.subspan(at).first<kDescriptorSize>();
     if (bytes[0] == kDirectoryEnd) return kOk;
-    if (fields.size() == kMaxFields) return Noted(kDamagedTable);  // a 128th field would read as a chain
+    if (fields.size() == kMaxFields) return kDamagedTable;  // a 128th field would read as a chain
     fields.push_back(DecodeDescriptor(bytes));
   }
   return kOk;
@@ -103,7 +103,7 @@ DbStatus ReadFieldDirectory(TableHandle& table, uint16_t& record_length, uint8_t
   std::vector<uint8_t> bytes(kDirectoryReadBytes);
   size_t got = 0;
   DbStatus status = SeekTo(table.file, kHeaderSize);
-  if (status == kOk) status = Noted(platform::ReadUpTo(table.file, bytes, got));
+  if (status == kOk) status = platform::ReadUpTo(table.file, bytes, got);
   if (status != kOk) return status;
   status = DecodeFieldDirectory(std::span<const uint8_t>(bytes).first(got), fields);
   field_count = static_cast<int>(fields.size());
@@ -114,7 +114,7 @@ DbStatus BuildFieldDirectory(TableHandle& table, std::span<const uint8_t> after_
   std::vector<FieldDescriptor> working;
   DbStatus status = DecodeFieldDirectory(after_header, working);
   if (status != kOk) return status;
-  if ((status = CheckDirectoryFitsHeader(table, working)) != kOk) return Noted(status);
+  if ((status = CheckDirectoryFitsHeader(table, working)) != kOk) return status;
 
   const size_t count = working.size();
   if (platform::LargestFreeBlock() < count * sizeof(FieldDescriptor)) return kNoMemory;

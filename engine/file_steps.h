@@ -1,25 +1,18 @@
 #pragma once
-// The engine's file steps: each leaves its status in LastDbStatus on the way, so that
-// after an operation that reached the disk it holds what that operation returned.
+// The engine's file steps: each answers the platform's status, which names the file
+// and the system's errno when the step failed.
 #include <cstdint>
 #include <span>
 
 #include "engine/status.h"
 #include "platform/files.h"
 
-inline DbStatus Noted(DbStatus status) {
-  LastDbStatus = status;
-  return status;
-}
+inline DbStatus SeekTo(platform::File& file, int64_t position) { return platform::SeekFile(file, position); }
 
-inline DbStatus SeekTo(platform::File& file, int64_t position) { return Noted(platform::SeekFile(file, position)); }
-
-inline DbStatus ReadInto(platform::File& file, std::span<uint8_t> out) {
-  return Noted(platform::ReadExactly(file, out));
-}
+inline DbStatus ReadInto(platform::File& file, std::span<uint8_t> out) { return platform::ReadExactly(file, out); }
 
 inline DbStatus WriteFrom(platform::File& file, std::span<const uint8_t> data) {
-  return Noted(platform::WriteAll(file, data));
+  return platform::WriteAll(file, data);
 }
 
 // Seek and write, the second step only when the first succeeded.

@@ -27,7 +27,7 @@ DbStatus ReadBlockZero(MemoHandle& memo) {
 
 DbStatus CreateMemoFile(const std::string& name, const platform::FileEnv* env) {
   platform::File file;
-  DbStatus status = Noted(platform::CreateFile(name, file, env));
+  DbStatus status = platform::CreateFile(name, file, env);
   if (status != kOk) return status;
   if (platform::LargestFreeBlock() > static_cast<size_t>(kMemoBlockSize)) {
     std::vector<uint8_t> fresh(kFreshMemoFileSize, 0);
@@ -51,7 +51,7 @@ DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<Me
   memo->options = options;
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);
 
-  DbStatus status = Noted(platform::OpenFile(name, memo->file, options.env));
+  DbStatus status = platform::OpenFile(name, memo->file, options.env);
   if (status != kOk) return status;
   status = ReadBlockZero(*memo);
   if (status != kOk) {
@@ -87,11 +87,11 @@ DbStatus WriteMemoHeader(MemoHandle& memo) {
 }
 
 DbStatus RefreshMemoFile(MemoHandle& memo) {
-  DbStatus status = Noted(platform::CloseFile(memo.file));
+  DbStatus status = platform::CloseFile(memo.file);
   if (status != kOk) return status;
   // The memo file lock belonged to the file just closed.
   memo.lock_state &= static_cast<uint8_t>(~kMemoLockBit);
-  status = Noted(platform::OpenFile(memo.name, memo.file, memo.options.env));
+  status = platform::OpenFile(memo.name, memo.file, memo.options.env);
   if (status != kOk) return status;
   return ReadBlockZero(memo);
 }
@@ -110,5 +110,5 @@ DbStatus LockMemoFile(MemoHandle& memo, uint8_t lock_mode, const LockPatience* p
 
 DbStatus FlushMemoFile(MemoHandle& memo) {
   if (memo.status != kHandleOpen) return kMemoNotOpen;
-  return Noted(platform::FlushFile(memo.file));
+  return platform::FlushFile(memo.file);
 }

@@ -89,7 +89,7 @@ int64_t LongestMemoBlocks(const MemoHandle& memo) {
 DbStatus FreeBlock(MemoHandle& memo, size_t n, int32_t& block) {
   if (memo.next_block < 1 || memo.next_block > kMaxMemoBlock) return kDamagedMemo;
   int64_t size = 0;
-  const DbStatus status = Noted(platform::FileSize(memo.file, size));
+  const DbStatus status = platform::FileSize(memo.file, size);
   if (status != kOk) return status;
   const int64_t blocks_in_file = (size + kMemoBlockSize - 1) / kMemoBlockSize;
   if (memo.next_block > blocks_in_file + 1 + LongestMemoBlocks(memo)) return kDamagedMemo;
@@ -122,7 +122,7 @@ DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view bl
   for (size_t piece = kFirstReadPiece; status == kOk && got < area.size(); piece *= 2) {
     const std::span<uint8_t> into = area.subspan(got, std::min(piece, area.size() - got));
     size_t read = 0;
-    status = Noted(platform::ReadUpTo(memo.file, into, read));
+    status = platform::ReadUpTo(memo.file, into, read);
     got += read;
     if (read < into.size() || std::find(into.begin(), into.end(), kMemoEnd) != into.end()) break;
   }
@@ -138,7 +138,7 @@ DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& bloc
   if (status != kOk) return status;
   // The length is known only after the scan, which may change the buffer: bound it first.
   int32_t block = 0;
-  if ((status = FreeBlock(memo, area.size(), block)) != kOk) return Noted(status);
+  if ((status = FreeBlock(memo, area.size(), block)) != kOk) return status;
   status = SeekTo(memo.file, BlockOffset(block));
   if (status != kOk) return status;
   const size_t n = ScanText(area);
@@ -157,9 +157,9 @@ DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view
   const std::span<uint8_t> area = TextArea(memo, text);
   if (area.empty()) return kBufferTooSmall;
   int64_t size = 0;
-  status = Noted(platform::FileSize(memo.file, size));
+  status = platform::FileSize(memo.file, size);
   if (status != kOk) return status;
-  if (BlockOffset(block) >= size) return Noted(kDamagedMemo);  // no memo starts there
+  if (BlockOffset(block) >= size) return kDamagedMemo;  // no memo starts there
   status = SeekTo(memo.file, BlockOffset(block));
   if (status != kOk) return status;
   return WriteText(memo.file, area, ScanText(area), MemoPlace::kInPlace);

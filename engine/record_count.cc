@@ -83,7 +83,7 @@ DbStatus CountDamage(const TableHandle& table, std::array<uint8_t, kHeaderSize>&
 
 DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& header) {
   int64_t size = 0;
-  DbStatus status = Noted(platform::FileSize(table.file, size));
+  DbStatus status = platform::FileSize(table.file, size);
   if (status != kOk) return status;
   const int32_t counted = LongFromBytes(CountBytes(header));
   const int64_t most = MostRecords(table);
@@ -95,7 +95,7 @@ DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& h
       LongToBytes(static_cast<int32_t>(lengths), CountBytes(header));
       return kOk;
     }
-    return Noted(CountDamage(table, header, counted, lengths));
+    return CountDamage(table, header, counted, lengths);
   }
 
   // Anything a record long past the counted records is looked at: a sound table ends
@@ -103,12 +103,12 @@ DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& h
   const int64_t end = table.HeaderLength() + static_cast<int64_t>(counted) * table.RecordLength();
   if (size - end < table.RecordLength()) return kOk;
   int64_t uncounted = 0;
-  status = Noted(SlotsThroughLastWhole(table, end, size, most - counted, uncounted));
+  status = SlotsThroughLastWhole(table, end, size, most - counted, uncounted);
   if (status != kOk || uncounted == 0) return status;
   if (uncounted == 1 && !table.options.take_records_present) {
     bool only_end = false;
-    status = Noted(OnlyEndBytesFrom(table, end + table.RecordLength(), size, only_end));
+    status = OnlyEndBytesFrom(table, end + table.RecordLength(), size, only_end);
     if (status != kOk || only_end) return status;
   }
-  return Noted(CountDamage(table, header, counted, counted + uncounted));
+  return CountDamage(table, header, counted, counted + uncounted);
 }

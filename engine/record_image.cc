@@ -95,7 +95,7 @@ DbStatus ReadRecordPlace(TableHandle& table, int32_t rec_no, std::vector<uint8_t
   out.assign(table.RecordLength(), 0);
   size_t got = 0;
   DbStatus status = SeekTo(table.file, RecordPosition(table, rec_no));
-  if (status == kOk) status = Noted(platform::ReadUpTo(table.file, out, got));
+  if (status == kOk) status = platform::ReadUpTo(table.file, out, got);
   out.resize(got);
   return status;
 }
@@ -126,7 +126,7 @@ DbStatus RepairTornRecord(TableHandle& table, MemoHandle& memo, bool& repaired, 
   std::array<uint8_t, kMemoBlockSize> block{};
   size_t got = 0;
   DbStatus status = SeekTo(memo.file, 0);
-  if (status == kOk) status = Noted(platform::ReadUpTo(memo.file, block, got));
+  if (status == kOk) status = platform::ReadUpTo(memo.file, block, got);
   if (status != kOk || got < block.size()) return status;
   const std::span<const uint8_t> bytes(block);
   if (!std::equal(kImageMark.begin(), kImageMark.end(), block.begin() + kMarkOffset)) return kOk;

@@ -202,7 +202,7 @@ DbStatus RemoveRecord(TableHandle& table, int32_t rec_no) {
     if (status == kOk && i == last) {
       const int64_t end = RecordPosition(table, last + 1);
       status = WriteAt(table.file, end, kRemoveEndMark);
-      if (status == kOk) status = Noted(platform::TruncateFile(table.file, end + 1));
+      if (status == kOk) status = platform::TruncateFile(table.file, end + 1);
     }
     if (status != kOk) return status;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The answer of every engine operation: a signed 16-bit code with the story of a
-// failure (platform/status.h), and the process-wide latest one.
+// failure (platform/status.h).
 //
 // When each answer is given:
 //    0  done.
@@ -10,7 +10,7 @@
 //       WriteRecord outside 1..RecordCount + 1, or a record that would end past 2^31 - 1.
 //  506  an operation on a table whose Status is not 505 (CloseTable also stores it).
 //  514  the largest free heap block is smaller than what the operation must allocate;
-//       ReadMemo with MaxMemoSize below 3.
+//       ReadMemo with a memo size bound (MemoOptions) below 3.
 //  515  FindField, GetFieldText, PutFieldText: no such field. ReadMemo, RewriteMemo: the
 //       memo reference is blank or not a whole number of digits (or above 2^31 - 1).
 //  519  a memo operation on a handle whose open did not complete; CloseMemoFile of none.
@@ -72,6 +72,3 @@ constexpr DbStatusCode kDosLockViolation = 33;
 constexpr DbStatusCode kShortRead = 100;
 constexpr DbStatusCode kShortWrite = 101;
 constexpr DbStatusCode kFileNotOpen = 103;
-
-// The engine leaves the status of its file steps here; callers store every status they get.
-extern DbStatus LastDbStatus;

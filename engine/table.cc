@@ -27,7 +27,7 @@ std::span<const uint8_t, 4> CountBytes(const std::array<uint8_t, kHeaderSize>& h
 DbStatus CheckHeader(TableHandle& table) {
   if (table.RecordLength() == 0) return kDamagedTable;
   int64_t size = 0;
-  const DbStatus status = Noted(platform::FileSize(table.file, size));
+  const DbStatus status = platform::FileSize(table.file, size);
   if (status != kOk) return status;
   if (table.HeaderLength() > size) return kDamagedTable;
   return kOk;
@@ -39,9 +39,9 @@ DbStatus ReadHeaderAndDirectory(TableHandle& table, std::vector<uint8_t>& head) 
   head.resize(kHeaderSize + kDirectoryReadBytes);
   size_t got = 0;
   DbStatus status = SeekTo(table.file, 0);
-  if (status == kOk) status = Noted(platform::ReadUpTo(table.file, head, got));
+  if (status == kOk) status = platform::ReadUpTo(table.file, head, got);
   if (status == kOk && got < kHeaderSize) {
-    status = Noted(DbStatus::IoError(kShortRead, table.file.Path(), 0));
+    status = DbStatus::IoError(kShortRead, table.file.Path(), 0);
   }
   if (status != kOk) return status;
   head.resize(got);
@@ -69,7 +69,7 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
   table->options = options;
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);  // its answer does not matter
 
-  DbStatus status = Noted(platform::OpenFile(name, table->file, options.env));
+  DbStatus status = platform::OpenFile(name, table->file, options.env);
   if (status != kOk) return status;
 
   if (IsShared(open_mode)) {
@@ -81,8 +81,8 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
   status = ReadHeaderAndDirectory(*table, head);
   // The count is checked against the records under the header lock: a store of
   // another station between the two would look like records past the count.
-  if (status == kOk && (table->header[0] & kVersionMask) != kVersionTable) status = Noted(kNotATable);
-  if (status == kOk) status = Noted(CheckHeader(*table));
+  if (status == kOk && (table->header[0] & kVersionMask) != kVersionTable) status = kNotATable;
+  if (status == kOk) status = CheckHeader(*table);
   if (status == kOk) {
     table->counted_records = table->HeaderRecordCount();
     status = TakeRecordCount(*table, table->header);
@@ -119,7 +119,7 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
 }
 
 DbStatus CloseTable(std::unique_ptr<TableHandle>& table) {
-  if (!table || table->status != kHandleOpen) return Noted(kTableNotOpen);
+  if (!table || table->status != kHandleOpen) return kTableNotOpen;
   DbStatus status = SeekTo(table->file, 0);
   if (status != kOk) return status;
   // With write-through every change of the header copy was written at once, under the
@@ -129,10 +129,10 @@ DbStatus CloseTable(std::unique_ptr<TableHandle>& table) {
   if (table->header_dirty && !table->options.write_through) header_status = WriteFrom(table->file, table->header);
   DbStatus window_status = kOk;
   if (table->buffer_dirty) window_status = FlushWindow(*table, table->window_first);
-  if (header_status != kOk) return Noted(header_status);
+  if (header_status != kOk) return header_status;
   if (window_status != kOk) return window_status;
 
-  status = Noted(platform::CloseFile(table->file));
+  status = platform::CloseFile(table->file);
   table->status = 0;
   table.reset();
   return status;
@@ -146,7 +146,7 @@ DbStatus RefreshTableHeader(TableHandle& table) {
   // that changed them belongs to a damaged file.
   const bool same_lengths = std::equal(fresh.begin() + kHeaderLengthOffset, fresh.begin() + kRecordLengthOffset + 2,
                                        table.header.begin() + kHeaderLengthOffset);
-  if (!same_lengths) return Noted(kDamagedTable);
+  if (!same_lengths) return kDamagedTable;
   if ((status = TakeRecordCount(table, fresh)) != kOk) return status;
   table.header = fresh;
   table.record_count = table.HeaderRecordCount();
@@ -160,5 +160,5 @@ DbStatus WriteTableHeader(TableHandle& table) {
 
 DbStatus FlushTable(TableHandle& table) {
   if (table.status != kHandleOpen) return kTableNotOpen;
-  return Noted(platform::FlushFile(table.file));
+  return platform::FlushFile(table.file);
 }

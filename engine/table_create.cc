@@ -59,10 +59,10 @@ DbStatus CreateTable(const std::string& name, const TableLayout& layout, const p
   const std::vector<uint8_t> image = TableImage(layout, header_length, static_cast<uint16_t>(record_length));
 
   platform::File file;
-  DbStatus status = Noted(platform::CreateFile(name, file, env));
+  DbStatus status = platform::CreateFile(name, file, env);
   if (status != kOk) return status;
   status = WriteFrom(file, image);
   const DbStatus close_status = platform::CloseFile(file);
-  if (status == kOk) status = Noted(close_status);
+  if (status == kOk) status = close_status;
   return status;
 }

@@ -1,4 +1,0 @@
-// The process-wide latest status.
-#include "engine/status.h"
-
-DbStatus LastDbStatus = kOk;
