@@ -249,8 +249,7 @@ TEST_F(PlatformFilesTest, AFailureCarriesItsPathAndTheSystemsReason) {
   EXPECT_EQ(short_read.path(), PathOf("short"));
   EXPECT_EQ(short_read.code(), 100);
   EXPECT_EQ(short_read.error_number(), 0);
-  SetFaultHook(
-      [](FileOp op, const std::string&) -> platform::IoStatus { return op == FileOp::kFlush ? 31 : 0; });
+  SetFaultHook([](FileOp op, const std::string&) -> platform::IoStatus { return op == FileOp::kFlush ? 31 : 0; });
   const platform::IoStatus fault = platform::FlushFile(file);
   EXPECT_EQ(fault, 31);
   SetFaultHook({});
