@@ -60,10 +60,10 @@ struct OperatorStation {
 
   // The run from the main menu's first key to ESC there, the call files open around it.
   void Run() {
-    program.ChooseColourScheme();
-    ASSERT_TRUE(program.OpenCallFiles());
+    program.Startup().ChooseColourScheme();
+    ASSERT_TRUE(program.Startup().OpenCallFiles());
     program.MainLoop();
-    program.CloseCallFiles();
+    program.Startup().CloseCallFiles();
   }
   std::string Notice(size_t key, int row, int column, size_t length) const {
     return console.at_keys.at(key).RowText(row).substr(static_cast<size_t>(column - 1), length);
@@ -287,8 +287,8 @@ TEST(RescuedCall, ARevisionComesBackARevisionOfItsRecord) {
     std::vector<std::string> lines;
     {
       OperatorStation station(dir);
-      station.program.ChooseColourScheme();
-      ASSERT_TRUE(station.program.OpenCallFiles());
+      station.program.Startup().ChooseColourScheme();
+      ASSERT_TRUE(station.program.Startup().OpenCallFiles());
       FoundCall found{station.program.Store().Load(1), false, false};
       found.call.values[kOriginField] = TrimRight(found.call.values[kOriginField]);
       station.script.PushText(" and son");  // appended to the caller
@@ -296,7 +296,7 @@ TEST(RescuedCall, ARevisionComesBackARevisionOfItsRecord) {
       station.program.Revise(found);
       ASSERT_TRUE(station.program.Parked().has_value());
       lines = station.program.RescueCalls();
-      station.program.CloseCallFiles();
+      station.program.Startup().CloseCallFiles();
     }
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_FALSE(SavedPath(lines[0]).empty()) << lines[0];
