@@ -7,9 +7,9 @@
 #include <chrono>
 #include <optional>
 
-#include "calls/call_store.h"
 #include "calls/station_heartbeat.h"
 #include "calls/station_lock.h"
+#include "calls/store_outcome.h"
 #include "platform/files.h"
 #include "screen/colour_scheme.h"
 #include "screen/screen_routines.h"
