@@ -338,5 +338,39 @@ TEST(RescuedCall, ARescuedCallWrittenOutAgainLeavesOneFile) {
   EXPECT_EQ(RescueNames(dir), (std::vector<std::string>{name + ".DONE", "D3-JOHN-19940308-110005.TXT"})) << lines[0];
 }
 
+// A rescued call that cannot be written out again keeps its old file as it is: that
+// file is still the only copy of the call.
+TEST(RescuedCall, ARescuedCallNotWrittenOutAgainKeepsItsFile) {
+  const struct {
+    std::string name;
+    platform::FileOp failed;
+    std::vector<std::string> names;  // the rescue files after the run
+  } cases[] = {
+      {"NotCreated", platform::FileOp::kCreate, {"D3-JOHN-19940307-120000.TXT"}},
+      {"NotWritten", platform::FileOp::kWrite, {"D3-JOHN-19940307-120000.TXT", "D3-JOHN-19940308-110005.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDir dir;
+    const std::string name = "D3-JOHN-19940307-120000.TXT";
+    WriteFile(dir.path() + name, RescuedNewCall("Rescued", "rescued memo", "JOHNSMITH"));
+    OperatorStation station(dir);
+    std::vector<std::string> lines;
+    const std::string new_file = dir.path() + "D3-JOHN-19940308";
+    station.console.before_key[1] = [&] {  // on the form
+      test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+        return op == c.failed && path.starts_with(new_file) ? 101 : 0;
+      });
+      lines = station.program.RescueCalls();
+      test_support::SetTestFaultHook({});
+    };
+    station.script.PushKeys({'T', kKeyEsc, kKeyEsc, 'y'});
+    station.Run();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the call on the form could not be saved: " + new_file), std::string::npos) << lines[0];
+    EXPECT_EQ(RescueNames(dir), c.names);
+  }
+}
+
 }  // namespace
 }  // namespace callog_test
