@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   // are written out; so does ESC at the terminal's size notice, with exit status 0.
   program.Clock().OnTermination([&program, &console](int signal_number) {
     const std::vector<std::string> lines = program.RescueCalls();
-    program.Heartbeat().Leave();  // an ended station beats no more: a pack need not wait for it
+    program.Presence().Heartbeat().Leave();  // an ended station beats no more: a pack need not wait for it
     console->Restore();
     for (const std::string& line : lines) std::cerr << "dorven: " << line << '\n';
     for (const NextBlockDamage& damage : program.Store().DamageFound()) {

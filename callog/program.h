@@ -2,9 +2,10 @@
 // dorven, the call log of one station: it owns the console's toolkit, the record
 // store, the station lock, the printer and the clock, and the loop that hands control
 // and values between the screens: the main menu, record entry (with the memo editor),
-// find, browse and the report. A call found or browsed goes to entry as a value; an
-// entry that is parked comes back as one and waits here for T. Two Program objects
-// over two toolkits are two stations.
+// find, browse and the report. The steps of the start (startup_steps.h) and the
+// station's presence among the others (station_presence.h) are parts of their own. A call found or browsed goes to
+// entry as a value; an entry that is parked comes back as one and waits here for T. Two Program objects over two
+// toolkits are two stations.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "callog/form/call_form.h"
 #include "callog/program_settings.h"
 #include "callog/rescue_queue.h"
+#include "callog/startup_steps.h"
+#include "callog/station_presence.h"
 #include "callog/screens/browse_screen.h"
 #include "callog/screens/entry_screen.h"
 #include "callog/screens/find_screen.h"
@@ -24,8 +27,6 @@
 #include "calls/call_store.h"
 #include "screen/colour_scheme.h"
 #include "screen/screen_routines.h"
-#include "calls/station_heartbeat.h"
-#include "calls/station_lock.h"
 #include "platform/printer_port.h"
 #include "toolkit/toolkit.h"
 
@@ -50,16 +51,11 @@ class Program {
   // For standard error at the end: rescue files that could not be read back or renamed.
   const std::vector<std::string>& RescueNotes() const { return rescues_.Notes(); }
   // Why Start gave 1, as "file: reason", for standard error once the terminal is back.
-  const std::string& StartFailure() const { return start_failure_; }
+  const std::string& StartFailure() const { return startup_.Failure(); }
 
-  // The steps of the run.
-  void ChooseColourScheme();  // from the video mode, once, before the files are opened
-  bool CheckLocks();          // network mode: false when the directory's locks do not exclude
-  bool HoldStation();         // false when the memo packer, or a station it may not work beside, holds the files
-  bool JoinStations();        // the stations file: a slot of this station's own, and its heartbeat
-  bool OpenCallFiles();
+  // The steps of the start and the end, around the main loop.
+  StartupSteps& Startup() { return startup_; }
   void MainLoop();
-  void CloseCallFiles();
   // The commands of the main menu: F, T (a new call, or the parked one resumed), B.
   void RunFind();
   void RunEntry();
@@ -73,8 +69,7 @@ class Program {
   const ColourScheme& Scheme() const { return scheme_; }
   CallStore& Store() { return store_; }
   CallClock& Clock() { return clock_; }
-  StationLock& Presence() { return presence_; }
-  StationHeartbeat& Heartbeat() { return heartbeat_; }
+  StationPresence& Presence() { return presence_; }
   EntryScreen& Entry() { return entry_; }
   FindScreen& Find() { return find_; }
   BrowseScreen& Browse() { return browse_; }
@@ -83,19 +78,15 @@ class Program {
   ScreenParts Parts();  // for the screens, once the members they name are made
   void BindEditorKeys();
   void TakeEntryResult(EntryResult result);
-  // The heartbeat's turn at a key wait, and the store's wait for the first full check.
-  std::chrono::milliseconds Beat();
-  std::optional<StepFailure> StoresAllowed();
 
   Toolkit& tk_;
   ProgramSettings settings_;
   ColourScheme scheme_;
   ScreenRoutines routines_;
   CallStore store_;
-  StationLock presence_;               // the table's presence byte, held for the whole run (shared with /N)
-  StationHeartbeat heartbeat_;         // this station's slot of the stations file
-  bool stores_stopped_shown_ = false;  // the box of the stopped stores has been shown
-  platform::PrinterPort printer_;      // LPT1's stand-in, opened at start-up
+  StationPresence presence_;
+  StartupSteps startup_;
+  platform::PrinterPort printer_;  // LPT1's stand-in, opened at start-up
   CallClock clock_;
   LockWaitNotice lock_notice_;  // the store's waits for the other stations' locks
   CallFormView form_;
@@ -109,7 +100,6 @@ class Program {
   std::optional<CallEntry> parked_;               // an entry left with ESC, until T resumes it
   RescueQueue rescues_{settings_, store_.Env()};  // the calls earlier runs wrote out, parked in turn
   std::vector<uint8_t> saved_screen_;             // the 80 x 25 cells found at the start, 2 bytes a cell
-  std::string start_failure_;
 };
 
 // The memory check of the start: the heap can give the memo buffer (kMemoBufferSize).

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "callog/rescue_file.h"
 #include "callog/screens/export_file_name.h"
@@ -131,4 +133,19 @@ void RescueQueue::Done() {
                      Reason(status) + "; the next start brings it back");
   }
   held_.clear();
+}
+
+std::vector<std::string> RescueQueue::WriteOut(const CallEntry* on_form, const CallEntry* parked,
+                                               platform::Clock& clock) {
+  std::vector<RescueWrite> written;
+  if (on_form) written.push_back(WriteRescueFile(settings_, *on_form, clock, "the call on the form", env_));
+  if (parked) written.push_back(WriteRescueFile(settings_, *parked, clock, "the parked call", env_));
+  // A call brought back from a rescue file now has a newer one.
+  if (!written.empty() && std::all_of(written.begin(), written.end(), [](const RescueWrite& w) { return w.saved; })) {
+    Superseded();
+  }
+  std::vector<std::string> lines;
+  for (const RescueWrite& w : written) lines.push_back(w.line);
+  lines.insert(lines.end(), notes_.begin(), notes_.end());
+  return lines;
 }

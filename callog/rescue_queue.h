@@ -3,7 +3,8 @@
 // brought back one at a time, oldest first, as the parked call. A file's call once
 // stored, its file is renamed NAME.DONE beside it, so that no start brings it back
 // again; a file whose call is aborted stays and comes back at the next start. A file
-// that cannot be read back is left as it is and named in Notes().
+// that cannot be read back is left as it is and named in Notes(). At a signal the calls
+// it would lose are written out to files of their own, which a later start brings back.
 #include <deque>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "callog/program_settings.h"
 #include "callog/screens/entry_screen.h"
 #include "calls/call_entry.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 
 inline constexpr std::string_view kRescueDoneSuffix = ".DONE";
@@ -39,6 +41,9 @@ class RescueQueue {
   void EntryEnded(EntryResult::End end);
   // The call taken was written to a rescue file of its own again: the old file is done.
   void Superseded() { Done(); }
+  // The call on the form (`on_form`, its memo as the operator sees it) and the parked
+  // one, each written to a file of its own; the lines that name them, then the notes.
+  std::vector<std::string> WriteOut(const CallEntry* on_form, const CallEntry* parked, platform::Clock& clock);
   // For standard error at the end: the files that could not be read back or renamed.
   const std::vector<std::string>& Notes() const { return notes_; }
 

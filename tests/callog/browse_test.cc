@@ -481,7 +481,7 @@ TEST_P(StoredMemoShown, AsItsOwnOrEmpty) {
   ASSERT_EQ(AddCallWithMemoField(dir, call2, c.memo_field), 2);
   ASSERT_EQ(AddStoredCall(dir, NumberedCall(3), NumberedMemo(3)), 3);
   WatchedStation station(dir);
-  ASSERT_TRUE(station.program.OpenCallFiles());
+  ASSERT_TRUE(station.program.Startup().OpenCallFiles());
   c.keys(station.script);
   if (c.find) {
     station.program.RunFind();
@@ -513,7 +513,7 @@ TEST_P(StoredMemoShown, AsItsOwnOrEmpty) {
   }
   EXPECT_EQ(boxes, damaged ? 1 : 0);
   EXPECT_EQ(station.script.BeepCount(), damaged ? 1 : 0);
-  station.program.CloseCallFiles();
+  station.program.Startup().CloseCallFiles();
 }
 
 void BrowseHomeDown(platform::ScriptedConsole& script) { script.PushKeys({kKeyHome, kKeyDown, kKeyEsc}); }

@@ -106,13 +106,13 @@ TEST(BrowseDeleteAnswer, NoOrEnterKeepsTheCall) {
     DataDir dir;
     StoreNumberedCalls(dir, 3);
     WatchedStation station(dir);
-    station.program.ChooseColourScheme();
-    ASSERT_TRUE(station.program.OpenCallFiles());
+    station.program.Startup().ChooseColourScheme();
+    ASSERT_TRUE(station.program.Startup().OpenCallFiles());
     station.script.PushKeys({kKeyDown, kKeyDel});  // keys 0 and 1
     for (uint16_t key : answer) station.script.PushKey(key);
     station.script.PushKey(kKeyEsc);
     const BrowseResult result = station.program.Browse().Run(false);
-    station.program.CloseCallFiles();
+    station.program.Startup().CloseCallFiles();
     const std::string label =
         "answer of " + std::to_string(answer.size()) + " keys, first " + std::to_string(answer[0]);
     EXPECT_TRUE(station.script.ScriptDone()) << label;

@@ -106,8 +106,8 @@ struct Station {
             &test_support::TestFileEnv()) {}
 
   // Start-up without the main loop: the call files open.
-  void Open() { ASSERT_TRUE(program.OpenCallFiles()); }
-  void Close() { program.CloseCallFiles(); }
+  void Open() { ASSERT_TRUE(program.Startup().OpenCallFiles()); }
+  void Close() { program.Startup().CloseCallFiles(); }
 
   // Record `rec_no` as find hands it to entry when ENTER takes it.
   FoundCall Found(int32_t rec_no) {

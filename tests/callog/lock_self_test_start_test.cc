@@ -36,13 +36,13 @@ TEST_P(LockRefusalAtStart, EndsWithOneBeforeTheMenuAndTouchesNothing) {
   EXPECT_EQ(station.program.StartFailure(),
             directory + ": byte-range locks do not exclude other programs here; network mode refused");
   EXPECT_EQ(station.program.Store().Table(), nullptr);
-  EXPECT_FALSE(station.program.Presence().Held());
+  EXPECT_FALSE(station.program.Presence().Lock().Held());
   EXPECT_EQ(ReadBytes(dir.Dbf()), table_before);
   EXPECT_EQ(ReadBytes(dir.Dbt()), memo_before);
 
   // The box, which the end of the run took away with the screen.
   Station shown(dir.path(), Day(1994, 3, 8), At(11, 0), {}, {"/N"});
-  EXPECT_FALSE(shown.program.CheckLocks());
+  EXPECT_FALSE(shown.program.Startup().CheckLocks());
   const platform::ScreenMemory& screen = shown.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  1.");

@@ -32,7 +32,7 @@ TEST_P(StationBesideAnother, StartsOnlyWhereItMayAndWritesNothingWhenRefused) {
   if (c.running == "pack") {
     ASSERT_TRUE(packer.TryExclusive(dir.Dbf()));
   } else {
-    ASSERT_TRUE(running.program.HoldStation());
+    ASSERT_TRUE(running.program.Startup().HoldStation());
   }
   const std::string table_before = ReadBytes(dir.Dbf());
   const std::string memo_before = ReadBytes(dir.Dbt());
@@ -57,7 +57,7 @@ TEST_P(StationBesideAnother, StartsOnlyWhereItMayAndWritesNothingWhenRefused) {
 
   // The box, which the end of the run took away with the screen.
   Station shown(dir.path(), Day(1994, 3, 7), At(9, 0), {}, Parameters(c.starting));
-  EXPECT_FALSE(shown.program.HoldStation());
+  EXPECT_FALSE(shown.program.Startup().HoldStation());
   const platform::ScreenMemory& screen = shown.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error # 33.");
   EXPECT_EQ(screen.RowText(17).substr(20, c.box.size()), c.box);
@@ -81,13 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoneStation, KeepsThePackerOutAndLetsTheNextStationInOnceItEnds) {
   DataDir dir;
   Station alone(dir.path(), Day(1994, 3, 7), At(9, 0));
-  ASSERT_TRUE(alone.program.HoldStation());
+  ASSERT_TRUE(alone.program.Startup().HoldStation());
   StationLock packer;
   EXPECT_FALSE(packer.TryExclusive(dir.Dbf()));
   EXPECT_TRUE(packer.HeldElsewhere());
-  alone.program.Presence().Release();
+  alone.program.Presence().Lock().Release();
   Station next(dir.path(), Day(1994, 3, 7), At(9, 0), {}, {"/N"});
-  EXPECT_TRUE(next.program.HoldStation());
+  EXPECT_TRUE(next.program.Startup().HoldStation());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ std::string Repeat(char c, int n) { return std::string(n, c); }
 // in screen memory as the loop left it.
 void ShowMainMenu(Station& station) {
   station.Open();
-  station.program.ChooseColourScheme();
+  station.program.Startup().ChooseColourScheme();
   station.Wait(std::chrono::milliseconds(300));
   station.Key(kKeyEsc);
   station.program.MainLoop();
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(VideoModes, ColourSchemes,
 
 TEST(ModeBars, TheLastModeBarWrittenStays) {
   Station station("", Day(1994, 3, 7), At(9, 0));
-  station.program.ChooseColourScheme();
+  station.program.Startup().ChooseColourScheme();
   Screen& screen_out = station.toolkit.screen;
   const ColourScheme& scheme = station.program.Scheme();
   const platform::ScreenMemory& screen = screen_out.Memory();
@@ -103,7 +103,7 @@ TEST(MainMenu, FunctionKeysAndUnknownLettersChangeNothing) {
   DataDir dir;
   Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
   station.Open();
-  station.program.ChooseColourScheme();
+  station.program.Startup().ChooseColourScheme();
   station.Key(kKeyEsc);
   station.program.MainLoop();
   const platform::ScreenMemory before = station.toolkit.screen.Memory();

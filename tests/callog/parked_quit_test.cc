@@ -23,8 +23,8 @@ TEST_P(QuitWithACallParked, AsksFirst) {
   const AnswerCase& c = GetParam();
   DataDir dir;
   WatchedStation station(dir);
-  station.program.ChooseColourScheme();
-  ASSERT_TRUE(station.program.OpenCallFiles());
+  station.program.Startup().ChooseColourScheme();
+  ASSERT_TRUE(station.program.Startup().OpenCallFiles());
   // Keys 0 to 3: a new call with caller P, ESC parks it, ESC at the menu asks.
   station.script.PushText("TP");
   station.script.PushKeys({kKeyEsc, kKeyEsc});
@@ -44,7 +44,7 @@ TEST_P(QuitWithACallParked, AsksFirst) {
   if (c.quits) {
     EXPECT_EQ(station.console.at_keys.size(), back_at);  // no key after the answer
     EXPECT_TRUE(ReadCalls(dir).empty());
-    station.program.CloseCallFiles();
+    station.program.Startup().CloseCallFiles();
     return;
   }
   // Back at the menu: the notice of the parked call, and the border the question covered.
@@ -57,7 +57,7 @@ TEST_P(QuitWithACallParked, AsksFirst) {
   station.script.PushClockStep(std::chrono::minutes(3));
   station.script.PushKeys({'T', kKeyCtrlEnter, kKeyEsc});
   station.program.MainLoop();
-  station.program.CloseCallFiles();
+  station.program.Startup().CloseCallFiles();
   EXPECT_TRUE(station.script.ScriptDone());
   EXPECT_FALSE(station.program.Parked().has_value());
   const std::vector<StoredCall> calls = ReadCalls(dir);

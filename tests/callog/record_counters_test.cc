@@ -24,7 +24,7 @@ TEST_P(RecordCounters, StandOnTheFrameLineBesideTheTitle) {
   DataDir dir;
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
   station.Open();
-  station.program.ChooseColourScheme();
+  station.program.Startup().ChooseColourScheme();
   station.Key(kKeyEsc);
   station.program.MainLoop();  // the main screen with its frame
   station.Close();

@@ -60,10 +60,10 @@ struct OperatorStation {
 
   // The run from the main menu's first key to ESC there, the call files open around it.
   void Run() {
-    program.ChooseColourScheme();
-    ASSERT_TRUE(program.OpenCallFiles());
+    program.Startup().ChooseColourScheme();
+    ASSERT_TRUE(program.Startup().OpenCallFiles());
     program.MainLoop();
-    program.CloseCallFiles();
+    program.Startup().CloseCallFiles();
   }
   std::string Notice(size_t key, int row, int column, size_t length) const {
     return console.at_keys.at(key).RowText(row).substr(static_cast<size_t>(column - 1), length);
@@ -287,8 +287,8 @@ TEST(RescuedCall, ARevisionComesBackARevisionOfItsRecord) {
     std::vector<std::string> lines;
     {
       OperatorStation station(dir);
-      station.program.ChooseColourScheme();
-      ASSERT_TRUE(station.program.OpenCallFiles());
+      station.program.Startup().ChooseColourScheme();
+      ASSERT_TRUE(station.program.Startup().OpenCallFiles());
       FoundCall found{station.program.Store().Load(1), false, false};
       found.call.values[kOriginField] = TrimRight(found.call.values[kOriginField]);
       station.script.PushText(" and son");  // appended to the caller
@@ -296,7 +296,7 @@ TEST(RescuedCall, ARevisionComesBackARevisionOfItsRecord) {
       station.program.Revise(found);
       ASSERT_TRUE(station.program.Parked().has_value());
       lines = station.program.RescueCalls();
-      station.program.CloseCallFiles();
+      station.program.Startup().CloseCallFiles();
     }
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_FALSE(SavedPath(lines[0]).empty()) << lines[0];
@@ -336,6 +336,40 @@ TEST(RescuedCall, ARescuedCallWrittenOutAgainLeavesOneFile) {
   station.Run();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(RescueNames(dir), (std::vector<std::string>{name + ".DONE", "D3-JOHN-19940308-110005.TXT"})) << lines[0];
+}
+
+// A rescued call that cannot be written out again keeps its old file as it is: that
+// file is still the only copy of the call.
+TEST(RescuedCall, ARescuedCallNotWrittenOutAgainKeepsItsFile) {
+  const struct {
+    std::string name;
+    platform::FileOp failed;
+    std::vector<std::string> names;  // the rescue files after the run
+  } cases[] = {
+      {"NotCreated", platform::FileOp::kCreate, {"D3-JOHN-19940307-120000.TXT"}},
+      {"NotWritten", platform::FileOp::kWrite, {"D3-JOHN-19940307-120000.TXT", "D3-JOHN-19940308-110005.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DataDir dir;
+    const std::string name = "D3-JOHN-19940307-120000.TXT";
+    WriteFile(dir.path() + name, RescuedNewCall("Rescued", "rescued memo", "JOHNSMITH"));
+    OperatorStation station(dir);
+    std::vector<std::string> lines;
+    const std::string new_file = dir.path() + "D3-JOHN-19940308";
+    station.console.before_key[1] = [&] {  // on the form
+      test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+        return op == c.failed && path.starts_with(new_file) ? 101 : 0;
+      });
+      lines = station.program.RescueCalls();
+      test_support::SetTestFaultHook({});
+    };
+    station.script.PushKeys({'T', kKeyEsc, kKeyEsc, 'y'});
+    station.Run();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the call on the form could not be saved: " + new_file), std::string::npos) << lines[0];
+    EXPECT_EQ(RescueNames(dir), c.names);
+  }
 }
 
 }  // namespace

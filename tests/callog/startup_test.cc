@@ -157,7 +157,7 @@ TEST(WaysOut, FilesThatCannotBeOpenedEndWithOneAfterTheErrorBox) {
 TEST(WaysOut, ErrorBoxShowsTheOpenFailure) {
   DataDir dir(/*make_files=*/false);
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
-  EXPECT_FALSE(station.program.OpenCallFiles());
+  EXPECT_FALSE(station.program.Startup().OpenCallFiles());
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  2.");
@@ -187,7 +187,7 @@ TEST(WaysOut, NoStartWhileTheMemoPackerHoldsTheFiles) {
   EXPECT_EQ(starting.program.Store().Table(), nullptr);  // the call files were never opened
 
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
-  EXPECT_FALSE(station.program.HoldStation());
+  EXPECT_FALSE(station.program.Startup().HoldStation());
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error # 33.");
   EXPECT_EQ(screen.RowText(17).substr(20, 31), "Files in use by the memo packer");
@@ -197,13 +197,13 @@ TEST(WaysOut, ARunningStationKeepsThePackerOut) {
   DataDir dir;
   Station first(dir.path(), Day(1994, 3, 7), At(9, 0), {}, {"/N"});
   Station second(dir.path(), Day(1994, 3, 7), At(9, 0), {}, {"/N"});
-  ASSERT_TRUE(first.program.HoldStation());
-  ASSERT_TRUE(second.program.HoldStation());  // stations in network mode share the byte
+  ASSERT_TRUE(first.program.Startup().HoldStation());
+  ASSERT_TRUE(second.program.Startup().HoldStation());  // stations in network mode share the byte
   StationLock pack;
   EXPECT_FALSE(pack.TryExclusive(dir.Dbf()));
   EXPECT_TRUE(pack.HeldElsewhere());
-  first.program.Presence().Release();
-  second.program.Presence().Release();
+  first.program.Presence().Lock().Release();
+  second.program.Presence().Lock().Release();
   EXPECT_TRUE(pack.TryExclusive(dir.Dbf()));
 }
 
