@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/test_file_env.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_P(StepFailureTest, BoxNamesTheStepAndTheShellLineTheFile) {
 
   bool armed = !c.armed_by;
   int failed = 0;
-  platform::SetFileFaultHook([&](FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](FileOp op, const std::string& path) -> platform::IoStatus {
     if (armed && failed == 0 && Is(c.fails, op, path)) {
       ++failed;
       return kInjectedFault;
@@ -115,7 +116,7 @@ TEST_P(StepFailureTest, BoxNamesTheStepAndTheShellLineTheFile) {
     return 0;
   });
   const PackRun run = RunPacker(dir_.Path());
-  platform::SetFileFaultHook(nullptr);
+  test_support::SetTestFaultHook(nullptr);
 
   ASSERT_EQ(failed, 1) << c.step << ": the operation never came";
   EXPECT_FALSE(run.packed) << c.step;
