@@ -42,6 +42,12 @@ constexpr std::string_view kRolledBack = "An interrupted pack was rolled back: D
 constexpr std::string_view kRolledForward = "An interrupted pack was rolled forward: the packed files are in place.\n";
 
 const StepFailure kStepFailures[] = {
+    // Once the lock self-test has let go of its probe byte.
+    {"the presence byte of D3.DBF",
+     {FileOp::kLock, "D3.DBF"},
+     Operation{FileOp::kUnlock, "D3.DBF"},
+     "Problem Opening DBF's",
+     "D3.DBF"},
     {"making Temp.DBT", {FileOp::kCreate, "Temp.DBT"}, {}, " Trouble with our new Temp.DBT ? ", "Temp.DBT"},
     {"opening Temp.DBT", {FileOp::kRead, "Temp.DBT"}, {}, " Trouble with our new Temp.DBT ? ", "Temp.DBT"},
     {"making Temp.DBF", {FileOp::kCreate, "Temp.DBF"}, {}, " Trouble with our new Temp.DBF ? ", "Temp.DBF"},
