@@ -48,6 +48,8 @@ const StepFailure kStepFailures[] = {
      Operation{FileOp::kUnlock, "D3.DBF"},
      "Problem Opening DBF's",
      "D3.DBF"},
+    // The recovery's look for a leftover of an earlier pack: cannot tell is not missing.
+    {"looking for D3.BAK", {FileOp::kOpen, "D3.BAK"}, {}, " Trouble Recovering the Last Pack! ", "D3.BAK"},
     {"making Temp.DBT", {FileOp::kCreate, "Temp.DBT"}, {}, " Trouble with our new Temp.DBT ? ", "Temp.DBT"},
     {"opening Temp.DBT", {FileOp::kRead, "Temp.DBT"}, {}, " Trouble with our new Temp.DBT ? ", "Temp.DBT"},
     {"making Temp.DBF", {FileOp::kCreate, "Temp.DBF"}, {}, " Trouble with our new Temp.DBF ? ", "Temp.DBF"},
