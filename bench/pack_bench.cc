@@ -23,6 +23,7 @@
 #include "pack/memo_packer.h"
 #include "pack/plain_console.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "samples/data_directory.h"
 #include "toolkit/toolkit.h"
 
@@ -101,7 +102,7 @@ void BmPack(benchmark::State& state) {
     PlainConsole console;
     Toolkit toolkit(console, clock);
     std::ostream no_lines(nullptr);
-    MemoPacker packer(toolkit, work.string(), &no_lines);
+    MemoPacker packer(toolkit, work.string(), &no_lines, *platform::FileEnv::Plain());
     figure.base_kib = StatusKib("VmRSS");
     ResetPeakMemory();
     const auto start = std::chrono::steady_clock::now();

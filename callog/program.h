@@ -33,7 +33,7 @@
 class Program {
  public:
   // `parameters` are the command-line parameters after the program name. The call files
-  // and text files go by `env` (none: the process's default), which must outlive it.
+  // and text files go by `env` (none: the plain env), which must outlive it.
   Program(Toolkit& toolkit, std::vector<std::string> parameters, EnvironmentLookup environment,
           const platform::FileEnv* env = nullptr);
   Program(const Program&) = delete;

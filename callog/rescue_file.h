@@ -41,7 +41,7 @@ struct RescueWrite {
 
 // Writes `entry` (its values and the memo as the operator sees it) to
 // NETDRIVE + "D3-" + the operator prefix + "-yyyymmdd-hhmmss.TXT", taking the next
-// second's name while one is taken. The file goes by `env` (none: the process's default).
+// second's name while one is taken. The file goes by `env` (none: the plain env).
 RescueWrite WriteRescueFile(const ProgramSettings& settings, const CallEntry& entry, platform::Clock& clock,
                             std::string_view what, const platform::FileEnv* env = nullptr);
 

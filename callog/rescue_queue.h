@@ -20,7 +20,7 @@ inline constexpr std::string_view kRescueDoneSuffix = ".DONE";
 
 class RescueQueue {
  public:
-  // Its file operations go by `env` (none: the process's default).
+  // Its file operations go by `env` (none: the plain env).
   explicit RescueQueue(const ProgramSettings& settings, const platform::FileEnv* env = nullptr)
       : settings_(settings), env_(env) {}
 

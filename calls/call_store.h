@@ -34,7 +34,7 @@ struct CallFiles {
 
 class CallStore {
  public:
-  // Every file operation of the store goes by `env` (none: the process's default); it
+  // Every file operation of the store goes by `env` (none: the plain env); it
   // must outlive the store.
   explicit CallStore(CallFiles files, const platform::FileEnv* env = nullptr) : files_(std::move(files)), env_(env) {}
 

@@ -31,7 +31,7 @@ class StationLock {
     kLoneStation,  // a station without /N
   };
 
-  // The lock's opens go by `env` (none: the process's default), which must outlive it.
+  // The lock's opens go by `env` (none: the plain env), which must outlive it.
   explicit StationLock(const platform::FileEnv* env = nullptr) : env_(env) {}
   ~StationLock() { Release(); }
   StationLock(const StationLock&) = delete;

@@ -18,7 +18,7 @@ constexpr uint8_t kMemoEnd = 26;
 // How a memo file is opened; kept in the handle for every later call on it.
 struct MemoOptions {
   int32_t max_memo_size = 4096;            // bounds a memo text scan and a memo read
-  const platform::FileEnv* env = nullptr;  // the file's, also at a refresh; none: the process's default
+  const platform::FileEnv* env = nullptr;  // the file's, also at a refresh; none: the plain env
 };
 
 struct MemoHandle {

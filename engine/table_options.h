@@ -19,5 +19,5 @@ struct TableOptions {
   bool take_records_present = false;
   // The wait for the header lock at open (kept for no later call); none never gives up.
   const LockPatience* open_patience = nullptr;
-  const platform::FileEnv* env = nullptr;  // the file's; none: the process's default
+  const platform::FileEnv* env = nullptr;  // the file's; none: the plain env
 };

@@ -92,12 +92,13 @@ PackOutcome PairBuilder::FindCallFields(MemoField& memo_field) {
 }
 
 PackOutcome PairBuilder::StartNewFiles() {
-  DbStatus status = CreateMemoFile(paths_.Of(kNewMemoName));
-  if (status == kOk) status = OpenMemoFile(paths_.Of(kNewMemoName), kSingleUserMode, new_memo_file_, {kMemoBufferSize});
+  DbStatus status = CreateMemoFile(paths_.Of(kNewMemoName), paths_.Env());
+  if (status == kOk)
+    status = OpenMemoFile(paths_.Of(kNewMemoName), kSingleUserMode, new_memo_file_, {kMemoBufferSize, paths_.Env()});
   if (status == kOk) status = memo_copier_.Start(*store_.MemoFile(), *new_memo_file_);
   if (status != kOk) return Failed(PackStep::kNewMemo, status);
 
-  status = new_table_.Start(paths_.Of(kNewTableName), *store_.Table());
+  status = new_table_.Start(paths_.Of(kNewTableName), *store_.Table(), paths_.Env());
   if (status != kOk) return Failed(PackStep::kNewTable, status);
   // Held from now on, so that the byte is still ours once Temp.DBF is D3.DBF.
   if (!new_table_lock_.TryExclusive(paths_.Of(kNewTableName))) {
@@ -179,7 +180,7 @@ PackOutcome PairBuilder::StampNewFiles(bool table_changed, int64_t old_memo_size
   if (old_memo_stamp) seed.insert(seed.end(), old_memo_stamp->begin(), old_memo_stamp->end());
   const PackStamp stamp = table_changed ? NewPackStamp(seed, old_table_stamp, old_memo_stamp) : *old_table_stamp;
 
-  DbStatus status = WriteStamp(paths_.Of(kNewTableName), kTableStampOffset, stamp);
+  DbStatus status = WriteStamp(paths_.Of(kNewTableName), kTableStampOffset, stamp, paths_.Env());
   if (status != kOk) return Failed(PackStep::kNewTable, status);
   status = WriteStamp(new_memo_file_->file, kMemoStampOffset, stamp);
   if (status != kOk) return Failed(PackStep::kNewMemo, status);
@@ -203,6 +204,6 @@ void PairBuilder::Abandon() {
   new_table_.Abandon();
   new_table_lock_.Release();
   // A delete that fails leaves a leftover, which the next start deletes.
-  (void)platform::DeleteFile(paths_.Of(kNewTableName));
-  (void)platform::DeleteFile(paths_.Of(kNewMemoName));
+  (void)platform::DeleteFile(paths_.Of(kNewTableName), paths_.Env());
+  (void)platform::DeleteFile(paths_.Of(kNewMemoName), paths_.Env());
 }

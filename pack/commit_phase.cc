@@ -14,7 +14,7 @@ std::string HandOnAttributes(const PackPaths& paths) {
   // Set before the renames, so that no station ever finds a packed file it may not open.
   std::string not_kept;
   for (const auto& [name, new_name] : {std::pair{kTableName, kNewTableName}, std::pair{kMemoName, kNewMemoName}}) {
-    const std::string what = KeepAttributes(paths.Of(name), paths.Of(new_name));
+    const std::string what = KeepAttributes(paths.Of(name), paths.Of(new_name), paths.Env());
     if (what.empty()) continue;
     if (!not_kept.empty()) not_kept += "; ";
     not_kept += paths.Of(name) + ": " + what;

@@ -5,6 +5,9 @@
 // kept does not stop the pack; it is said.
 #include <string>
 
+#include "platform/files.h"
+
 // Gives `new_path` the mode, owner and group of `old_path`. Answers what was not kept
 // and why, e.g. "owner 1000 not kept: Operation not permitted"; empty when all was.
-std::string KeepAttributes(const std::string& old_path, const std::string& new_path);
+// Both are looked at and changed through `env`.
+std::string KeepAttributes(const std::string& old_path, const std::string& new_path, const platform::FileEnv* env);

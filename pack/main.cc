@@ -20,6 +20,7 @@
 #include "pack/plain_console.h"
 #include "pack/screen_lines.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/terminal_console.h"
 #include "toolkit/toolkit.h"
 
@@ -42,13 +43,13 @@ int Pack() {
   if (!terminal) {
     PlainConsole console;
     Toolkit toolkit(console, clock);
-    MemoPacker packer(toolkit, "", &std::cout);
+    MemoPacker packer(toolkit, "", &std::cout, *platform::FileEnv::Plain());
     const bool packed = packer.Run();
     return Finish(packer, packed);
   }
 
   Toolkit toolkit(*terminal, clock);
-  MemoPacker packer(toolkit, "", nullptr);
+  MemoPacker packer(toolkit, "", nullptr, *platform::FileEnv::Plain());
   const bool packed = packer.Run();
   const platform::ScreenMemory last_screen = toolkit.screen.Memory();
   terminal->Restore();

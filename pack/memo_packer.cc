@@ -13,18 +13,20 @@
 #include "platform/signals.h"
 #include "screen/call_files_screen.h"
 
-MemoPacker::MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines)
-    : paths_(std::move(directory)),
+MemoPacker::MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines, const platform::FileEnv& env)
+    : paths_(std::move(directory), env),
       screen_(toolkit, plain_lines),
       // The pack repairs a table whose header counts more records than it holds.
-      store_(CallFiles{paths_.Of(kTableName), paths_.Of(kMemoName), false, true}) {}
+      store_(CallFiles{paths_.Of(kTableName), paths_.Of(kMemoName), false, true}, paths_.Env()),
+      station_lock_(paths_.Env()),
+      new_table_lock_(paths_.Env()) {}
 
 bool MemoPacker::Run() {
   if (!EnoughMemory()) return false;
   screen_.ShowTitle();
 
   std::vector<uint8_t> stations_seen;  // D3.STN as the first look last read it
-  const bool packed = Passed(CheckLocks(store_.Files())) && Passed(NoStationBeating(paths_, stations_seen)) &&
+  const bool packed = Passed(CheckLocks(store_)) && Passed(NoStationBeating(paths_, stations_seen)) &&
                       Passed(TakeStationLock(paths_, station_lock_)) && Recover() && PackMemos(stations_seen);
 
   if (store_.Table() || store_.MemoFile()) (void)Passed(CloseOldPair(PackStep::kClose));

@@ -18,6 +18,7 @@
 #include "pack/pack_paths.h"
 #include "pack/pack_screen.h"
 #include "pack/pack_step.h"
+#include "platform/files.h"
 #include "toolkit/toolkit.h"
 
 // The packer sequences its steps (station_checks.h, recovery.h, build_phase.h,
@@ -27,8 +28,9 @@ class MemoPacker {
   // Works on the files in `directory` ("" for the current directory). Without a
   // terminal, `plain_lines` takes what the packer writes as plain lines (the title,
   // the progress line, the dots, the result and the error boxes' texts); on a
-  // terminal it is null and the screen shows everything.
-  MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines);
+  // terminal it is null and the screen shows everything. Every file operation of the
+  // pack goes by `env`, which must outlive the packer.
+  MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines, const platform::FileEnv& env);
 
   // The program once the runtime has started: the memory test, the title, the lock
   // self-test, the station lock, recovery, the pack, the close. True after success

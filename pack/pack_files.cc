@@ -4,7 +4,7 @@
 
 FileLook LookFor(const PackPaths& paths, std::string_view name) {
   platform::File file;
-  const DbStatus status = platform::OpenFile(paths.Of(name), file);
+  const DbStatus status = platform::OpenFile(paths.Of(name), file, paths.Env());
   if (status == kOk) {
     (void)platform::CloseFile(file);  // only the open answers the question
     return {Presence::kPresent, kOk};
@@ -26,9 +26,11 @@ DbStatus DeleteIfPresent(const PackPaths& paths, std::string_view name) {
 }
 
 DbStatus RenameIn(const PackPaths& paths, std::string_view from, std::string_view to) {
-  return platform::RenameFile(paths.Of(from), paths.Of(to));
+  return platform::RenameFile(paths.Of(from), paths.Of(to), paths.Env());
 }
 
-DbStatus DeleteIn(const PackPaths& paths, std::string_view name) { return platform::DeleteFile(paths.Of(name)); }
+DbStatus DeleteIn(const PackPaths& paths, std::string_view name) {
+  return platform::DeleteFile(paths.Of(name), paths.Env());
+}
 
-DbStatus FlushDirectoryOf(const PackPaths& paths) { return platform::FlushDirectory(paths.Directory()); }
+DbStatus FlushDirectoryOf(const PackPaths& paths) { return platform::FlushDirectory(paths.Directory(), paths.Env()); }

@@ -23,9 +23,9 @@ std::optional<PackStamp> StampAt(platform::File& file, int64_t offset) {
   return StampIn(bytes);
 }
 
-std::optional<PackStamp> StampOf(const std::string& path, int64_t offset) {
+std::optional<PackStamp> StampOf(const std::string& path, int64_t offset, const platform::FileEnv* env) {
   platform::File file;
-  if (platform::OpenFile(path, file) != kOk) return std::nullopt;
+  if (platform::OpenFile(path, file, env) != kOk) return std::nullopt;
   std::optional<PackStamp> stamp = StampAt(file, offset);
   (void)platform::CloseFile(file);  // it was only read
   return stamp;
@@ -44,8 +44,12 @@ std::optional<PackStamp> TableStampIn(std::span<const uint8_t> header) {
   return StampIn(header.subspan(kTableStampOffset));
 }
 
-std::optional<PackStamp> TableStampOf(const std::string& path) { return StampOf(path, kTableStampOffset); }
-std::optional<PackStamp> MemoStampOf(const std::string& path) { return StampOf(path, kMemoStampOffset); }
+std::optional<PackStamp> TableStampOf(const std::string& path, const platform::FileEnv* env) {
+  return StampOf(path, kTableStampOffset, env);
+}
+std::optional<PackStamp> MemoStampOf(const std::string& path, const platform::FileEnv* env) {
+  return StampOf(path, kMemoStampOffset, env);
+}
 std::optional<PackStamp> MemoStampOf(platform::File& memo) { return StampAt(memo, kMemoStampOffset); }
 
 PackStamp NewPackStamp(std::span<const uint8_t> seed, const std::optional<PackStamp>& avoid_table,
@@ -64,9 +68,9 @@ DbStatus WriteStamp(platform::File& file, int64_t offset, const PackStamp& stamp
   return WriteAt(file, offset, stamp);
 }
 
-DbStatus WriteStamp(const std::string& path, int64_t offset, const PackStamp& stamp) {
+DbStatus WriteStamp(const std::string& path, int64_t offset, const PackStamp& stamp, const platform::FileEnv* env) {
   platform::File file;
-  DbStatus status = platform::OpenFile(path, file);
+  DbStatus status = platform::OpenFile(path, file, env);
   if (status != kOk) return status;
   status = WriteAt(file, offset, stamp);
   const DbStatus close_status = platform::CloseFile(file);

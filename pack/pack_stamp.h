@@ -25,9 +25,9 @@ using PackStamp = std::array<uint8_t, kPackStampSize>;
 // The stamp among `bytes` of a table header, when they hold one.
 std::optional<PackStamp> TableStampIn(std::span<const uint8_t> header);
 // The stamp of the table or memo file at `path`: none when the file holds no pack stamp
-// there or cannot be read.
-std::optional<PackStamp> TableStampOf(const std::string& path);
-std::optional<PackStamp> MemoStampOf(const std::string& path);
+// there or cannot be read. The file is opened through `env`.
+std::optional<PackStamp> TableStampOf(const std::string& path, const platform::FileEnv* env);
+std::optional<PackStamp> MemoStampOf(const std::string& path, const platform::FileEnv* env);
 std::optional<PackStamp> MemoStampOf(platform::File& memo);
 
 // A stamp for a new pair, made from what names the old one (its header, sizes and
@@ -37,4 +37,5 @@ PackStamp NewPackStamp(std::span<const uint8_t> seed, const std::optional<PackSt
                        const std::optional<PackStamp>& avoid_memo);
 
 [[nodiscard]] DbStatus WriteStamp(platform::File& file, int64_t offset, const PackStamp& stamp);
-[[nodiscard]] DbStatus WriteStamp(const std::string& path, int64_t offset, const PackStamp& stamp);
+[[nodiscard]] DbStatus WriteStamp(const std::string& path, int64_t offset, const PackStamp& stamp,
+                                  const platform::FileEnv* env);

@@ -104,12 +104,12 @@ Recovery RecoverInterruptedPack(const PackPaths& paths) {
   if (!leftovers && !(table.there && memo.there)) return {};
   if (!table.there) return Refused("D3.DBF is missing");
 
-  table.stamp = TableStampOf(paths.Of(kTableName));
+  table.stamp = TableStampOf(paths.Of(kTableName), paths.Env());
   for (auto [name, found] :
        {std::pair{kMemoName, &memo}, std::pair{kBackupName, &backup}, std::pair{kNewMemoName, &new_memo}}) {
-    if (found->there) found->stamp = MemoStampOf(paths.Of(name));
+    if (found->there) found->stamp = MemoStampOf(paths.Of(name), paths.Env());
   }
-  if (new_table.there) new_table.stamp = TableStampOf(paths.Of(kNewTableName));
+  if (new_table.there) new_table.stamp = TableStampOf(paths.Of(kNewTableName), paths.Env());
 
   const bool table_is_new =
       !new_table.there && !SameStamp(table, backup) && (SameStamp(table, memo) || SameStamp(table, new_memo));

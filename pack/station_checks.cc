@@ -20,11 +20,11 @@ PackOutcome RefuseForStation(const PackPaths& paths, PackStep step, const std::s
 
 }  // namespace
 
-PackOutcome CheckLocks(const CallFiles& files) {
+PackOutcome CheckLocks(const CallStore& store) {
   // The station lock is what keeps the pack and the stations apart: where locks do not
   // exclude, its answer would mean nothing.
-  if (CallFileLocksExclude(files)) return {};
-  return StepRefused(PackStep::kLockTest, kLocksNotEnforced, "", LocksRefusedReason(files, kPackRefused));
+  if (CallFileLocksExclude(store.Files(), store.Env())) return {};
+  return StepRefused(PackStep::kLockTest, kLocksNotEnforced, "", LocksRefusedReason(store.Files(), kPackRefused));
 }
 
 // Where the locks stay on each machine, a station elsewhere holds a presence byte the

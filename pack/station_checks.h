@@ -10,8 +10,9 @@
 #include "pack/pack_paths.h"
 #include "pack/pack_step.h"
 
-// The lock self-test on both files, before the station lock's try.
-PackOutcome CheckLocks(const CallFiles& files);
+// The lock self-test on both files of `store`, through its env, before the station
+// lock's try.
+PackOutcome CheckLocks(const CallStore& store);
 // The stations file, before the station lock's try; `seen` gets it as last read.
 PackOutcome NoStationBeating(const PackPaths& paths, std::vector<uint8_t>& seen);
 // The stations file again, just before the commit, against what `seen` held.

@@ -11,7 +11,7 @@ namespace {
 constexpr size_t kChunkBytes = 256 * 1024;
 }  // namespace
 
-DbStatus TableCopyWriter::Start(const std::string& path, TableHandle& source) {
+DbStatus TableCopyWriter::Start(const std::string& path, TableHandle& source, const platform::FileEnv* env) {
   record_length_ = source.RecordLength();
   record_count_ = 0;
   chunk_.clear();
@@ -24,7 +24,7 @@ DbStatus TableCopyWriter::Start(const std::string& path, TableHandle& source) {
   std::vector<uint8_t> header(header_length);
   DbStatus status = platform::SeekFile(source.file, 0);
   if (status == kOk) status = platform::ReadExactly(source.file, header);
-  if (status == kOk) status = platform::CreateFile(path, file_);
+  if (status == kOk) status = platform::CreateFile(path, file_, env);
   if (status == kOk) status = platform::WriteAll(file_, header);
   return status;
 }

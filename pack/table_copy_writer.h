@@ -15,8 +15,9 @@
 
 class TableCopyWriter {
  public:
-  // Creates (or empties) `path` and copies the first HeaderLength bytes of `source`.
-  [[nodiscard]] DbStatus Start(const std::string& path, TableHandle& source);
+  // Creates (or empties) `path` through `env` and copies the first HeaderLength bytes
+  // of `source`.
+  [[nodiscard]] DbStatus Start(const std::string& path, TableHandle& source, const platform::FileEnv* env);
   // Takes one record of the source's record length.
   [[nodiscard]] DbStatus Append(std::span<const uint8_t> record);
   // Writes what is held, the end-of-file byte and the record count; flushes and closes.

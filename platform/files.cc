@@ -13,12 +13,8 @@
 namespace platform {
 namespace {
 
-FileEnv& DefaultEnv() {
-  static FileEnv env;
-  return env;
-}
-
-const FileEnv& EnvOr(const FileEnv* env) { return env != nullptr ? *env : DefaultEnv(); }
+// A call given no env asks and tells no one.
+const FileEnv& EnvOr(const FileEnv* env) { return env != nullptr ? *env : *FileEnv::Plain(); }
 
 void Tell(const FileEnv& env, FileEvent event) {
   if (env.observer) env.observer(event);
@@ -120,10 +116,6 @@ const FileEnv* FileEnv::Plain() {
 }
 
 IoStatus AskFileFaultHook(const File& file, FileOp op) { return AskHook(file.Env(), op, file.Path()); }
-
-void SetFileObserver(FileObserver observer) { DefaultEnv().observer = std::move(observer); }
-
-void SetFileFaultHook(FileFaultHook hook) { DefaultEnv().fault_hook = std::move(hook); }
 
 IoStatus OpenFile(const std::string& path, File& out, const FileEnv* env) {
   if (IoStatus fault = AskHook(EnvOr(env), FileOp::kOpen, path)) return fault;

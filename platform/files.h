@@ -71,11 +71,7 @@ struct FileEnv {
   FileObserver observer;
   static const FileEnv* Plain();  // no hook and no observer: what the programs use
 };
-// A call given no env (nullptr) goes by the process's default env, as plain as Plain
-// unless set here. The memo packer does not hand an env to its file calls yet: its
-// tests set the default.
-void SetFileFaultHook(FileFaultHook hook);    // an empty hook removes it
-void SetFileObserver(FileObserver observer);  // an empty observer removes it
+// A call given no env (nullptr) goes by the plain env.
 // What the hook of the env `file` was opened with answers for `op` (0 without a hook):
 // for the region locks.
 IoStatus AskFileFaultHook(const File& file, FileOp op);
@@ -105,7 +101,7 @@ class File {
   friend IoStatus WriteAll(File&, std::span<const uint8_t>);
   void Adopt(int fd, const std::string& path, const FileEnv* env);  // closes a descriptor it held before
   int fd_ = -1;
-  const FileEnv* env_ = nullptr;  // none: the process's default
+  const FileEnv* env_ = nullptr;  // none: the plain env
   std::string path_;
   int64_t position_ = 0;  // kept here: a seek is no system call; reads and writes are positioned
 };

@@ -36,7 +36,7 @@ enum class LockTestResult {
 // While another program's test holds the probe byte, the test tries again for up to a
 // second; refused all that time, it answers kLocksExclude: that refusal is the proof.
 // The files are tested together, by one child: one answer each, in their order.
-// The files are opened with `env` (none: the process's default).
+// The files are opened with `env` (none: the plain env).
 std::vector<LockTestResult> TestLocksExclude(const std::vector<std::string>& paths, const FileEnv* env = nullptr);
 inline LockTestResult TestLocksExclude(const std::string& path, const FileEnv* env = nullptr) {
   return TestLocksExclude(std::vector{path}, env).front();

@@ -20,7 +20,7 @@ struct DataDirectoryOptions {
   uint64_t seed = 1;
   bool force = false;                      // replace existing D3.DBF / D3.DBT
   std::optional<CalendarDay> today;        // the header date; none = the local date now
-  const platform::FileEnv* env = nullptr;  // what the file operations go by; none: the process's default
+  const platform::FileEnv* env = nullptr;  // what the file operations go by; none: the plain env
 };
 
 enum class DataDirectoryOutcome { kMade, kRefused, kFailed };

@@ -12,6 +12,7 @@
 #include "pack/pack_progress.h"
 #include "pack/pack_texts.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/test_file_env.h"
 
 namespace {
 
@@ -39,9 +40,9 @@ class BuildPhaseTest : public ::testing::Test {
 
   ScratchDirectory dir_;
   Snapshot original_;
-  PackPaths paths_{dir_.Path()};
-  CallStore store_{CallFiles{paths_.Of(kTableName), paths_.Of(kMemoName), false}};
-  StationLock new_table_lock_;
+  PackPaths paths_{dir_.Path(), test_support::TestFileEnv()};
+  CallStore store_{CallFiles{paths_.Of(kTableName), paths_.Of(kMemoName), false}, paths_.Env()};
+  StationLock new_table_lock_{paths_.Env()};
   RecordedProgress progress_;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/child_process.h"
 #include "platform/files.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/test_file_env.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ int RunKilledAt(const std::string& directory, int n) {
   platform::ChildProcess child;
   const bool started = child.Start([&](platform::StationLink&) {
     int seen = 0;
-    platform::SetFileFaultHook([&](platform::FileOp, const std::string&) -> platform::IoStatus {
+    test_support::SetTestFaultHook([&](platform::FileOp, const std::string&) -> platform::IoStatus {
       if (++seen == n) std::_Exit(kKilled);
       return 0;
     });
@@ -155,13 +156,13 @@ TEST_P(FaultInjectionTest, EveryFailureLeavesTheOldOrTheNewPair) {
     Restore(dir_.Path(), original_);
     int seen = 0;
     bool hit = false;
-    platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+    test_support::SetTestFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
       if (!Counts(op) || ++seen != n) return 0;
       hit = true;
       return kInjectedFault;
     });
     const PackRun run = RunPacker(dir_.Path());
-    platform::SetFileFaultHook(nullptr);
+    test_support::SetTestFaultHook(nullptr);
     if (!hit) {
       EXPECT_TRUE(run.packed) << run.lines;
       break;

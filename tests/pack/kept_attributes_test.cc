@@ -10,6 +10,7 @@
 
 #include "platform/files.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/test_file_env.h"
 
 namespace {
 
@@ -79,13 +80,13 @@ TEST_P(EveryAttributeKeptTest, PackedPairGetsThemBeforeTheRenames) {
   GiveOldPair(old);
   // What each new file has when the rename that puts it in place comes.
   std::map<std::string, Attributes> at_rename;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     if (op == platform::FileOp::kRename && path.find("Temp.") != std::string::npos)
       at_rename[path] = AttributesOf(path);
     return 0;
   });
   const PackRun run = RunPacker(dir_.Path());
-  platform::SetFileFaultHook(nullptr);
+  test_support::SetTestFaultHook(nullptr);
 
   ExpectPacked(run);
   EXPECT_EQ(run.errors, "");
@@ -121,13 +122,13 @@ TEST_P(RefusedAttributeTest, PacksAndSaysWhatWasNotKept) {
   if (!Root()) GTEST_SKIP() << "giving the old pair away needs root";
   GiveOldPair({0660, kNobody, kNobody});
   std::set<std::string> refused;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     if (op != c.op || (c.first_try_only && refused.count(path))) return 0;
     refused.insert(path);
     return 5;  // access denied, as for someone who may not give a file away
   });
   const PackRun run = RunPacker(dir_.Path());
-  platform::SetFileFaultHook(nullptr);
+  test_support::SetTestFaultHook(nullptr);
 
   ExpectPacked(run);
   const std::string what = std::string(c.not_kept) + " not kept: access denied (error 5)";

@@ -11,6 +11,7 @@
 #include "platform/scripted_console.h"
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/script_run_out.h"
+#include "tests/support/test_file_env.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -135,7 +136,7 @@ TEST(MemoPackerScreen, WhatStaysOnTheScreenAfterAPack) {
   test_support::ScriptRunOutCheck script_run_out(console);
   script_run_out.ExpectScriptToRunOut("the pack only polls the keyboard as it works; no key is scripted");
   Toolkit toolkit(console, clock);
-  MemoPacker packer(toolkit, dir.Path(), nullptr);
+  MemoPacker packer(toolkit, dir.Path(), nullptr, test_support::TestFileEnv());
   ASSERT_TRUE(packer.Run());
 
   const platform::ScreenMemory& screen = toolkit.screen.Memory();

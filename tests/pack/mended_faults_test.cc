@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/test_file_env.h"
 
 namespace {
 
@@ -376,7 +377,7 @@ TEST_F(MendedFaultsTest, PackHoldsThePresenceByteThroughTheCommit) {
   WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
   int renames = 0;
   int refusals = 0;
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string&) -> platform::IoStatus {
     if (op != platform::FileOp::kRename) return 0;
     ++renames;
     // A station starting now, whichever file is D3.DBF at this moment, is kept out.
@@ -389,7 +390,7 @@ TEST_F(MendedFaultsTest, PackHoldsThePresenceByteThroughTheCommit) {
     return 0;
   });
   const bool packed = RunPacker(dir_.Path()).packed;
-  platform::SetFileFaultHook(nullptr);
+  test_support::SetTestFaultHook(nullptr);
   EXPECT_TRUE(packed);
   EXPECT_EQ(renames, 3);
   EXPECT_EQ(refusals, 2 + 2 + 1);  // Temp.DBF is gone by the third rename

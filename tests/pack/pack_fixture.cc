@@ -21,6 +21,7 @@
 #include "pack/pack_texts.h"
 #include "pack/plain_console.h"
 #include "platform/clock.h"
+#include "tests/support/test_file_env.h"
 #include "toolkit/toolkit.h"
 
 namespace fs = std::filesystem;
@@ -185,7 +186,7 @@ PackRun RunPacker(const std::string& directory) {
   platform::FakeClock clock({1994, 3, 15}, {9, 0, 0, 0});
   Toolkit toolkit(console, clock);
   std::ostringstream lines;
-  MemoPacker packer(toolkit, directory, &lines);
+  MemoPacker packer(toolkit, directory, &lines, test_support::TestFileEnv());
   PackRun run;
   run.packed = packer.Run();
   run.lines = lines.str();

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "tests/pack/pack_fixture.h"
 #include "tests/support/power_cut_disk.h"
+#include "tests/support/test_file_env.h"
 #include "tests/support/unflushed_subsets.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(PackPowerCutTest, EveryCutLeavesAPairTheNextRunPacks) {
   }
 
   // Every write in its 512-byte sector pieces, each landing or not by itself.
-  PowerCutDisk disk(dir.Path(), PowerCutDisk::Writes::kSectorPieces);
+  PowerCutDisk disk(dir.Path(), PowerCutDisk::Writes::kSectorPieces, &test_support::TestFileEnv());
   ASSERT_TRUE(RunPacker(dir.Path()).packed);
   const size_t succeeded_at = disk.Operations();
   disk.Stop();
@@ -97,15 +98,16 @@ TEST(PackPowerCutTest, EveryCutLeavesAPairTheNextRunPacks) {
 TEST(PackPowerCutTest, NameChangesNotYetFlushedLandInAnySubset) {
   ScratchDirectory dir;
   WriteFileBytes(dir.File("OLD"), "old");
-  PowerCutDisk disk(dir.Path());
+  platform::FileEnv env;
+  PowerCutDisk disk(dir.Path(), PowerCutDisk::Writes::kWhole, &env);
   platform::File file;
-  ASSERT_EQ(platform::CreateFile(dir.File("NEW"), file), 0);
+  ASSERT_EQ(platform::CreateFile(dir.File("NEW"), file, &env), 0);
   const std::string_view text = "new";
   ASSERT_EQ(platform::WriteAll(file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())), 0);
   ASSERT_EQ(platform::FlushFile(file), 0);
   ASSERT_EQ(platform::CloseFile(file), 0);
-  ASSERT_EQ(platform::RenameFile(dir.File("OLD"), dir.File("GONE")), 0);
-  ASSERT_EQ(platform::RenameFile(dir.File("NEW"), dir.File("OLD")), 0);
+  ASSERT_EQ(platform::RenameFile(dir.File("OLD"), dir.File("GONE"), &env), 0);
+  ASSERT_EQ(platform::RenameFile(dir.File("NEW"), dir.File("OLD"), &env), 0);
   disk.Stop();
   const size_t cut = disk.Operations();
   ASSERT_EQ(disk.UnflushedAt(cut), 0u);

@@ -13,6 +13,7 @@
 #include "pack/plain_console.h"
 #include "platform/clock.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/test_file_env.h"
 #include "toolkit/toolkit.h"
 
 namespace {
@@ -47,7 +48,7 @@ TEST(PackProgress, GoesOutInBatchesWithTheLastLiveRecordsCountersAndEveryDot) {
   Toolkit toolkit(console, clock);
   CountingLines lines;
   std::ostream plain(&lines);
-  MemoPacker packer(toolkit, dir.Path(), &plain);
+  MemoPacker packer(toolkit, dir.Path(), &plain, test_support::TestFileEnv());
   ASSERT_TRUE(packer.Run());
 
   EXPECT_EQ(lines.str(), SuccessLines(kRecords));

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/heap.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/test_file_env.h"
 
 namespace {
 
@@ -46,12 +47,12 @@ const FailureCase kFailures[] = {
        std::filesystem::create_directory(dir.File("D3.DBT"));
      },
      "D3.DBT", "Is a directory"},
-    {"NewMemoFileNotWritten", [](const ScratchDirectory&) { platform::SetFileFaultHook(RefuseWritesOfTempDbt); },
+    {"NewMemoFileNotWritten", [](const ScratchDirectory&) { test_support::SetTestFaultHook(RefuseWritesOfTempDbt); },
      "Temp.DBT", "access denied (error 5)"},
     {"CommitAndItsRecoveryRefused",
      [](const ScratchDirectory&) {
        renames_seen = 0;
-       platform::SetFileFaultHook(RefuseRenamesAfterTheFirst);
+       test_support::SetTestFaultHook(RefuseRenamesAfterTheFirst);
      },
      "Temp.DBF", "access denied (error 5)"},
     {"NotEnoughMemory", [](const ScratchDirectory&) { platform::SetHeapBudget(100); }, "",
@@ -61,7 +62,7 @@ const FailureCase kFailures[] = {
 class FailureLineTest : public ::testing::TestWithParam<FailureCase> {
  protected:
   void TearDown() override {
-    platform::SetFileFaultHook(nullptr);
+    test_support::SetTestFaultHook(nullptr);
     platform::ClearHeapBudget();
   }
   ScratchDirectory dir_;
@@ -72,7 +73,7 @@ TEST_P(FailureLineTest, NamesTheFileAndTheReason) {
   WriteThreeCalls(dir_);
   c.spoil(dir_);
   const PackRun run = RunPacker(dir_.Path());
-  platform::SetFileFaultHook(nullptr);
+  test_support::SetTestFaultHook(nullptr);
   EXPECT_FALSE(run.packed);
   EXPECT_NE(run.lines, "");  // the box's plain lines as well
   const std::string file = *c.file ? dir_.File(c.file) + ": " : "";

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/stations_file_io.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/test_file_env.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_P(StationJoinedTest, SlotChangedSinceTheFirstLookRefusesThePack) {
   const Snapshot before = TakeSnapshot(dir_.Path());
   bool changed = false;
   // The first file the build makes: the first look is over, the commit still to come.
-  platform::SetFileFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
     if (op == platform::FileOp::kCreate && !changed && path.find("Temp.") != std::string::npos) {
       changed = true;
       WriteSlot(c.while_building);
@@ -57,7 +58,7 @@ TEST_P(StationJoinedTest, SlotChangedSinceTheFirstLookRefusesThePack) {
     return 0;
   });
   const PackRun run = RunPacker(dir_.Path());
-  platform::SetFileFaultHook(nullptr);
+  test_support::SetTestFaultHook(nullptr);
   ASSERT_TRUE(changed);
   EXPECT_EQ(run.packed, c.packed);
   if (c.packed) {

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "tests/pack/pack_fixture.h"
+#include "tests/support/test_file_env.h"
 
 namespace {
 
@@ -41,6 +42,14 @@ constexpr std::string_view kRolledBack = "An interrupted pack was rolled back: D
 constexpr std::string_view kRolledForward = "An interrupted pack was rolled forward: the packed files are in place.\n";
 
 const StepFailure kStepFailures[] = {
+    // Once the lock self-test has let go of its probe byte.
+    {"the presence byte of D3.DBF",
+     {FileOp::kLock, "D3.DBF"},
+     Operation{FileOp::kUnlock, "D3.DBF"},
+     "Problem Opening DBF's",
+     "D3.DBF"},
+    // The recovery's look for a leftover of an earlier pack: cannot tell is not missing.
+    {"looking for D3.BAK", {FileOp::kOpen, "D3.BAK"}, {}, " Trouble Recovering the Last Pack! ", "D3.BAK"},
     {"making Temp.DBT", {FileOp::kCreate, "Temp.DBT"}, {}, " Trouble with our new Temp.DBT ? ", "Temp.DBT"},
     {"opening Temp.DBT", {FileOp::kRead, "Temp.DBT"}, {}, " Trouble with our new Temp.DBT ? ", "Temp.DBT"},
     {"making Temp.DBF", {FileOp::kCreate, "Temp.DBF"}, {}, " Trouble with our new Temp.DBF ? ", "Temp.DBF"},
@@ -106,7 +115,7 @@ TEST_P(StepFailureTest, BoxNamesTheStepAndTheShellLineTheFile) {
 
   bool armed = !c.armed_by;
   int failed = 0;
-  platform::SetFileFaultHook([&](FileOp op, const std::string& path) -> platform::IoStatus {
+  test_support::SetTestFaultHook([&](FileOp op, const std::string& path) -> platform::IoStatus {
     if (armed && failed == 0 && Is(c.fails, op, path)) {
       ++failed;
       return kInjectedFault;
@@ -115,7 +124,7 @@ TEST_P(StepFailureTest, BoxNamesTheStepAndTheShellLineTheFile) {
     return 0;
   });
   const PackRun run = RunPacker(dir_.Path());
-  platform::SetFileFaultHook(nullptr);
+  test_support::SetTestFaultHook(nullptr);
 
   ASSERT_EQ(failed, 1) << c.step << ": the operation never came";
   EXPECT_FALSE(run.packed) << c.step;

@@ -47,19 +47,13 @@ PowerCutDisk::PowerCutDisk(const std::string& directory, Writes writes, platform
   }
   live_names_ = base_names_;
   observing_ = true;
-  auto note = [this](const platform::FileEvent& event) { Note(event); };
-  if (env_ != nullptr) {
-    env_->observer = note;
-  } else {
-    platform::SetFileObserver(note);
-  }
+  env_->observer = [this](const platform::FileEvent& event) { Note(event); };
 }
 
 PowerCutDisk::~PowerCutDisk() { Stop(); }
 
 void PowerCutDisk::Stop() {
-  if (observing_ && env_ != nullptr) env_->observer = {};
-  if (observing_ && env_ == nullptr) platform::SetFileObserver({});
+  if (observing_) env_->observer = {};
   observing_ = false;
 }
 

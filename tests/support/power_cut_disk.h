@@ -25,11 +25,11 @@ class PowerCutDisk {
   using Files = std::map<std::string, std::string>;  // name in the directory -> bytes
 
   // The files in `directory` as they stand are taken to be on stable storage; from
-  // here on every operation on them made through `env` is noted, until Stop or the end
-  // of the object. No env: the process's default (the memo packer's files).
+  // here on every operation on them made through `env` (not null; its observer, which
+  // must be free) is noted, until Stop or the end of the object.
   enum class Writes { kWhole, kSectorPieces };
   static constexpr int64_t kSectorSize = 512;
-  explicit PowerCutDisk(const std::string& directory, Writes writes = Writes::kWhole, platform::FileEnv* env = nullptr);
+  PowerCutDisk(const std::string& directory, Writes writes, platform::FileEnv* env);
   ~PowerCutDisk();
   PowerCutDisk(const PowerCutDisk&) = delete;
   PowerCutDisk& operator=(const PowerCutDisk&) = delete;
