@@ -38,7 +38,7 @@ TEST(PackLockRefusal, RefusedBeforeTheStationLockWithTheFilesUntouched) {
 // The self-test's own lock call failing on either file (the first lock the pack asks
 // for there) is a drive whose locks cannot be trusted: the same refusal.
 TEST(PackLockRefusal, SelfTestLockThatFailsRefusesThePack) {
-  constexpr platform::IoStatus kInjectedFault = 5;  // access denied
+  constexpr platform::StatusCode kInjectedFault = 5;  // access denied
   for (const std::string failing_on : {"D3.DBF", "D3.DBT"}) {
     ScratchDirectory dir;
     WriteCallFiles(dir.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
