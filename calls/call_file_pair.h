@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "calls/call_codec.h"
 #include "calls/store_outcome.h"

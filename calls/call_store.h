@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "calls/call_codec.h"
-#include "calls/call_file_pair.h"
 #include "calls/call_entry.h"
+#include "calls/call_file_pair.h"
 #include "calls/memo_buffer.h"
 #include "calls/region_locks.h"
 #include "calls/store_outcome.h"
