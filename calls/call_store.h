@@ -15,6 +15,7 @@
 
 #include "calls/call_codec.h"
 #include "calls/call_entry.h"
+#include "calls/call_file_pair.h"
 #include "calls/memo_buffer.h"
 #include "calls/region_locks.h"
 #include "calls/store_outcome.h"
@@ -23,23 +24,17 @@
 #include "engine/record_image.h"
 #include "engine/table.h"
 
-struct CallFiles {
-  std::string table_path = "D3.DBF";
-  std::string memo_path = "D3.DBT";
-  bool network = false;  // shared with other stations: lock and refresh
-  // The packer's repair: a table whose header counts more records than it holds opens
-  // with the records present.
-  bool take_records_present = false;
-};
+// The steps a store fails at (calls/store_writes.h).
+struct StoreSteps;
 
 class CallStore {
  public:
   // Every file operation of the store goes by `env` (none: the plain env); it
   // must outlive the store.
-  explicit CallStore(CallFiles files, const platform::FileEnv* env = nullptr) : files_(std::move(files)), env_(env) {}
+  explicit CallStore(CallFiles files, const platform::FileEnv* env = nullptr) : pair_(std::move(files), env) {}
 
-  const CallFiles& Files() const { return files_; }
-  const platform::FileEnv* Env() const { return env_; }
+  const CallFiles& Files() const { return pair_.Files(); }
+  const platform::FileEnv* Env() const { return pair_.Env(); }
 
   // How every lock wait of the store goes while another station holds the region:
   // `patience.keep_waiting` is told the time waited and answers false to give up (a
@@ -54,11 +49,11 @@ class CallStore {
   // Opens the table, then the memo file, both shared between stations. The first
   // failure's status (FailedPath() names the file); a table opened before the memo
   // file failed stays open.
-  DbStatus Open();
-  const std::string& FailedPath() const { return failed_path_; }
+  DbStatus Open() { return pair_.Open(patience_); }
+  const std::string& FailedPath() const { return pair_.FailedPath(); }
   // Closes the memo file and the table, each still open; the table's failure when
   // both fail.
-  DbStatus Close();
+  DbStatus Close() { return pair_.Close(); }
 
   // Record `rec_no` as a call. In network mode under the header lock.
   LoadedCall Load(int32_t rec_no);
@@ -97,88 +92,20 @@ class CallStore {
   const std::vector<NextBlockDamage>& DamageFound() const { return damage_found_; }
 
   // The record count known since the last open or refresh.
-  int32_t RecordCount() const { return table_ ? table_->record_count : 0; }
-  TableHandle* Table() { return table_.get(); }
+  int32_t RecordCount() const { return pair_.Table() ? pair_.Table()->record_count : 0; }
+  TableHandle* Table() { return pair_.Table(); }
   // Where each field lies in a record of the table open now.
-  const CallCodec& Codec() const { return codec_; }
-  MemoHandle* MemoFile() { return memo_.get(); }
+  const CallCodec& Codec() const { return pair_.Codec(); }
+  MemoHandle* MemoFile() { return pair_.Memo(); }
 
  private:
-  // The steps a store fails at on the memo file and on the table.
-  struct StoreSteps {
-    StoreStep memo;
-    StoreStep table;
-  };
-  DbStatus OpenTableFile();
-  DbStatus OpenMemo();
-  // Runs `read`, in network mode under the lock of the file it reads, as every load
-  // does: the failure of the lock, the read or the header lock's release, or none;
-  // `read_step` names a failed read.
-  enum class LoadLock { kHeader, kMemo };
-  std::optional<StepFailure> ReadLocked(LoadLock lock, StoreStep read_step, const std::function<DbStatus()>& read);
-  // The same on the table, opened again first when a failure left it closed.
-  std::optional<StepFailure> ReadUnderHeaderLock(const std::function<DbStatus()>& read);
-  // A call whose bytes and state were just read, with the header's count then: a live
-  // one is read, with its values and count.
-  void DecodeRead(int32_t record_count, LoadedCall& call) const;
-  // What every store does first: the entry's values into `record`, both files open,
-  // and in network mode the headers refreshed.
+  // What every store does first: the gate, the entry's values into `record`, both files
+  // open, and in network mode the headers refreshed.
   std::optional<StepFailure> Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record);
-  // Both files open, else the failure of the step that needs them.
-  std::optional<StepFailure> CheckOpen(StoreStep memo_step, StoreStep table_step) const;
-  // A file that a failed reopen or refresh left closed is opened again first, so that
-  // one failure does not end this station's stores for the rest of the run.
-  void ReopenClosedFiles();
-  // Both files opened again by their paths when either is no longer the file its path
-  // names (a pack renamed a new pair in place, unseen where the locks stay on each
-  // machine): a store never writes into files renamed away.
-  void ReopenReplacedFiles();
-  // What every store asks first: the gate (it may wait), then both files, the ones at
-  // their paths, open where they can be.
-  std::optional<StepFailure> PassGateAndReopen();
-  void Reopen();
-  // Closes both files, which drops any lock the platform could not let go of; the next
-  // operation opens them again.
-  void DropFiles();
-  // What the part of a store under the locks did.
-  struct LockedWrite {
-    StepFailure failure;
-    bool refused = false;
-    int32_t rec_no = 0;
-    std::optional<WrittenRecord> written;  // the record is on file
-  };
-  LockedWrite AppendLocked(const CallEntry& entry, RecordBuffer& record);
-  LockedWrite RewriteLocked(const CallEntry& entry, RecordBuffer& record);
-  // The re-read of a record against the bytes it had: a failure or a refusal, or none.
-  std::optional<LockedWrite> Unchanged(int32_t rec_no, const RecordBuffer& loaded);
-  // Whether the stored memo already holds the entry's text (then no memo is written).
-  DbStatus CompareStoredMemo(const CallEntry& entry, bool& unchanged);
-  // The memo appended at NextBlock, not yet flushed: under both locks.
-  DbStatus AppendMemoText(const MemoBuffer& entry_memo, std::string& block_text);
-  // Record rec_no's image (`record` over `before`) written into block 0 where the write
-  // could tear, and the memo file flushed with it and with the memo appended
-  // (`memo_appended`): before the record is written.
-  DbStatus KeepRecordImage(int32_t rec_no, std::span<const uint8_t> before, const RecordBuffer& record,
-                           bool memo_appended);
-  // A memo append refused for a NextBlock that cannot be right fails at its own step,
-  // with the damage found, which DamageFound keeps.
-  void NameMemoDamage(StepFailure& failure);
-  // A record torn by a power cut written whole from its image, at open.
-  void RepairTornRecordAtOpen();
-  // The locked part run and the table flushed, the locks let go of, and the store
-  // finished: reopened after success, the files dropped when a lock could not be let
-  // go of. In network mode the header lock is taken first, and the memo-file lock
-  // before it when `memo_lock`; a lock that cannot be taken fails the store at
-  // `steps.memo` (`steps.table` without the memo lock). From then on the ending
-  // signals wait until the writes, the flush and the release are done.
-  StoreOutcome WriteUnderLocks(StoreSteps steps, bool memo_lock, const std::function<LockedWrite()>& locked);
+  // A store's outcome, the damage it names kept in DamageFound.
+  StoreOutcome KeepDamage(StoreOutcome outcome);
 
-  CallFiles files_;
-  const platform::FileEnv* env_;
-  std::string failed_path_;
-  std::unique_ptr<TableHandle> table_;
-  std::unique_ptr<MemoHandle> memo_;
-  CallCodec codec_;
+  CallFilePair pair_;
   LockPatience patience_;
   std::vector<NextBlockDamage> damage_found_;
   StoreGate gate_;

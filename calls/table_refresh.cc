@@ -4,16 +4,16 @@
 #include "calls/region_locks.h"
 
 std::optional<StepFailure> CallStore::Refresh() {
-  ReopenClosedFiles();
-  if (auto closed = CheckOpen(StoreStep::kRefresh, StoreStep::kRefresh)) return closed;
-  RegionLocks locks(memo_.get(), table_.get(), &patience_);
+  pair_.ReopenClosed(patience_);
+  if (auto closed = pair_.CheckOpen(StoreStep::kRefresh, StoreStep::kRefresh)) return closed;
+  RegionLocks locks(pair_.Memo(), pair_.Table(), &patience_);
   DbStatus status = locks.TakeBoth();
   // The memo refresh closes and reopens the memo file while its lock is held.
-  if (status == kOk) status = RefreshMemoFile(*memo_);
-  if (status == kOk) status = RefreshTableHeader(*table_);
+  if (status == kOk) status = RefreshMemoFile(*pair_.Memo());
+  if (status == kOk) status = RefreshTableHeader(*pair_.Table());
   const DbStatus release_status = locks.Release();
   if (status == kOk) status = release_status;
-  if (locks.ReleaseFailed()) DropFiles();
+  if (locks.ReleaseFailed()) pair_.Drop();
   if (status != kOk) return StepFailure{StoreStep::kRefresh, status};
   return std::nullopt;
 }
