@@ -111,8 +111,8 @@ void File::Adopt(int fd, const std::string& path, const FileEnv* env) {
 }
 
 const FileEnv* FileEnv::Plain() {
-  static const FileEnv plain;
-  return &plain;
+  static const FileEnv kPlain;
+  return &kPlain;
 }
 
 IoStatus AskFileFaultHook(const File& file, FileOp op) { return AskHook(file.Env(), op, file.Path()); }
