@@ -134,20 +134,13 @@ void BmCopyAndSync(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BmPack)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Iterations(kIterations)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BmCopyAndSync)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Arg(1'000'000)
-    ->Iterations(kIterations)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Both at the same sizes, each iteration timed by hand.
+void AtEverySize(benchmark::internal::Benchmark* bench) {
+  bench->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime();
+  bench->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BmPack)->Apply(AtEverySize);
+BENCHMARK(BmCopyAndSync)->Apply(AtEverySize);
 
 }  // namespace
 

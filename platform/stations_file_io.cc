@@ -52,6 +52,21 @@ ssize_t ReadAt(int fd, uint8_t* buffer, size_t length) {
   return static_cast<ssize_t>(got);
 }
 
+// Writes all of `bytes` at `offset`: 0, or the errno of the write that failed (ENOSPC
+// for one that wrote nothing).
+int WriteWhole(int fd, int64_t offset, std::span<const uint8_t> bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(offset + written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;
+    written += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 }  // namespace
 
 IoStatus CreateFileIfMissing(const std::string& path, const std::string& like_path, std::span<const uint8_t> initial) {
@@ -62,15 +77,7 @@ IoStatus CreateFileIfMissing(const std::string& path, const std::string& like_pa
   struct stat like {};
   // The mode of the table, not the creator's umask: every station must write it.
   if (::stat(like_path.c_str(), &like) == 0 && ::fchmod(fd, like.st_mode & 07777) != 0) error_number = errno;
-  size_t written = 0;
-  while (error_number == 0 && written < initial.size()) {
-    const ssize_t n = ::pwrite(fd, initial.data() + written, initial.size() - written, static_cast<off_t>(written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error_number = n < 0 ? errno : ENOSPC;
-    else
-      written += static_cast<size_t>(n);
-  }
+  if (error_number == 0) error_number = WriteWhole(fd, 0, initial);
   if (::close(fd) != 0 && error_number == 0) error_number = errno;
   if (error_number != 0) return Failed(path, error_number);
   return 0;
@@ -103,17 +110,7 @@ IoStatus ReadFreshly(const std::string& path, size_t size, std::vector<uint8_t>&
 IoStatus WriteFreshly(const std::string& path, int64_t offset, std::span<const uint8_t> bytes) {
   const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return Failed(path, errno);
-  int error_number = 0;
-  size_t written = 0;
-  while (error_number == 0 && written < bytes.size()) {
-    const ssize_t n =
-        ::pwrite(fd, bytes.data() + written, bytes.size() - written, static_cast<off_t>(offset + written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      error_number = n < 0 ? errno : ENOSPC;
-    else
-      written += static_cast<size_t>(n);
-  }
+  int error_number = WriteWhole(fd, offset, bytes);
   if (::close(fd) != 0 && error_number == 0) error_number = errno;
   if (error_number != 0) return Failed(path, error_number);
   return 0;
