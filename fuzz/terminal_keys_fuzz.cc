@@ -1,7 +1,9 @@
 // Feeds arbitrary terminal bytes through the key decoder in arbitrary reads and at
 // arbitrary times, and holds it to what it promises:
 //  - the same bytes give the same keys in one read, byte by byte, or in any reads that
-//    come within the ESC timeout of each other;
+//    come within the ESC timeout of each other, as long as no read but the last ends
+//    with an ESC (an ESC that ends a read is the ESC key: the reads here keep an ESC
+//    with the byte after it);
 //  - when the console's wait for more bytes runs out at the decoder's deadline, what
 //    was pending is given up whole, and the keys are those of each stretch of bytes
 //    between two such timeouts, decoded on its own;
@@ -95,12 +97,21 @@ std::vector<TerminalInput> DecodeWhole(std::string_view bytes) {
   return inputs;
 }
 
+// How long a read starting at `at` is when it would be `length` bytes: an ESC that is
+// not the last byte of all keeps the byte after it in its read.
+size_t KeepingEscWithItsNext(std::string_view bytes, size_t at, size_t length) {
+  while (at + length < bytes.size() && static_cast<uint8_t>(bytes[at + length - 1]) == 0x1B) ++length;
+  return length;
+}
+
 std::vector<TerminalInput> DecodeByteByByte(std::string_view bytes) {
   TerminalKeyDecoder decoder;
   std::vector<TerminalInput> inputs;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    decoder.Feed(bytes.substr(i, 1), 0);
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = KeepingEscWithItsNext(bytes, i, 1);
+    decoder.Feed(bytes.substr(i, length), 0);
     Drain(decoder, 0, inputs);
+    i += length;
   }
   Drain(decoder, kForever, inputs);
   return inputs;
@@ -189,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     for (size_t at = 0, n = 0; at < bytes.size(); ++n) {
       const uint8_t control = read_bytes[n % read_bytes.size()];
-      const size_t length = std::min<size_t>((control & 0x0F) + 1, bytes.size() - at);
+      const size_t length = KeepingEscWithItsNext(bytes, at, std::min<size_t>((control & 0x0F) + 1, bytes.size() - at));
       reads.push_back({bytes.substr(at, length), kGaps[(control >> 4) & 7], (control & 0x80) != 0});
       at += length;
     }

@@ -8,7 +8,11 @@
 
 namespace platform {
 
-void ScriptedConsole::PushKey(uint16_t key) { script_.push_back({true, key, 0}); }
+void ScriptedConsole::PushKey(uint16_t key) { script_.push_back({true, key, 0, {}}); }
+
+void ScriptedConsole::PushRead(std::string_view bytes) {
+  if (!bytes.empty()) script_.push_back({false, 0, 0, std::string(bytes)});
+}
 
 void ScriptedConsole::PushKeys(std::initializer_list<uint16_t> keys) {
   for (uint16_t key : keys) PushKey(key);
@@ -19,7 +23,32 @@ void ScriptedConsole::PushText(std::string_view text) {
 }
 
 void ScriptedConsole::PushClockStep(std::chrono::microseconds duration) {
-  if (duration.count() > 0) script_.push_back({false, 0, duration.count()});
+  if (duration.count() > 0) script_.push_back({false, 0, duration.count(), {}});
+}
+
+void ScriptedConsole::DecodeReads() {
+  while (!script_.empty() && !script_.front().read.empty()) {
+    decoder_.Feed(script_.front().read, clock_.MonotonicMicros());
+    script_.pop_front();
+    TakeDecoded();
+  }
+}
+
+void ScriptedConsole::TakeDecoded() {
+  while (std::optional<TerminalInput> input = decoder_.Next(clock_.MonotonicMicros())) {
+    if (input->kind == TerminalInput::Kind::kKey) {
+      decoded_.push_back(input->key);
+    } else {
+      Beep();  // refused, as the terminal console refuses it
+    }
+  }
+}
+
+void ScriptedConsole::WaitOutPartialSequence() {
+  const std::optional<int64_t> deadline = decoder_.Deadline();
+  if (!deadline) return;
+  if (*deadline > clock_.MonotonicMicros()) clock_.Advance(*deadline - clock_.MonotonicMicros());
+  TakeDecoded();
 }
 
 void ScriptedConsole::NoteExhausted() {
@@ -34,6 +63,9 @@ void ScriptedConsole::NoteExhausted() {
 }
 
 bool ScriptedConsole::KeyReady() {
+  DecodeReads();
+  if (decoded_.empty() && (script_.empty() || script_.front().is_key)) WaitOutPartialSequence();
+  if (!decoded_.empty()) return true;
   if (script_.empty()) {
     NoteExhausted();
     return true;  // an ESC waits
@@ -42,9 +74,26 @@ bool ScriptedConsole::KeyReady() {
 }
 
 uint16_t ScriptedConsole::ReadKey() {
-  while (!script_.empty() && !script_.front().is_key) {
-    clock_.Advance(script_.front().step_micros);
+  DecodeReads();
+  while (decoded_.empty() && !script_.empty() && !script_.front().is_key) {
+    // A clock step: a pending partial sequence is given up when its wait ends first.
+    Item& head = script_.front();
+    const std::optional<int64_t> deadline = decoder_.Deadline();
+    const int64_t now = clock_.MonotonicMicros();
+    if (deadline && *deadline - now < head.step_micros) {
+      head.step_micros -= *deadline - now;
+      WaitOutPartialSequence();
+      continue;
+    }
+    clock_.Advance(head.step_micros);
     script_.pop_front();
+    DecodeReads();
+  }
+  if (decoded_.empty()) WaitOutPartialSequence();  // a key or the end: no more bytes come
+  if (!decoded_.empty()) {
+    const uint16_t key = decoded_.front();
+    decoded_.pop_front();
+    return key;
   }
   if (script_.empty()) {
     NoteExhausted();
@@ -58,6 +107,8 @@ uint16_t ScriptedConsole::ReadKey() {
 
 void ScriptedConsole::Idle(std::chrono::milliseconds max_wait) {
   idle_waits_asked_.push_back(max_wait);
+  DecodeReads();
+  if (!decoded_.empty()) return;
   if (script_.empty()) {
     NoteExhausted();
     return;
@@ -70,6 +121,7 @@ void ScriptedConsole::Idle(std::chrono::milliseconds max_wait) {
   clock_.Advance(wait);
   head.step_micros -= wait;
   if (head.step_micros <= 0) script_.pop_front();
+  TakeDecoded();  // a partial sequence whose wait ended meanwhile
 }
 
 void ScriptedConsole::Present(const ScreenMemory& screen, const Cursor& cursor) {

@@ -5,17 +5,23 @@
 // with a clock step at the head of the script takes up to its limit (at least a
 // millisecond) off that step; with a key at the head it returns at once.
 //
+// Terminal bytes may be scripted too, one read at a time: they go through the
+// terminal's key decoder, and a partial sequence still pending when the script
+// reaches a key or its end is waited for up to the ESC timeout on the fake clock.
+//
 // When the script runs out, the program under test is given ESC keys so that it
 // unwinds to its end; the exhaustion is recorded, and a program that still wants
 // keys after kMaxEscapesAfterScript of them is stopped with a message.
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/terminal_keys.h"
 
 namespace platform {
 
@@ -36,6 +42,8 @@ class ScriptedConsole final : public Console {
   void PushKeys(std::initializer_list<uint16_t> keys);
   // Each byte as the key that types it (letters and digits with their scan codes).
   void PushText(std::string_view text);
+  // One read of terminal bytes, decoded as the terminal console decodes them.
+  void PushRead(std::string_view bytes);
   // The clock moves on by `duration` before the next key is given.
   void PushClockStep(std::chrono::microseconds duration);
   bool ScriptDone() const { return script_.empty(); }
@@ -68,12 +76,21 @@ class ScriptedConsole final : public Console {
     bool is_key;
     uint16_t key;         // for a key
     int64_t step_micros;  // for a clock step: what is left of it
+    std::string read;     // for a read of terminal bytes (not a key, no step)
   };
   void NoteExhausted();
+  // Feeds the reads at the head of the script to the decoder and takes its keys.
+  void DecodeReads();
+  // Takes every key the decoder has ready at the fake clock's time.
+  void TakeDecoded();
+  // Gives up a pending partial sequence at its deadline, the clock moved there.
+  void WaitOutPartialSequence();
 
   FakeClock& clock_;
   bool colours_;
   std::deque<Item> script_;
+  TerminalKeyDecoder decoder_;
+  std::deque<uint16_t> decoded_;
   ScreenMemory presented_;
   Cursor presented_cursor_;
   int present_count_ = 0;

@@ -201,10 +201,18 @@ void TerminalKeyDecoder::Feed(std::string_view bytes, int64_t now_micros) {
   if (pending_.empty()) pending_since_ = now_micros;
   last_feed_ = now_micros;
   pending_.append(bytes);
+  if (static_cast<uint8_t>(bytes.back()) == kEsc) escapes_ending_reads_.push_back(pending_.size() - 1);
+}
+
+void TerminalKeyDecoder::Take(size_t length) {
+  pending_.erase(0, length);
+  std::erase_if(escapes_ending_reads_, [&](size_t at) { return at < length; });
+  for (size_t& at : escapes_ending_reads_) at -= length;
 }
 
 std::optional<int64_t> TerminalKeyDecoder::Deadline() const {
   if (pending_.empty()) return std::nullopt;
+  if (!escapes_ending_reads_.empty() && escapes_ending_reads_.front() == 0) return pending_since_;  // due now
   return pending_since_ + kEscapeTimeoutMicros;
 }
 
@@ -277,7 +285,9 @@ std::optional<TerminalInput> TerminalKeyDecoder::Next(int64_t now_micros) {
     const auto first = static_cast<uint8_t>(pending_[0]);
     const bool timed_out = now_micros - pending_since_ >= kEscapeTimeoutMicros;
     Step step;
-    if (first == kEsc) {
+    if (first == kEsc && !escapes_ending_reads_.empty() && escapes_ending_reads_.front() == 0) {
+      step = {Match::kComplete, 1, TerminalInput{TerminalInput::Kind::kKey, kKeyEsc}};
+    } else if (first == kEsc) {
       step = DecodeEscape(pending_);
       if (step.match == Match::kNone || (step.match == Match::kIncomplete && timed_out)) {
         step = {Match::kComplete, 1, TerminalInput{TerminalInput::Kind::kKey, kKeyEsc}};
@@ -291,7 +301,7 @@ std::optional<TerminalInput> TerminalKeyDecoder::Next(int64_t now_micros) {
       step = {Match::kComplete, 1, TerminalInput{TerminalInput::Kind::kKey, KeyWordForCharacter(first)}};
     }
     if (step.match == Match::kIncomplete) return std::nullopt;
-    pending_.erase(0, step.length);
+    Take(step.length);
     pending_since_ = last_feed_;  // what is left gets the whole wait, counted from the latest bytes
     if (step.input) return step.input;
   }

@@ -9,10 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
-// A lone ESC is told apart from the start of a sequence by this much silence.
+// A terminal sends a key's whole sequence in one write, so an ESC that ends a read
+// is the ESC key, taken at once. Once a sequence has begun beyond its ESC, the rest
+// is waited for this long before the bytes are given up as typed.
 constexpr int64_t kEscapeTimeoutMicros = 50'000;
 
 struct TerminalInput {
@@ -27,6 +30,7 @@ struct TerminalInput {
 
 class TerminalKeyDecoder {
  public:
+  // One read's bytes. An ESC that is the read's last byte is the ESC key.
   void Feed(std::string_view bytes, int64_t now_micros);
   // The next complete input. A pending partial sequence is given up at
   // `now_micros` when it is older than the ESC timeout (ESC, then its other bytes).
@@ -46,7 +50,11 @@ class TerminalKeyDecoder {
   Step DecodeEscape(std::string_view bytes) const;
   Step DecodeUtf8(std::string_view bytes) const;
 
+  void Take(size_t length);
+
   std::string pending_;
+  // Where in pending_ an ESC ended its read, front first: each is the ESC key.
+  std::vector<size_t> escapes_ending_reads_;
   int64_t pending_since_ = 0;  // when the first pending byte arrived
   int64_t last_feed_ = 0;      // when the latest bytes arrived
 };

@@ -95,23 +95,88 @@ TEST(TerminalCharacters, ControlAndPrintableBytesGiveTheirPcKeys) {
   }
 }
 
-TEST(TerminalEscape, LoneEscWaitsForTheTimeoutThenIsEsc) {
+// The keys that arrive as `reads`, each read a millisecond after the one before and
+// decoded as it comes; no read waits for the ESC timeout.
+std::vector<uint16_t> KeysAsRead(const std::vector<std::string>& reads) {
+  TerminalKeyDecoder decoder;
+  std::vector<uint16_t> keys;
+  int64_t now = 0;
+  for (const std::string& read : reads) {
+    now += 1'000;
+    decoder.Feed(read, now);
+    while (auto input = decoder.Next(now))
+      keys.push_back(input->kind == TerminalInput::Kind::kKey ? input->key : 0xFFFF);
+  }
+  return keys;
+}
+
+struct ReadsCase {
+  const char* name;
+  std::vector<std::string> reads;
+  std::vector<uint16_t> keys;
+};
+
+TEST(TerminalEscape, EscEndingAReadIsEscAtOnceAndBegunSequencesWaitForTheirRest) {
+  const ReadsCase cases[] = {
+      {"lone_esc", {"\x1b"}, {kKeyEsc}},
+      {"keys_then_esc", {"a\x1b"}, {0x1E61, kKeyEsc}},
+      {"two_escs_in_two_reads", {"\x1b", "\x1b"}, {kKeyEsc, kKeyEsc}},
+      {"up_whole", {"\x1b[A"}, {kKeyUp}},
+      {"ctrl_up_whole", {"\x1b[1;5A"}, {platform::kKeyCtrlUp}},
+      {"f1_ss3_whole", {"\x1bOP"}, {kKeyF1}},
+      {"up_then_esc", {"\x1b[A\x1b"}, {kKeyUp, kKeyEsc}},
+      {"csi_then_final", {"\x1b[", "A"}, {kKeyUp}},
+      {"ss3_then_final", {"\x1bO", "P"}, {kKeyF1}},
+      {"ctrl_left_in_three", {"\x1b[", "1;5", "D"}, {kKeyCtrlLeft}},
+      {"linux_f1_in_two", {"\x1b[[", "A"}, {kKeyF1}},
+      // Only the ESC in the first read: ESC, then the rest as typed.
+      {"split_right_after_esc", {"\x1b", "[A"}, {kKeyEsc, 0x1A5B, 0x1E41}},
+  };
+  for (const ReadsCase& c : cases) EXPECT_EQ(KeysAsRead(c.reads), c.keys) << c.name;
+}
+
+TEST(TerminalEscape, SequencesSplitAtEachPointAfterTheirFirstTwoBytesAreOneKey) {
+  const SequenceCase sequences[] = {
+      {"up", "\x1b[A", kKeyUp},        {"ctrl_up", "\x1b[1;5A", platform::kKeyCtrlUp},
+      {"del", "\x1b[3~", kKeyDel},     {"f5", "\x1b[15~", 0x3F00},
+      {"f1_ss3", "\x1bOP", kKeyF1},    {"ctrl_enter_kitty", "\x1b[13;5u", kKeyCtrlEnter},
+      {"linux_f2", "\x1b[[B", 0x3C00}, {"ctrl_enter_xterm", "\x1b[27;5;13~", kKeyCtrlEnter},
+  };
+  for (const SequenceCase& c : sequences) {
+    for (size_t at = 2; at < c.bytes.size(); ++at) {
+      EXPECT_EQ(KeysAsRead({c.bytes.substr(0, at), c.bytes.substr(at)}), std::vector<uint16_t>{c.key})
+          << c.name << " split at " << at;
+    }
+  }
+}
+
+TEST(TerminalEscape, EscEndingAReadHasNoDeadlineToWaitFor) {
   TerminalKeyDecoder decoder;
   decoder.Feed("\x1b", 1000);
-  EXPECT_FALSE(decoder.Next(1000 + 10'000).has_value());  // could still be a sequence
   ASSERT_TRUE(decoder.Deadline().has_value());
-  EXPECT_EQ(*decoder.Deadline(), 1000 + platform::kEscapeTimeoutMicros);
-  const auto esc = decoder.Next(1000 + platform::kEscapeTimeoutMicros);
+  EXPECT_EQ(*decoder.Deadline(), 1000);  // due now, not after the timeout
+  const auto esc = decoder.Next(1000);
   ASSERT_TRUE(esc.has_value());
   EXPECT_EQ(esc->key, kKeyEsc);
   EXPECT_FALSE(decoder.Deadline().has_value());
 }
 
+TEST(TerminalEscape, SequenceBegunBeyondEscWaitsTheTimeoutThenIsGivenUp) {
+  TerminalKeyDecoder decoder;
+  decoder.Feed("\x1b[", 1000);
+  EXPECT_FALSE(decoder.Next(1000 + 10'000).has_value());  // the rest may still come
+  ASSERT_TRUE(decoder.Deadline().has_value());
+  EXPECT_EQ(*decoder.Deadline(), 1000 + platform::kEscapeTimeoutMicros);
+  const auto esc = decoder.Next(1000 + platform::kEscapeTimeoutMicros);
+  ASSERT_TRUE(esc.has_value());
+  EXPECT_EQ(esc->key, kKeyEsc);
+}
+
 TEST(TerminalEscape, SequenceSplitAcrossReadsWithinTheTimeoutIsOneKey) {
   TerminalKeyDecoder decoder;
-  decoder.Feed("\x1b", 0);
+  decoder.Feed("\x1b[", 0);
   EXPECT_FALSE(decoder.Next(20'000).has_value());
-  decoder.Feed("[1;5", 20'000);
+  decoder.Feed("1;5", 20'000);
   EXPECT_FALSE(decoder.Next(30'000).has_value());
   decoder.Feed("D", 40'000);
   const auto key = decoder.Next(40'000);
@@ -139,8 +204,7 @@ TEST(TerminalEscape, EscWithACharacterInOneWriteIsAnAltKeyNotEsc) {
 TEST(TerminalEscape, EscTypedThenAKeyAfterTheTimeoutAreBothThere) {
   TerminalKeyDecoder decoder;
   decoder.Feed("\x1b", 0);
-  EXPECT_FALSE(decoder.Next(10'000).has_value());
-  const auto esc = decoder.Next(kLater);
+  const auto esc = decoder.Next(0);
   ASSERT_TRUE(esc.has_value());
   EXPECT_EQ(esc->key, kKeyEsc);
   decoder.Feed("x", kLater + 10'000);
