@@ -1,5 +1,5 @@
 // Benchmark of find against its floor, on tables of 100,000 and 1,000,000 sample calls
-// (2,500,000 too when FIND_BENCH_LARGE is set and not empty). Each row is one run of
+// (BENCH_SIZES=100000,1000000,2500000 chooses others). Each row is one run of
 // rounds, each round timing, side by side:
 //   the find      a find without hits through the program's find screen: the choice
 //                 and the text typed, then the scan of every record with its keyboard
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -193,6 +194,23 @@ void FindAgainstFloor(benchmark::State& state, const std::filesystem::path& dir,
   (void)store.Close();
 }
 
+// "100000,2500000" as its call counts; false, with `sizes` untouched, for anything else.
+bool ParseSizes(std::string_view text, std::vector<int64_t>& sizes) {
+  std::vector<int64_t> parsed;
+  for (;;) {
+    const size_t comma = std::min(text.find(','), text.size());
+    const std::string_view part = text.substr(0, comma);
+    int64_t calls = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), calls);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || calls <= 0) return false;
+    parsed.push_back(calls);
+    if (comma == text.size()) break;
+    text.remove_prefix(comma + 1);
+  }
+  sizes = parsed;
+  return true;
+}
+
 struct FindCase {
   std::string field_name;
   uint8_t letter;
@@ -208,8 +226,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
   std::vector<int64_t> sizes = {100'000, 1'000'000};
-  const char* large = std::getenv("FIND_BENCH_LARGE");
-  if (large != nullptr && *large != '\0') sizes.push_back(2'500'000);
+  const char* chosen = std::getenv("BENCH_SIZES");
+  if (chosen != nullptr && *chosen != '\0' && !ParseSizes(chosen, sizes)) {
+    std::fprintf(stderr, "find_bench: BENCH_SIZES must be call counts above 0 parted by commas, not '%s'\n", chosen);
+    return 2;
+  }
 
   const std::filesystem::path root = ScratchDirectory("find_bench_");
   std::map<int64_t, std::filesystem::path> tables;
