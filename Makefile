@@ -26,8 +26,8 @@ test-sanitize:
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Engine scan against plain preads, appends with and without flushes, a network-mode
-# store against a plain append with the same flushes, find against a whole read of
-# the table, and d3pack against copying and syncing both files.
+# store against a plain append with the same flushes, find against a backward read of
+# the table in runs, and d3pack against copying and syncing both files.
 bench: build
 	$(BUILD)/bench/dorven_bench
 	$(BUILD)/bench/find_bench

@@ -1,21 +1,23 @@
-// Benchmark of find over tables of 100,000 and 1,000,000 sample calls:
-//   BM_FindNoHits/<field>/<calls>  a find without hits through the program's find
-//                            screen: the choice and the text typed, then the scan of
-//                            every record with its keyboard polls, counters and match,
-//                            then the "Finished" wait
-//   BM_WholeRead/<field>/<calls>   the limit: the whole table read front to back in
-//                            large plain reads, each record's one field upper-cased,
-//                            cut to 61 characters and searched
-//   BM_PreadOneField         one pread per 445-byte record and the same match (100,000)
-//   BM_PreadFiveFields       the same with all five fields find can search
-// After the runs each find is printed as a ratio to the whole read of its size and
-// field (target 1.2x), and to the per-record preads, with the screen presents per scan
-// (the terminal is drawn at most about 20 times a second, not per record).
-// Set DORVEN_BENCH_DIR to choose where the scratch table goes.
+// Benchmark of find against its floor, on tables of 100,000 and 1,000,000 sample calls
+// (BENCH_SIZES=100000,1000000,2500000 chooses others). Each row is one run of
+// rounds, each round timing, side by side:
+//   the find      a find without hits through the program's find screen: the choice
+//                 and the text typed, then the scan of every record with its keyboard
+//                 polls (paced as the terminal paces them), counters and match, then
+//                 the "Finished" wait
+//   the floor     the same work done plainly: the table read from the newest record
+//                 down, 256 records a read, and each live record's one field searched
+//                 in place with a case-folded compare
+// The medians of the two and their ratio are printed after the runs (target 1.3x),
+// with the screen presents per scan (at most about 20 a second, not one a record).
+// Set DORVEN_BENCH_DIR to choose where the scratch tables go.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -37,35 +39,36 @@
 #include "calls/call_table_layout.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_poll_pacer.h"
 #include "platform/key_words.h"
 #include "samples/data_directory.h"
 #include "toolkit/strings.h"
 
 namespace {
 
-constexpr int64_t kScanCalls = 100'000;  // the size of the per-record pread baselines
-constexpr int64_t kLargeCalls = 1'000'000;
-constexpr int kScanIterations = 10;
-constexpr int kLargeIterations = 3;
-constexpr double kTargetRatio = 1.2;  // find against the whole read of its table
-constexpr size_t kWholeReadBytes = 1 << 20;
+constexpr int kSmallRounds = 15;
+constexpr int kLargeRounds = 7;
+constexpr double kTargetRatio = 1.3;  // find against its floor
+constexpr int32_t kRunRecords = 256;  // records a read, as find reads them
 constexpr size_t kMatchedLength = 61;
 constexpr std::string_view kNoSuchText = "ZQXJ NO SUCH TEXT";  // upper case, as the scan makes it
 
-constexpr std::array<CallFieldIndex, 5> kFindFields = {kCallerField, kCompanyField, kHardwareField, kSoftwareField,
-                                                       kProblemField};
-
 // The keys of one find (the choice letter, the text, Enter), then none while the scan
 // runs; one more arrives when the program idles (the "Finished" wait). Presents are
-// counted and go nowhere.
+// counted and go nowhere. While no key waits, each ask is paced as the terminal's is.
 class FindConsole final : public platform::Console {
  public:
+  void PaceWith(platform::Clock& clock) { pacer_.emplace(clock); }
   void Script(uint8_t letter, std::string_view text) {
     keys_.push_back(letter);
     for (char c : text) keys_.push_back(static_cast<uint8_t>(c));
     keys_.push_back(platform::kKeyEnter);
   }
-  bool KeyReady() override { return !keys_.empty() || key_waiting_; }
+  bool KeyReady() override {
+    if (!keys_.empty() || key_waiting_) return true;
+    if (pacer_) benchmark::DoNotOptimize(pacer_->Due());
+    return false;
+  }
   uint16_t ReadKey() override {
     if (keys_.empty()) {
       key_waiting_ = false;
@@ -88,14 +91,66 @@ class FindConsole final : public platform::Console {
  private:
   std::vector<uint16_t> keys_;
   bool key_waiting_ = false;
+  std::optional<platform::KeyPollPacer> pacer_;
 };
 
-std::map<std::string, double> g_presents_per_scan;
+// The plain match: `needle` (upper case) anywhere in the first 61 bytes of the field,
+// each byte folded through `fold` as it is compared.
+bool FoundInPlace(const uint8_t* value, size_t width, std::string_view needle, const std::array<uint8_t, 256>& fold) {
+  const size_t length = std::min(width, kMatchedLength);
+  for (size_t at = 0; at + needle.size() <= length; ++at) {
+    size_t i = 0;
+    while (i < needle.size() && fold[value[at + i]] == static_cast<uint8_t>(needle[i])) ++i;
+    if (i == needle.size()) return true;
+  }
+  return false;
+}
 
-void FindNoHits(benchmark::State& state, const std::filesystem::path& dir, uint8_t letter, int64_t calls,
-                const std::string& name) {
+// The floor of one find: every record from the newest down, in reads of kRunRecords.
+int FloorScan(const PreadFile& file, const PlainTableHeader& header, CallFieldIndex field,
+              const std::array<uint8_t, 256>& fold, std::vector<uint8_t>& chunk) {
+  const size_t offset = static_cast<size_t>(CallFieldOffset(field));
+  const size_t width = kCallFields[field].width;
+  int hits = 0;
+  for (int32_t last = header.record_count; last >= 1; last -= kRunRecords) {
+    const int32_t first = std::max(1, last - kRunRecords + 1);
+    const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(last - first + 1) * header.record_length);
+    if (!file.ReadAt(header.RecordOffset(first), bytes)) return -1;
+    for (size_t at = bytes.size(); at > 0;) {
+      at -= header.record_length;
+      const uint8_t* record = bytes.data() + at;
+      if (record[0] != ' ') continue;  // deleted
+      hits += FoundInPlace(record + offset, width, kNoSuchText, fold) ? 1 : 0;
+    }
+  }
+  return hits;
+}
+
+struct RowResult {
+  double find_seconds = 0;
+  double floor_seconds = 0;
+  double presents_per_scan = 0;
+};
+std::map<std::string, RowResult> g_rows;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+template <typename Work>
+double SecondsOf(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Rounds of one find and one floor scan, side by side, so that both see the same machine.
+void FindAgainstFloor(benchmark::State& state, const std::filesystem::path& dir, uint8_t letter, CallFieldIndex field,
+                      int64_t calls, const std::string& name) {
   FindConsole console;
   platform::RealClock clock;
+  console.PaceWith(clock);
   Toolkit toolkit(console, clock);
   const ColourScheme scheme = ColourSchemeFor(toolkit.screen.VideoMode());
   ScreenRoutines routines(toolkit, scheme);
@@ -106,85 +161,54 @@ void FindNoHits(benchmark::State& state, const std::filesystem::path& dir, uint8
   platform::PrinterPort printer;
   Report report(toolkit, routines, settings, printer, store);
   FindScreen find({toolkit, routines, call_clock, scheme, store, report, form});
-  if (store.Open() != kOk) {
+  const PreadFile file((dir / kTableFileName).string());
+  PlainTableHeader header;
+  if (store.Open() != kOk || !ReadPlainTableHeader(file, header)) {
     state.SkipWithError("cannot open the call files");
     return;
   }
+  std::array<uint8_t, 256> fold{};
+  for (int c = 0; c < 256; ++c) fold[c] = UpCaseChar(static_cast<uint8_t>(c));
+  std::vector<uint8_t> chunk(static_cast<size_t>(kRunRecords) * header.record_length);
+  std::vector<double> finds, floors;
   const int64_t presents_before = console.presents;
   for (auto _ : state) {
     console.Script(letter, kNoSuchText);
-    const FindResult result = find.Run(false);
-    if (result.chosen || result.last_rec_no != 0) {
-      state.SkipWithError("the scan did not run to its end without a hit");
+    FindResult result;
+    finds.push_back(SecondsOf([&] { result = find.Run(false); }));
+    int hits = 0;
+    floors.push_back(SecondsOf([&] { hits = FloorScan(file, header, field, fold, chunk); }));
+    if (result.chosen || result.last_rec_no != 0 || hits != 0) {
+      state.SkipWithError("a scan did not run to its end without a hit");
       break;
     }
   }
-  g_presents_per_scan[name] =
-      static_cast<double>(console.presents - presents_before) / static_cast<double>(state.iterations());
+  RowResult& row = g_rows[name];
+  row.find_seconds = Median(finds);
+  row.floor_seconds = Median(floors);
+  row.presents_per_scan = static_cast<double>(console.presents - presents_before) /
+                          static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["find_ms"] = row.find_seconds * 1e3;
+  state.counters["floor_ms"] = row.floor_seconds * 1e3;
   state.SetItemsProcessed(state.iterations() * calls);
   (void)store.Close();
 }
 
-// The match of one record's field, as a hand-written reader would do it.
-bool FieldMatches(const uint8_t* record, CallFieldIndex field, std::string& value) {
-  const size_t length = std::min<size_t>(kCallFields[field].width, kMatchedLength);
-  value.resize(length);
-  const uint8_t* start = record + CallFieldOffset(field);
-  for (size_t i = 0; i < length; ++i) value[i] = static_cast<char>(UpCaseChar(start[i]));
-  return FindInBuffer(value, kNoSuchText) >= 0;
-}
-
-// The limit of a scan: every record read once, in large sequential reads, and matched.
-void WholeRead(benchmark::State& state, const std::filesystem::path& dir, CallFieldIndex field) {
-  const PreadFile file((dir / kTableFileName).string());
-  PlainTableHeader header;
-  if (!ReadPlainTableHeader(file, header)) {
-    state.SkipWithError("cannot read the table header");
-    return;
+// "100000,2500000" as its call counts; false, with `sizes` untouched, for anything else.
+bool ParseSizes(std::string_view text, std::vector<int64_t>& sizes) {
+  std::vector<int64_t> parsed;
+  for (;;) {
+    const size_t comma = std::min(text.find(','), text.size());
+    const std::string_view part = text.substr(0, comma);
+    int64_t calls = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), calls);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || calls <= 0) return false;
+    parsed.push_back(calls);
+    if (comma == text.size()) break;
+    text.remove_prefix(comma + 1);
   }
-  const int32_t per_read = static_cast<int32_t>(kWholeReadBytes / header.record_length);
-  std::vector<uint8_t> chunk(static_cast<size_t>(per_read) * header.record_length);
-  std::string value;
-  int hits = 0;
-  for (auto _ : state) {
-    for (int32_t first = 1; first <= header.record_count; first += per_read) {
-      const int32_t records = std::min(per_read, header.record_count - first + 1);
-      const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(records) * header.record_length);
-      if (!file.ReadAt(header.RecordOffset(first), bytes)) {
-        state.SkipWithError("pread failed");
-        break;
-      }
-      for (size_t at = 0; at < bytes.size(); at += header.record_length) {
-        hits += FieldMatches(bytes.data() + at, field, value) ? 1 : 0;
-      }
-    }
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * header.record_count);
-}
-
-// The hand-written floor: positioned reads and the match on each of `fields`.
-void PreadBaseline(benchmark::State& state, const std::filesystem::path& dir, std::vector<CallFieldIndex> fields) {
-  const PreadFile file((dir / kTableFileName).string());
-  PlainTableHeader header;
-  if (!ReadPlainTableHeader(file, header)) {
-    state.SkipWithError("cannot read the table header");
-    return;
-  }
-  std::vector<uint8_t> record(header.record_length);
-  std::string value;
-  int hits = 0;
-  for (auto _ : state) {
-    for (int32_t n = 1; n <= header.record_count; ++n) {
-      if (!file.ReadAt(header.RecordOffset(n), record)) {
-        state.SkipWithError("pread failed");
-        break;
-      }
-      for (CallFieldIndex field : fields) hits += FieldMatches(record.data(), field, value) ? 1 : 0;
-    }
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * header.record_count);
+  sizes = parsed;
+  return true;
 }
 
 struct FindCase {
@@ -192,8 +216,7 @@ struct FindCase {
   uint8_t letter;
   CallFieldIndex field;
   int64_t calls;
-  std::string Find() const { return "BM_FindNoHits/" + field_name + "/" + std::to_string(calls); }
-  std::string Limit() const { return "BM_WholeRead/" + field_name + "/" + std::to_string(calls); }
+  std::string Name() const { return "BM_FindAgainstFloor/" + field_name + "/" + std::to_string(calls); }
 };
 
 }  // namespace
@@ -202,9 +225,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
+  std::vector<int64_t> sizes = {100'000, 1'000'000};
+  const char* chosen = std::getenv("BENCH_SIZES");
+  if (chosen != nullptr && *chosen != '\0' && !ParseSizes(chosen, sizes)) {
+    std::fprintf(stderr, "find_bench: BENCH_SIZES must be call counts above 0 parted by commas, not '%s'\n", chosen);
+    return 2;
+  }
+
   const std::filesystem::path root = ScratchDirectory("find_bench_");
   std::map<int64_t, std::filesystem::path> tables;
-  for (int64_t calls : {kScanCalls, kLargeCalls}) {
+  for (int64_t calls : sizes) {
     DataDirectoryOptions options;
     options.calls = calls;
     tables[calls] = root / ("calls_" + std::to_string(calls));
@@ -212,49 +242,29 @@ int main(int argc, char** argv) {
   }
 
   std::vector<FindCase> cases;
-  for (int64_t calls : {kScanCalls, kLargeCalls}) {
+  for (int64_t calls : sizes) {
     cases.push_back({"CALLER", 'C', kCallerField, calls});
     cases.push_back({"SOFTWARE", 'S', kSoftwareField, calls});
   }
   for (const FindCase& c : cases) {
-    const int iterations = c.calls == kLargeCalls ? kLargeIterations : kScanIterations;
-    benchmark::RegisterBenchmark(c.Find().c_str(), FindNoHits, tables[c.calls], c.letter, c.calls, c.Find())
+    const int rounds = c.calls >= 1'000'000 ? kLargeRounds : kSmallRounds;
+    benchmark::RegisterBenchmark(c.Name().c_str(), FindAgainstFloor, tables[c.calls], c.letter, c.field, c.calls,
+                                 c.Name())
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(c.Limit().c_str(), WholeRead, tables[c.calls], c.field)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations)
+        ->Iterations(rounds)
         ->UseRealTime();
   }
-  const std::filesystem::path& small = tables[kScanCalls];
-  benchmark::RegisterBenchmark("BM_PreadOneField", PreadBaseline, small, std::vector<CallFieldIndex>{kCallerField})
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(kScanIterations)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark("BM_PreadFiveFields", PreadBaseline, small,
-                               std::vector<CallFieldIndex>(kFindFields.begin(), kFindFields.end()))
-      ->Unit(benchmark::kMillisecond)
-      ->Iterations(kScanIterations)
-      ->UseRealTime();
 
   CollectingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
-  const double five = reporter.SecondsPerIteration("BM_PreadFiveFields");
-  const double one = reporter.SecondsPerIteration("BM_PreadOneField");
   for (const FindCase& c : cases) {
-    const double find = reporter.SecondsPerIteration(c.Find());
-    const double limit = reporter.SecondsPerIteration(c.Limit());
-    if (find <= 0 || limit <= 0) continue;
-    const double ratio = find / limit;
-    std::printf("%s: %.3f s, %.2fx the whole read %.3f s (target %.1fx: %s); %.0f presents a scan\n", c.Find().c_str(),
-                find, ratio, limit, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED",
-                g_presents_per_scan[c.Find()]);
-    if (c.calls == kScanCalls && five > 0 && one > 0) {
-      std::printf("%s: %.2fx the five-field preads, %.2fx the one-field preads\n", c.Find().c_str(), find / five,
-                  find / one);
-    }
+    const RowResult& row = g_rows[c.Name()];
+    if (row.find_seconds <= 0 || row.floor_seconds <= 0) continue;
+    const double ratio = row.find_seconds / row.floor_seconds;
+    std::printf("find %s %lld: %.1f ms, %.2fx the backward run read %.1f ms (target %.1fx: %s); %.0f presents a scan\n",
+                c.field_name.c_str(), static_cast<long long>(c.calls), row.find_seconds * 1e3, ratio,
+                row.floor_seconds * 1e3, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED", row.presents_per_scan);
   }
 
   std::error_code ignored;

@@ -53,6 +53,12 @@ int64_t RealClock::MonotonicMicros() {
   return static_cast<int64_t>(ts.tv_sec) * kMicrosPerSecond + ts.tv_nsec / 1000;
 }
 
+int64_t RealClock::CoarseMonotonicMicros() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * kMicrosPerSecond + ts.tv_nsec / 1000;
+}
+
 FakeClock::FakeClock(DosDate date, DosTime time) { Set(date, time); }
 
 void FakeClock::Set(DosDate date, DosTime time) {

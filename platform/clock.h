@@ -20,6 +20,9 @@ class Clock {
   virtual DosTime TimeOfDay() = 0;  // local time
   virtual DosDate Today() = 0;      // local date
   virtual int64_t MonotonicMicros() = 0;
+  // The monotonic clock as the kernel last ticked it: a few milliseconds behind, but
+  // cheap enough to read once per record of a scan.
+  virtual int64_t CoarseMonotonicMicros() { return MonotonicMicros(); }
 };
 
 class RealClock final : public Clock {
@@ -27,6 +30,7 @@ class RealClock final : public Clock {
   DosTime TimeOfDay() override;
   DosDate Today() override;
   int64_t MonotonicMicros() override;
+  int64_t CoarseMonotonicMicros() override;
 };
 
 // Starts at a given local date and time; only Advance moves it (date and time of day

@@ -28,7 +28,6 @@
 namespace platform {
 namespace {
 
-constexpr int64_t kKeyPollIntervalMicros = 1000;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr uint8_t kEscape = 0x1B;
 
@@ -202,7 +201,7 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(Clock& clock, std::string
   return console;
 }
 
-TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock) {}
+TerminalConsole::TerminalConsole(Clock& clock) : clock_(clock), key_poll_(clock) {}
 
 TerminalConsole::~TerminalConsole() { Restore(); }
 
@@ -373,14 +372,10 @@ void TerminalConsole::ReadInput(int timeout_ms) {
 
 bool TerminalConsole::KeyReady() {
   if (g_resized) RedrawAfterResize();
-  if (keys_.empty()) {
-    // A long scan asks before every record; a system call each time would cost more
-    // than the record. A key typed meanwhile waits at most a millisecond.
-    const int64_t now = clock_.MonotonicMicros();
-    if (now - last_key_poll_micros_ >= kKeyPollIntervalMicros) {
-      last_key_poll_micros_ = now;
-      ReadInput(0);
-    }
+  // What came since the last poll is read at the next one; a pending sequence's
+  // timeout is looked at then too.
+  if (keys_.empty() && key_poll_.Due()) {
+    ReadInput(0);
     DecodeReady();
   }
   return !keys_.empty();

@@ -21,6 +21,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/key_poll_pacer.h"
 #include "platform/speaker.h"
 #include "platform/terminal_keys.h"
 #include "platform/tone_burst.h"
@@ -68,7 +69,7 @@ class TerminalConsole final : public Console {
   Clock& clock_;
   TerminalKeyDecoder decoder_;
   std::deque<uint16_t> keys_;
-  int64_t last_key_poll_micros_ = 0;  // KeyReady asks the terminal at most once a millisecond
+  KeyPollPacer key_poll_;  // KeyReady asks the terminal at most once a millisecond
   ColourDepth colours_ = ColourDepth::kNone;
   bool taken_ = false;
   bool key_reports_ = false;     // the extended key reports were asked for

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/code_page_capitals.h"
+
 // a-z to A-Z, the accented small letters of code page 437 to their capitals or, where
 // the code page has none, to the plain capital (é to É, â to A, ñ to Ñ).
-uint8_t UpCaseChar(uint8_t ch);
+inline uint8_t UpCaseChar(uint8_t ch) { return kCodePageCapitals[ch]; }
 std::string UpperCase(std::string_view text);
 std::string TrimRight(std::string_view text);                     // drops trailing codes up to 32
 std::string PadLeft(std::string_view text, char pad, int width);  // a longer text stays whole

@@ -1,16 +1,22 @@
 #include "callog/screens/find_screen_match.h"
 
 #include <algorithm>
-#include <array>
 
 #include "toolkit/strings.h"
 
 FindTextMatch::FindTextMatch(std::string_view typed) : upper_(UpperCase(typed)) {}
 
 bool FindTextMatch::FoundIn(std::span<const uint8_t> value) const {
-  std::array<char, kMatchedLength> upper;
+  // Compared in place, each byte folded as it is reached: no copy of the value, and
+  // most places fail at their first byte.
   const size_t length = std::min(value.size(), kMatchedLength);
-  std::transform(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(length), upper.begin(),
-                 [](uint8_t c) { return static_cast<char>(UpCaseChar(c)); });
-  return FindInBuffer(std::string_view(upper.data(), length), upper_) >= 0;
+  const size_t wanted = upper_.size();
+  if (wanted > length) return false;
+  const auto* text = reinterpret_cast<const uint8_t*>(upper_.data());
+  for (size_t at = 0; at + wanted <= length; ++at) {
+    size_t i = 0;
+    while (i < wanted && UpCaseChar(value[at + i]) == text[i]) ++i;
+    if (i == wanted) return true;
+  }
+  return false;
 }

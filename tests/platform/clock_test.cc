@@ -1,5 +1,5 @@
 // The fake clock's rollover, the emulated tick count, the real clock's agreement
-// with the C library.
+// with the C library and its coarse reading with its fine one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,6 +75,19 @@ TEST(RealClock, AgreesWithTheCLibrary) {
   const int64_t a = clock.MonotonicMicros();
   const int64_t b = clock.MonotonicMicros();
   EXPECT_LE(a, b);
+}
+
+// The coarse clock is the fine one as last ticked: never ahead of it, and behind by
+// one kernel tick at most (the bound is generous, for a loaded machine).
+TEST(RealClock, CoarseMonotonicTrailsTheFineClockByATickAtMost) {
+  platform::RealClock clock;
+  for (int i = 0; i < 100; ++i) {
+    const int64_t before = clock.MonotonicMicros();
+    const int64_t coarse = clock.CoarseMonotonicMicros();
+    const int64_t after = clock.MonotonicMicros();
+    EXPECT_LE(coarse, after);
+    EXPECT_GE(coarse, before - 100'000);
+  }
 }
 
 }  // namespace
