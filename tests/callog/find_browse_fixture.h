@@ -172,6 +172,16 @@ class FrameKeepingConsole final : public test_support::ForwardingConsole {
   platform::ScriptedConsole& script_;
 };
 
+// The environment of a network station: NETDRIVE, and NETNAME when one is given.
+inline EnvironmentLookup NetworkEnvironment(std::string netdrive, std::optional<std::string> netname = std::nullopt) {
+  return [netdrive = std::move(netdrive),
+          netname = std::move(netname)](std::string_view name) -> std::optional<std::string> {
+    if (name == "NETDRIVE") return netdrive;
+    if (name == "NETNAME") return netname;
+    return std::nullopt;
+  };
+}
+
 // A station on `dir` (NETDRIVE is all its environment) whose console keeps its frames;
 // its keys are pushed to `script`.
 struct WatchedStation {
@@ -180,13 +190,7 @@ struct WatchedStation {
         script(clock),
         console(script),
         toolkit(console, clock),
-        program(
-            toolkit, {},
-            [netdrive = dir.path()](std::string_view name) -> std::optional<std::string> {
-              if (name == "NETDRIVE") return netdrive;
-              return std::nullopt;
-            },
-            &test_support::TestFileEnv()) {}
+        program(toolkit, {}, NetworkEnvironment(dir.path()), &test_support::TestFileEnv()) {}
 
   platform::FakeClock clock;
   platform::ScriptedConsole script;

@@ -49,14 +49,7 @@ struct OperatorStation {
         script(clock),
         console(script),
         toolkit(console, clock),
-        program(
-            toolkit, {},
-            [netdrive = dir.path(), netname](std::string_view name) -> std::optional<std::string> {
-              if (name == "NETDRIVE") return netdrive;
-              if (name == "NETNAME") return netname;
-              return std::nullopt;
-            },
-            &test_support::TestFileEnv()) {}
+        program(toolkit, {}, NetworkEnvironment(dir.path(), std::move(netname)), &test_support::TestFileEnv()) {}
 
   // The run from the main menu's first key to ESC there, the call files open around it.
   void Run() {
