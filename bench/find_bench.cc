@@ -8,6 +8,8 @@
 //   the floor     the same work done plainly: the table read from the newest record
 //                 down, 256 records a read, and each live record's one field searched
 //                 in place with a case-folded compare
+// A cold row drops the table from the page cache before each of the two, and its floor
+// is one forward read of the table with the same match.
 // The medians of the two and their ratio are printed after the runs (target 1.3x),
 // with the screen presents per scan (at most about 20 a second, not one a record).
 // Set DORVEN_BENCH_DIR to choose where the scratch tables go.
@@ -106,22 +108,44 @@ bool FoundInPlace(const uint8_t* value, size_t width, std::string_view needle, c
   return false;
 }
 
+// The live records of one run of `bytes`, newest first, whose one field holds the text.
+int HitsInRun(std::span<const uint8_t> bytes, const PlainTableHeader& header, CallFieldIndex field,
+              const std::array<uint8_t, 256>& fold) {
+  const size_t offset = static_cast<size_t>(CallFieldOffset(field));
+  const size_t width = kCallFields[field].width;
+  int hits = 0;
+  for (size_t at = bytes.size(); at > 0;) {
+    at -= header.record_length;
+    const uint8_t* record = bytes.data() + at;
+    if (record[0] != ' ') continue;  // deleted
+    hits += FoundInPlace(record + offset, width, kNoSuchText, fold) ? 1 : 0;
+  }
+  return hits;
+}
+
 // The floor of one find: every record from the newest down, in reads of kRunRecords.
 int FloorScan(const PreadFile& file, const PlainTableHeader& header, CallFieldIndex field,
               const std::array<uint8_t, 256>& fold, std::vector<uint8_t>& chunk) {
-  const size_t offset = static_cast<size_t>(CallFieldOffset(field));
-  const size_t width = kCallFields[field].width;
   int hits = 0;
   for (int32_t last = header.record_count; last >= 1; last -= kRunRecords) {
     const int32_t first = std::max(1, last - kRunRecords + 1);
     const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(last - first + 1) * header.record_length);
     if (!file.ReadAt(header.RecordOffset(first), bytes)) return -1;
-    for (size_t at = bytes.size(); at > 0;) {
-      at -= header.record_length;
-      const uint8_t* record = bytes.data() + at;
-      if (record[0] != ' ') continue;  // deleted
-      hits += FoundInPlace(record + offset, width, kNoSuchText, fold) ? 1 : 0;
-    }
+    hits += HitsInRun(bytes, header, field, fold);
+  }
+  return hits;
+}
+
+// The floor of a find from the disk: one forward read of the table, in reads of
+// kRunRecords, with the same match. The system reads ahead of a forward read.
+int ForwardFloorScan(const PreadFile& file, const PlainTableHeader& header, CallFieldIndex field,
+                     const std::array<uint8_t, 256>& fold, std::vector<uint8_t>& chunk) {
+  int hits = 0;
+  for (int32_t first = 1; first <= header.record_count; first += kRunRecords) {
+    const int32_t last = std::min(header.record_count, first + kRunRecords - 1);
+    const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(last - first + 1) * header.record_length);
+    if (!file.ReadAt(header.RecordOffset(first), bytes)) return -1;
+    hits += HitsInRun(bytes, header, field, fold);
   }
   return hits;
 }
@@ -146,8 +170,10 @@ double SecondsOf(Work&& work) {
 }
 
 // Rounds of one find and one floor scan, side by side, so that both see the same machine.
+// Cold: the table's pages are dropped before each of the two, and the floor is one
+// forward read of the table instead.
 void FindAgainstFloor(benchmark::State& state, const std::filesystem::path& dir, uint8_t letter, CallFieldIndex field,
-                      int64_t calls, const std::string& name) {
+                      int64_t calls, bool cold, const std::string& name) {
   FindConsole console;
   platform::RealClock clock;
   console.PaceWith(clock);
@@ -175,9 +201,18 @@ void FindAgainstFloor(benchmark::State& state, const std::filesystem::path& dir,
   for (auto _ : state) {
     console.Script(letter, kNoSuchText);
     FindResult result;
+    if (cold && !file.DropCachedPages()) {
+      state.SkipWithError("cannot drop the table's pages from the page cache");
+      break;
+    }
     finds.push_back(SecondsOf([&] { result = find.Run(false); }));
     int hits = 0;
-    floors.push_back(SecondsOf([&] { hits = FloorScan(file, header, field, fold, chunk); }));
+    if (cold) {
+      (void)file.DropCachedPages();
+      floors.push_back(SecondsOf([&] { hits = ForwardFloorScan(file, header, field, fold, chunk); }));
+    } else {
+      floors.push_back(SecondsOf([&] { hits = FloorScan(file, header, field, fold, chunk); }));
+    }
     if (result.chosen || result.last_rec_no != 0 || hits != 0) {
       state.SkipWithError("a scan did not run to its end without a hit");
       break;
@@ -216,7 +251,10 @@ struct FindCase {
   uint8_t letter;
   CallFieldIndex field;
   int64_t calls;
-  std::string Name() const { return "BM_FindAgainstFloor/" + field_name + "/" + std::to_string(calls); }
+  bool cold = false;  // the page cache dropped before each scan
+  std::string Name() const {
+    return "BM_FindAgainstFloor/" + field_name + "/" + std::to_string(calls) + (cold ? "/cold" : "");
+  }
 };
 
 }  // namespace
@@ -245,11 +283,12 @@ int main(int argc, char** argv) {
   for (int64_t calls : sizes) {
     cases.push_back({"CALLER", 'C', kCallerField, calls});
     cases.push_back({"SOFTWARE", 'S', kSoftwareField, calls});
+    cases.push_back({"CALLER", 'C', kCallerField, calls, true});
   }
   for (const FindCase& c : cases) {
     const int rounds = c.calls >= 1'000'000 ? kLargeRounds : kSmallRounds;
     benchmark::RegisterBenchmark(c.Name().c_str(), FindAgainstFloor, tables[c.calls], c.letter, c.field, c.calls,
-                                 c.Name())
+                                 c.cold, c.Name())
         ->Unit(benchmark::kMillisecond)
         ->Iterations(rounds)
         ->UseRealTime();
@@ -262,9 +301,10 @@ int main(int argc, char** argv) {
     const RowResult& row = g_rows[c.Name()];
     if (row.find_seconds <= 0 || row.floor_seconds <= 0) continue;
     const double ratio = row.find_seconds / row.floor_seconds;
-    std::printf("find %s %lld: %.1f ms, %.2fx the backward run read %.1f ms (target %.1fx: %s); %.0f presents a scan\n",
-                c.field_name.c_str(), static_cast<long long>(c.calls), row.find_seconds * 1e3, ratio,
-                row.floor_seconds * 1e3, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED", row.presents_per_scan);
+    std::printf("find %s %lld%s: %.1f ms, %.2fx the %s read %.1f ms (target %.1fx: %s); %.0f presents a scan\n",
+                c.field_name.c_str(), static_cast<long long>(c.calls), c.cold ? " cold" : "", row.find_seconds * 1e3,
+                ratio, c.cold ? "forward" : "backward run", row.floor_seconds * 1e3, kTargetRatio,
+                ratio <= kTargetRatio ? "met" : "MISSED", row.presents_per_scan);
   }
 
   std::error_code ignored;

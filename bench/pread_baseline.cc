@@ -53,6 +53,10 @@ bool PreadFile::ReadAt(int64_t offset, std::span<uint8_t> out) const {
   return true;
 }
 
+bool PreadFile::DropCachedPages() const {
+  return ::fsync(fd_) == 0 && ::posix_fadvise(fd_, 0, 0, POSIX_FADV_DONTNEED) == 0;
+}
+
 bool ReadPlainTableHeader(const PreadFile& file, PlainTableHeader& header) {
   std::array<uint8_t, kHeaderSize> bytes{};
   if (!file.IsOpen() || !file.ReadAt(0, bytes)) return false;

@@ -16,6 +16,9 @@ class PreadFile {
   bool IsOpen() const { return fd_ >= 0; }
   // Reads exactly out.size() bytes at `offset`; false on an error or a short read.
   bool ReadAt(int64_t offset, std::span<uint8_t> out) const;
+  // Writes the file's pages back and drops them from the page cache, so that the next
+  // read of it comes from the disk; false when the system refuses.
+  bool DropCachedPages() const;
 
  private:
   int fd_ = -1;

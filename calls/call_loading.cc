@@ -48,6 +48,10 @@ void CallStore::LoadRun(int32_t first, int32_t count, LoadedRun& run) {
   if (!run.failure) run.record_count = pair_.Table()->HeaderRecordCount();
 }
 
+void CallStore::ExpectRun(int32_t first, int32_t count) {
+  if (pair_.Table()) ExpectRecordRun(*pair_.Table(), first, count);
+}
+
 void CallStore::TakeFromRun(const LoadedRun& run, int32_t rec_no, LoadedCall& call) const {
   const std::span<const uint8_t> record = run.Record(rec_no);
   call.bytes.assign(record.begin(), record.end());

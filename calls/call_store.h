@@ -64,6 +64,9 @@ class CallStore {
   // as LoadInto reads one (in network mode under the header lock): a scan looks at
   // them in place and takes the ones it wants with TakeFromRun.
   void LoadRun(int32_t first, int32_t count, LoadedRun& run);
+  // Asks for records first .. first + count - 1 to be read from the disk ahead of a
+  // LoadRun of them. No lock: nothing is read here.
+  void ExpectRun(int32_t first, int32_t count);
   // Record rec_no of a run read without failure into `call`, as LoadInto would have
   // answered it when the run was read.
   void TakeFromRun(const LoadedRun& run, int32_t rec_no, LoadedCall& call) const;

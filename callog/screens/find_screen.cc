@@ -19,6 +19,12 @@ constexpr uint8_t kEnterChar = 13;
 constexpr int kSearchTextLength = 25;
 // Records read in one step: few system calls a scan, little memory whatever the table.
 constexpr int32_t kRunRecords = 256;
+// The records ahead of the scan (older than the run it reads) that the system is asked to
+// have read from the disk, since its own read-ahead follows only forward reads: a window
+// of 64 runs, asked for 8 runs at a time as the scan moves down. Larger asks wait for
+// the disk's queue instead of leaving it to work while the scan matches.
+constexpr int32_t kAheadPieceRecords = 8 * kRunRecords;
+constexpr int32_t kAheadWindowRecords = 64 * kRunRecords;
 
 struct FindChoice {
   uint8_t letter;
@@ -127,6 +133,7 @@ bool FindScreen::ScanForHits(Scan& scan) {
     const BeforePresentScope counters(screen, [this, &scan] { ShowCounters(scan); });
     // The count is taken once: records other stations append during the scan are not visited.
     scan.rec_no = p_.store.RecordCount();
+    scan.expected_from = scan.rec_no + 1;
     while (end == HitEnd::kNext && scan.rec_no > 0) end = ScanRun(scan);
     ShowCounters(scan);
   }
@@ -142,6 +149,7 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
   const int32_t last = std::max(1, scan.rec_no - kRunRecords + 1);
   const CallCodec& codec = p_.store.Codec();
   if (!codec.DecodesEveryRecord()) return MatchRecords(scan, last);
+  ExpectOlderRecords(scan, last);
   LoadedRun& run = scan.run;
   p_.store.LoadRun(last, scan.rec_no - last + 1, run);
   if (run.failure) return MatchRecords(scan, last);
@@ -161,6 +169,14 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
     return HitEnd::kNext;
   }
   return HitEnd::kNext;
+}
+
+void FindScreen::ExpectOlderRecords(Scan& scan, int32_t last) {
+  while (scan.expected_from > 1 && scan.expected_from > last - kAheadWindowRecords) {
+    const int32_t first = std::max(1, scan.expected_from - kAheadPieceRecords);
+    p_.store.ExpectRun(first, scan.expected_from - first);
+    scan.expected_from = first;
+  }
 }
 
 FindScreen::HitEnd FindScreen::MatchRecords(Scan& scan, int32_t last) {

@@ -34,6 +34,7 @@ class FindScreen {
     FindTextMatch match;
     CallFieldIndex field;
     int32_t rec_no = 0;                // the record under test; the scan goes down from the newest
+    int32_t expected_from = 0;         // the oldest record asked to be read ahead
     LoadedRun run;                     // the records read with it, its room kept from run to run
     LoadedCall loaded;                 // a record loaded alone, or a hit taken from the run
     std::optional<Counters> counters;  // of the last live record, not yet on the screen
@@ -46,6 +47,9 @@ class FindScreen {
   bool ScanForHits(Scan& scan);
   // One run of records read together, from scan.rec_no down, matched in place.
   HitEnd ScanRun(Scan& scan);
+  // Asks for the records below `last`, as far as the read-ahead window reaches, to be
+  // read from the disk ahead: those not asked for yet.
+  void ExpectOlderRecords(Scan& scan, int32_t last);
   // Records from scan.rec_no down to `last`, each loaded alone with its counters and
   // its error box, as a run that cannot be read or matched in place is examined.
   HitEnd MatchRecords(Scan& scan, int32_t last);
