@@ -151,14 +151,14 @@ TEST(TwoStationsTest, FailedRewriteDoesNotHoldTheOtherStationThroughItsBox) {
 
   StoreOutcome outcome;
   {
-    // The re-read is the read of D3.DBF under the rewrite's own header lock, the second
-    // one taken after the refresh's.
+    // The re-read is the first read of D3.DBF under the rewrite's header lock, the one
+    // lock it takes (the headers are read again under it too).
     int header_locks = 0;
     bool failed = false;
     FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
       if (!EndsWith(path, "D3.DBF")) return 0;
       if (op == platform::FileOp::kLock) ++header_locks;
-      if (op != platform::FileOp::kRead || header_locks != 2 || failed) return 0;
+      if (op != platform::FileOp::kRead || header_locks != 1 || failed) return 0;
       failed = true;
       return kShortRead;
     });
