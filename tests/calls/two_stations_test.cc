@@ -137,6 +137,31 @@ TEST(TwoStationsTest, SecondRevisionOfOneCallIsRefused) {
   EXPECT_EQ(calls[0].memo, "First memo");
 }
 
+// A revision stored after the other station appended, its files kept open since its
+// load: its grown memo goes after the other's (NextBlock read again under the lock),
+// both calls keep their memos, and the count it shows is the raised one.
+TEST(TwoStationsTest, RevisionAfterTheOtherStationsAppendSeesItsMemoAndCount) {
+  TempDir dir;
+  MakeCallFiles(dir);
+  Station first(dir, true), second(dir, true);
+  first.Open();
+  second.Open();
+  ASSERT_EQ(first.AppendNewCall("SMITH", "Printer jams").kind, StoreOutcome::kStored);
+  const CallEntry revision = first.LoadForRevision(1);
+  ASSERT_EQ(second.AppendNewCall("JONES", "Toner low").kind, StoreOutcome::kStored);
+  const std::string grown(1500, 'g');
+  const StoreOutcome outcome = first.Revise(revision, "Fixed", grown);
+  ASSERT_EQ(outcome.kind, StoreOutcome::kStored);
+  EXPECT_EQ(first.store.RecordCount(), 2);
+
+  const std::vector<StoredCall> calls = ReadAllCalls(dir);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Trimmed(kProblemField), "Fixed");
+  EXPECT_EQ(calls[0].memo, grown);
+  EXPECT_EQ(calls[1].Trimmed(kCallerField), "JONES");
+  EXPECT_EQ(calls[1].memo, "Toner low");
+}
+
 // A station whose rewrite failed at its re-read shows its box with no lock held: the
 // other station stores meanwhile without waiting for it.
 TEST(TwoStationsTest, FailedRewriteDoesNotHoldTheOtherStationThroughItsBox) {
