@@ -54,7 +54,7 @@ constexpr int kAppendIterations = 50'000;
 constexpr int kFlushedAppendIterations = 1'000;
 constexpr double kTargetScanRatio = 1.5;
 constexpr int kStoreIterations = 500;
-constexpr int kStoreRounds = 500;
+constexpr int kStoreRounds = 1000;
 constexpr double kTargetNetworkStoreRatio = 1.3;
 constexpr double kTargetLocalStoreRatio = 1.1;
 
