@@ -38,8 +38,9 @@ std::optional<StepFailure> PassGateAndReopen(const std::function<std::optional<S
 // `locked` run and the table flushed, the locks let go of, and the store finished: the
 // files dropped when a lock could not be let go of (and opened again after success). In
 // network mode the header lock is taken first, and the memo-file lock before it when
-// `memo_lock`; a lock that cannot be taken fails the store at `steps.locks`. From then on the ending signals wait until
-// the writes, the flush and the release are done.
+// `memo_lock`, once for the whole store; a lock that cannot be taken fails the store at
+// `steps.locks`. From then on the ending signals wait until the writes, the flush and
+// the release are done.
 StoreOutcome WriteUnderLocks(CallFilePair& files, const LockPatience& patience, StoreSteps steps, bool memo_lock,
                              const std::function<LockedWrite()>& locked);
 
