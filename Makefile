@@ -34,6 +34,7 @@ bench: build
 	$(BUILD)/bench/pack_bench
 	$(BUILD)/bench/idle_cpu_bench && $(BUILD)/bench/stations_bench
 	$(BUILD)/bench/exit_bench
+	$(BUILD)/bench/startup_bench
 
 # Feeds arbitrary table and memo bytes through the engine, then arbitrary terminal
 # bytes through the key decoder, each for FUZZ_SECONDS.

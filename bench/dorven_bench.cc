@@ -3,15 +3,21 @@
 //   BM_PreadBaseline      the same records and field slices with plain pread, no engine
 //   BM_AppendCall/...     a call with its ~600-byte memo appended, with and without a
 //                         flush of both files to stable storage after each append
-//   BM_NetworkStore       a new call stored through the record store in network mode:
-//                         locks, refresh, memo and record, flushes and reopen
 //   BM_NetworkRevision    a stored call revised through the record store in network
 //                         mode, its memo unchanged: the record written in place
-//   BM_PlainAppend        the limit: the same memo and record appended with plain
+// Then the stores in one interleaved run, each round one of each in a turning order,
+// their medians against the same round's floor:
+//   network store         a new call stored through the record store in network mode:
+//                         the locks, the headers read again, memo and record, flushes
+//   local store           the same without /N: no locks
+//   plain append          the floor: the same memo and record appended with plain
 //                         pwrites and the same flushes of each file the store makes
-//                         (counted through the file fault hook on one store first)
-// After the runs the scan ratio engine / baseline, the append rates and the store's
-// ratio to its limit are printed.
+//                         (counted through the file fault hook on one store first),
+//                         the memo flushed before the record is written as a store
+//                         must; and once more with both flushes after every write,
+//                         where one journal commit may carry both files
+// After the runs the scan ratio engine / baseline, the append rates and the stores'
+// ratios to the plain append are printed.
 // Set DORVEN_BENCH_DIR to choose where the scratch tables go (default: the system
 // temporary directory; it should be a real disk, not a memory file system, for the
 // flushed appends to mean anything).
@@ -19,7 +25,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,7 +54,9 @@ constexpr int kAppendIterations = 50'000;
 constexpr int kFlushedAppendIterations = 1'000;
 constexpr double kTargetScanRatio = 1.5;
 constexpr int kStoreIterations = 500;
-constexpr double kTargetStoreRatio = 1.5;
+constexpr int kStoreRounds = 1000;
+constexpr double kTargetNetworkStoreRatio = 1.3;
+constexpr double kTargetLocalStoreRatio = 1.1;
 
 // The fields the call log's find searches: what a scan takes out of every record.
 constexpr std::array<CallFieldIndex, 5> kScanFields = {kCallerField, kCompanyField, kHardwareField, kSoftwareField,
@@ -174,8 +184,9 @@ CallEntry NewCallEntry() {
   return entry;
 }
 
-CallStore NetworkCallStore(const std::filesystem::path& dir, const platform::FileEnv* env = nullptr) {
-  return CallStore(CallFiles{(dir / kTableFileName).string(), (dir / kMemoFileName).string(), true}, env);
+CallStore NetworkCallStore(const std::filesystem::path& dir, const platform::FileEnv* env = nullptr,
+                           bool network = true) {
+  return CallStore(CallFiles{(dir / kTableFileName).string(), (dir / kMemoFileName).string(), network}, env);
 }
 
 // The flushes of each file that one network-mode store makes.
@@ -186,11 +197,11 @@ struct StoreFlushes {
   bool counted = false;
 };
 
-StoreFlushes CountStoreFlushes(const std::filesystem::path& root) {
-  const std::filesystem::path dir = root / "store_count";
+StoreFlushes CountStoreFlushes(const std::filesystem::path& root, bool network) {
+  const std::filesystem::path dir = root / (network ? "store_count" : "local_store_count");
   StoreFlushes flushes;
   platform::FileEnv counting;
-  CallStore store = NetworkCallStore(dir, &counting);
+  CallStore store = NetworkCallStore(dir, &counting, network);
   if (!MakeEmptyCalls(dir) || store.Open() != kOk) return flushes;
   const std::string memo_path = store.Files().memo_path;
   const std::string table_path = store.Files().table_path;
@@ -203,25 +214,6 @@ StoreFlushes CountStoreFlushes(const std::filesystem::path& root) {
   counting.fault_hook = {};
   (void)store.Close();
   return flushes;
-}
-
-void NetworkStore(benchmark::State& state, const std::filesystem::path& root) {
-  const std::filesystem::path dir = root / "store";
-  CallStore store = NetworkCallStore(dir);
-  if (!MakeEmptyCalls(dir) || store.Open() != kOk) {
-    state.SkipWithError("cannot make or open the store's call files");
-    return;
-  }
-  const CallEntry entry = NewCallEntry();
-  for (auto _ : state) {
-    const StoreOutcome outcome = store.Append(entry);
-    if (outcome.kind != StoreOutcome::kStored) {
-      state.SkipWithError(("the store failed with status " + std::to_string(outcome.failure.status)).c_str());
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
-  (void)store.Close();
 }
 
 void NetworkRevision(benchmark::State& state, const std::filesystem::path& root) {
@@ -250,33 +242,80 @@ void NetworkRevision(benchmark::State& state, const std::filesystem::path& root)
   (void)store.Close();
 }
 
-void PlainAppend(benchmark::State& state, const std::filesystem::path& root, StoreFlushes flushes) {
-  const std::filesystem::path dir = root / "plain_append";
-  if (!MakeEmptyCalls(dir)) {
-    state.SkipWithError("cannot make the call files");
-    return;
+// One timed step of the interleaved run: false when it failed.
+struct TimedStep {
+  const char* name;
+  std::function<bool()> run;
+  std::vector<double> seconds;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The network store, the local store and the plain appends, each round one of each in
+// a turning order, so that what the machine does meanwhile falls on all alike. Prints
+// each store's median against the plain append that flushes the memo first (the order
+// a store keeps) and against the one that flushes both at the end; false when a step
+// failed.
+bool StoreRatios(const std::filesystem::path& root, StoreFlushes flushes) {
+  using Order = PlainCallAppender::FlushOrder;
+  const std::filesystem::path network_dir = root / "ratio_network", local_dir = root / "ratio_local",
+                              plain_dir = root / "ratio_plain", at_end_dir = root / "ratio_plain_at_end";
+  CallStore network = NetworkCallStore(network_dir);
+  CallStore local = NetworkCallStore(local_dir, nullptr, false);
+  if (!MakeEmptyCalls(network_dir) || !MakeEmptyCalls(local_dir) || !MakeEmptyCalls(plain_dir) ||
+      !MakeEmptyCalls(at_end_dir) || network.Open() != kOk || local.Open() != kOk) {
+    std::fprintf(stderr, "dorven_bench: cannot make or open the stores' call files\n");
+    return false;
   }
-  PlainCallAppender appender((dir / kTableFileName).string(), (dir / kMemoFileName).string());
-  if (!appender.Ready()) {
-    state.SkipWithError("cannot open the call files");
-    return;
-  }
+  PlainCallAppender plain((plain_dir / kTableFileName).string(), (plain_dir / kMemoFileName).string());
+  PlainCallAppender at_end((at_end_dir / kTableFileName).string(), (at_end_dir / kMemoFileName).string());
   const CallEntry entry = NewCallEntry();
-  std::unique_ptr<TableHandle> table;
   RecordBuffer record;
-  if (OpenTable((dir / kTableFileName).string(), 0, table) != kOk ||
-      CallCodec(*table).Encode(entry.values, record) != kOk || CloseTable(table) != kOk) {
-    state.SkipWithError("cannot encode the call");
-    return;
+  if (!plain.Ready() || !at_end.Ready() || network.Codec().Encode(entry.values, record) != kOk) {
+    std::fprintf(stderr, "dorven_bench: cannot open the plain appends' files or encode the call\n");
+    return false;
   }
   const std::span<const uint8_t> memo(entry.memo.data(), static_cast<size_t>(MemoTextLength(entry.memo)));
-  for (auto _ : state) {
-    if (!appender.Append(record, memo, flushes.memo, flushes.table)) {
-      state.SkipWithError("the plain append failed");
-      break;
+  std::array<TimedStep, 4> steps = {
+      TimedStep{"network store", [&] { return network.Append(entry).kind == StoreOutcome::kStored; }, {}},
+      TimedStep{"local store", [&] { return local.Append(entry).kind == StoreOutcome::kStored; }, {}},
+      TimedStep{"plain append",
+                [&] { return plain.Append(record, memo, flushes.memo, flushes.table, Order::kMemoFirst); },
+                {}},
+      TimedStep{"plain append flushed at the end",
+                [&] { return at_end.Append(record, memo, flushes.memo, flushes.table, Order::kAtTheEnd); },
+                {}},
+  };
+  for (int round = 0; round < kStoreRounds; ++round) {
+    for (size_t k = 0; k < steps.size(); ++k) {
+      TimedStep& step = steps[(round + k) % steps.size()];
+      const auto start = std::chrono::steady_clock::now();
+      if (!step.run()) {
+        std::fprintf(stderr, "dorven_bench: the %s failed\n", step.name);
+        return false;
+      }
+      step.seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
   }
-  state.SetItemsProcessed(state.iterations());
+  (void)network.Close();
+  (void)local.Close();
+  const double floor = Median(steps[2].seconds), at_end_floor = Median(steps[3].seconds);
+  std::printf(
+      "stores, one interleaved run of %d rounds, medians (%d flush of D3.DBT, %d of D3.DBF each):\n"
+      "  plain append, the memo flushed before the record is written: %.3f ms\n"
+      "  plain append, both flushed after every write: %.3f ms\n",
+      kStoreRounds, flushes.memo, flushes.table, floor * 1e3, at_end_floor * 1e3);
+  for (const auto& [step, target] :
+       {std::pair{&steps[0], kTargetNetworkStoreRatio}, std::pair{&steps[1], kTargetLocalStoreRatio}}) {
+    const double seconds = Median(step->seconds);
+    std::printf("  %s / plain append: %.3f ms, %.2fx (target %.1fx: %s); / plain append flushed at the end %.2fx\n",
+                step->name, seconds * 1e3, seconds / floor, target, seconds / floor <= target ? "met" : "MISSED",
+                seconds / at_end_floor);
+  }
+  return true;
 }
 
 }  // namespace
@@ -309,20 +348,18 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond)
       ->Iterations(kFlushedAppendIterations)
       ->UseRealTime();
-  const StoreFlushes flushes = CountStoreFlushes(root);
-  if (!flushes.counted) {
-    std::fprintf(stderr, "dorven_bench: the counted store failed\n");
+  const StoreFlushes flushes = CountStoreFlushes(root, true);
+  const StoreFlushes local_flushes = CountStoreFlushes(root, false);
+  if (!flushes.counted || !local_flushes.counted) {
+    std::fprintf(stderr, "dorven_bench: a counted store failed\n");
     return 1;
   }
-  benchmark::RegisterBenchmark("BM_NetworkStore", NetworkStore, root)
-      ->Unit(benchmark::kMicrosecond)
-      ->Iterations(kStoreIterations)
-      ->UseRealTime();
+  if (local_flushes.memo != flushes.memo || local_flushes.table != flushes.table || flushes.other != 0 ||
+      local_flushes.other != 0) {
+    std::fprintf(stderr, "dorven_bench: the local store flushes otherwise than the network store\n");
+    return 1;
+  }
   benchmark::RegisterBenchmark("BM_NetworkRevision", NetworkRevision, root)
-      ->Unit(benchmark::kMicrosecond)
-      ->Iterations(kStoreIterations)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark("BM_PlainAppend", PlainAppend, root, flushes)
       ->Unit(benchmark::kMicrosecond)
       ->Iterations(kStoreIterations)
       ->UseRealTime();
@@ -341,19 +378,10 @@ int main(int argc, char** argv) {
       std::printf("appends of a call with its memo %s: %.0f per second\n", label, 1.0 / seconds);
     }
   }
-  const double stored = reporter.SecondsPerIteration("BM_NetworkStore");
-  const double plain = reporter.SecondsPerIteration("BM_PlainAppend");
-  if (stored > 0 && plain > 0) {
-    const double ratio = stored / plain;
-    std::printf(
-        "network-mode store: %.3f ms, %.2fx the plain append %.3f ms with the same flushes "
-        "(%d of D3.DBT, %d of D3.DBF, %d other) (target %.1fx: %s)\n",
-        stored * 1e3, ratio, plain * 1e3, flushes.memo, flushes.table, flushes.other, kTargetStoreRatio,
-        ratio <= kTargetStoreRatio ? "met" : "MISSED");
-  }
+  const bool ratios = StoreRatios(root, flushes);
 
   std::error_code ignored;
   std::filesystem::remove_all(root, ignored);
   benchmark::Shutdown();
-  return 0;
+  return ratios ? 0 : 1;
 }

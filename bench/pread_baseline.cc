@@ -88,7 +88,7 @@ PlainCallAppender::~PlainCallAppender() {
 }
 
 bool PlainCallAppender::Append(std::span<const uint8_t> record, std::span<const uint8_t> memo_text, int memo_flushes,
-                               int table_flushes) {
+                               int table_flushes, FlushOrder order) {
   std::vector<uint8_t> memo(memo_text.begin(), memo_text.end());
   memo.insert(memo.end(), 2, kEndByte);
   const uint32_t next_block = next_block_ + static_cast<uint32_t>(memo.size() / kMemoBlock) + 1;
@@ -97,9 +97,13 @@ bool PlainCallAppender::Append(std::span<const uint8_t> record, std::span<const 
   const int32_t count = header_.record_count + 1;
   const bool written = WriteAt(memo_fd_, next_block_ * kMemoBlock, memo) &&
                        WriteAt(memo_fd_, 0, FourBytes(next_block)) &&
+                       (order == FlushOrder::kAtTheEnd || Flush(memo_fd_, memo_flushes)) &&
                        WriteAt(table_fd_, header_.RecordOffset(count), tail) &&
                        WriteAt(table_fd_, kRecordCountOffset, FourBytes(static_cast<uint32_t>(count)));
-  if (!written || !Flush(memo_fd_, memo_flushes) || !Flush(table_fd_, table_flushes)) return false;
+  if (!written || (order == FlushOrder::kAtTheEnd && !Flush(memo_fd_, memo_flushes)) ||
+      !Flush(table_fd_, table_flushes)) {
+    return false;
+  }
   next_block_ = next_block;
   header_.record_count = count;
   return true;

@@ -39,10 +39,15 @@ bool ReadPlainTableHeader(const PreadFile& file, PlainTableHeader& header);
 
 // Appends a call as a hand-written program would: the memo text and its end bytes at
 // the memo file's next block and that block count in block 0, the record after the
-// last one with an end-of-file byte and the count in the header, then the flushes
+// last one with an end-of-file byte and the count in the header, with the flushes
 // asked for (the same number a store makes of each file).
 class PlainCallAppender {
  public:
+  enum class FlushOrder {
+    kMemoFirst,  // the memo flushed before the record is written, as a store must
+    kAtTheEnd,   // both files flushed after every write: one journal commit may carry both
+  };
+
   PlainCallAppender(const std::string& table_path, const std::string& memo_path);
   ~PlainCallAppender();
   PlainCallAppender(const PlainCallAppender&) = delete;
@@ -50,7 +55,8 @@ class PlainCallAppender {
 
   // False when either file is not open or its header cannot be read.
   bool Ready() const { return ready_; }
-  bool Append(std::span<const uint8_t> record, std::span<const uint8_t> memo_text, int memo_flushes, int table_flushes);
+  bool Append(std::span<const uint8_t> record, std::span<const uint8_t> memo_text, int memo_flushes, int table_flushes,
+              FlushOrder order);
 
  private:
   int table_fd_ = -1;

@@ -40,7 +40,9 @@ LockedWrite AppendLocked(CallFilePair& files, const CallEntry& entry, RecordBuff
 }  // namespace
 
 StoreOutcome CallStore::Append(const CallEntry& entry) {
-  const StoreSteps steps{StoreStep::kAppendMemo, StoreStep::kAppendRecord};
+  // The locks are taken once, for the re-read of the headers and the writes: a lock
+  // that cannot be taken fails as the refresh.
+  const StoreSteps steps{StoreStep::kAppendMemo, StoreStep::kAppendRecord, StoreStep::kRefresh};
   RecordBuffer record;
   if (auto failure = Prepare(entry, steps, record)) return StoreOutcome::Failed(*failure);
   return KeepDamage(WriteUnderLocks(pair_, patience_, steps, true, [&] { return AppendLocked(pair_, entry, record); }));

@@ -9,7 +9,7 @@ constexpr uint8_t kDeletedMark = '*';
 
 StoreOutcome CallStore::Delete(int32_t rec_no, const RecordBuffer& shown) {
   // The deletion byte is a rewrite of the record, and fails at a rewrite's steps.
-  const StoreSteps steps{StoreStep::kRewriteMemo, StoreStep::kRewriteRecord};
+  const StoreSteps steps{StoreStep::kRewriteMemo, StoreStep::kRewriteRecord, StoreStep::kRewriteRecord};
   if (auto stopped = PassGateAndReopen(gate_, pair_, patience_)) return StoreOutcome::Failed(*stopped);
   if (auto closed = pair_.CheckOpen(steps.memo, steps.table)) return StoreOutcome::Failed(*closed);
   return WriteUnderLocks(pair_, patience_, steps, false, [&] {

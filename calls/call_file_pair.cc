@@ -1,5 +1,5 @@
-// Opening and closing the call table and its memo file, their reopening after a store,
-// the reopening of what a failure left closed, and the torn-record repair at open.
+// Opening and closing the call table and its memo file, the reopening of what a failure
+// left closed or a pack replaced, and the torn-record repair at open.
 #include "calls/call_file_pair.h"
 
 #include "calls/memo_buffer.h"
@@ -64,13 +64,6 @@ std::optional<StepFailure> CallFilePair::CheckOpen(StoreStep memo_step, StoreSte
   if (!memo_) return StepFailure{memo_step, kMemoNotOpen};
   if (!table_) return StepFailure{table_step, kTableNotOpen};
   return std::nullopt;
-}
-
-void CallFilePair::Reopen(const LockPatience& patience) {
-  // A file that cannot be opened again is none until the next operation opens it.
-  (void)CloseMemoFile(memo_);
-  if (table_) (void)CloseTable(table_);
-  ReopenClosed(patience);
 }
 
 void CallFilePair::ReopenClosed(const LockPatience& patience) {

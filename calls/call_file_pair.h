@@ -45,8 +45,6 @@ class CallFilePair {
 
   // Both files open, else the failure of the step that needs them.
   std::optional<StepFailure> CheckOpen(StoreStep memo_step, StoreStep table_step) const;
-  // Both closed and opened again, which shows what was written to the other stations.
-  void Reopen(const LockPatience& patience);
   // A file that a failed reopen or refresh left closed is opened again, so that one
   // failure does not end this station's stores for the rest of the run.
   void ReopenClosed(const LockPatience& patience);

@@ -42,6 +42,8 @@ LockedWrite RewriteLocked(CallFilePair& files, const CallEntry& entry, RecordBuf
   result.rec_no = stored.rec_no;
   StepFailure& failure = result.failure;
   if (auto changed = CheckRecordUnchanged(table, stored.rec_no, stored.loaded)) return *changed;
+  // The count other stations raised, for the count shown after the store.
+  if (files.Files().network && (failure.status = RefreshTableHeader(table)) != kOk) return result;
 
   // A changed memo is appended anew, never written over the blocks the stored record
   // names: until the new record is on the disk, that record and its memo must stay
@@ -69,7 +71,8 @@ LockedWrite RewriteLocked(CallFilePair& files, const CallEntry& entry, RecordBuf
 }  // namespace
 
 StoreOutcome CallStore::Rewrite(const CallEntry& entry) {
-  const StoreSteps steps{StoreStep::kRewriteMemo, StoreStep::kRewriteRecord};
+  // As an append's: a lock that cannot be taken fails as the refresh.
+  const StoreSteps steps{StoreStep::kRewriteMemo, StoreStep::kRewriteRecord, StoreStep::kRefresh};
   if (!entry.revision) return StoreOutcome::Failed({StoreStep::kRewriteRecord, kRecordOutOfRange});
   RecordBuffer record;
   if (auto failure = Prepare(entry, steps, record)) return StoreOutcome::Failed(*failure);

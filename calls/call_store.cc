@@ -12,9 +12,8 @@ std::optional<StepFailure> CallStore::Prepare(const CallEntry& entry, StoreSteps
   // A record with values missing is not stored.
   const DbStatus status = pair_.Codec().Encode(entry.values, record);
   if (status != kOk) return StepFailure{StoreStep::kPutValues, status};
-  if (auto closed = pair_.CheckOpen(steps.memo, steps.table)) return closed;
-  if (pair_.Files().network) return Refresh();
-  return std::nullopt;
+  // The headers other stations moved are read under the locks, by the locked part.
+  return pair_.CheckOpen(steps.memo, steps.table);
 }
 
 StoreOutcome CallStore::KeepDamage(StoreOutcome outcome) {

@@ -103,7 +103,7 @@ class CallStore {
 
  private:
   // What every store does first: the gate, the entry's values into `record`, both files
-  // open, and in network mode the headers refreshed.
+  // open. Nothing is read ahead of the locks: the locked part reads what it needs.
   std::optional<StepFailure> Prepare(const CallEntry& entry, StoreSteps steps, RecordBuffer& record);
   // A store's outcome, the damage it names kept in DamageFound.
   StoreOutcome KeepDamage(StoreOutcome outcome);

@@ -1,6 +1,5 @@
 // What every store does first and last: the gate and both files open; then the locked
-// part and the flush that makes the store durable, the release of the locks, and the
-// reopen that shows it to the other stations.
+// part and the flush that makes the store durable, and the release of the locks.
 #include "calls/store_writes.h"
 
 #include <utility>
@@ -100,7 +99,7 @@ StoreOutcome WriteUnderLocks(CallFilePair& files, const LockPatience& patience, 
         if (flushed != kOk) result.failure = {steps.table, flushed};
       }
     } else {
-      result.failure = {memo_lock ? steps.memo : steps.table, lock_status};
+      result.failure = {steps.locks, lock_status};
     }
     // A lock that cannot be let go of fails no store that is already on stable storage:
     // the files are closed below, which lets go of it.
@@ -110,6 +109,9 @@ StoreOutcome WriteUnderLocks(CallFilePair& files, const LockPatience& patience, 
   if (release_failed) files.Drop();
   if (result.refused) return StoreOutcome::Refused(std::move(result.failure));
   if (result.failure.status != kOk) return StoreOutcome::Failed(std::move(result.failure), std::move(result.written));
-  files.Reopen(patience);  // what was written becomes visible to the other stations; no lock is left with the files
+  // The files stay open: the flushes put the store where every station reads it, and
+  // the next operation reads what it needs under its locks. Files a failed release
+  // dropped are opened again, so the count shown stays known.
+  files.ReopenClosed(patience);
   return StoreOutcome::Stored(result.rec_no);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The write path every store (append, rewrite, delete) takes through the call files:
 // first the gate and the files at their paths, open; then the part under the region
-// locks, the flush that makes it durable, the release of the locks, and the reopen that
-// shows it to the other stations. The steps the locked parts share are here too.
+// locks, the flush that makes it durable and the release of the locks. The steps the
+// locked parts share are here too.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,10 +15,11 @@
 #include "engine/lock_wait.h"
 #include "engine/records.h"
 
-// The steps a store fails at on the memo file and on the table.
+// The steps a store fails at on the memo file and on the table, and at its locks.
 struct StoreSteps {
   StoreStep memo;
   StoreStep table;
+  StoreStep locks;
 };
 
 // What the part of a store under the locks did.
@@ -34,12 +35,12 @@ struct LockedWrite {
 std::optional<StepFailure> PassGateAndReopen(const std::function<std::optional<StepFailure>()>& gate,
                                              CallFilePair& files, const LockPatience& patience);
 
-// `locked` run and the table flushed, the locks let go of, and the store finished:
-// reopened after success, the files dropped when a lock could not be let go of. In
+// `locked` run and the table flushed, the locks let go of, and the store finished: the
+// files dropped when a lock could not be let go of (and opened again after success). In
 // network mode the header lock is taken first, and the memo-file lock before it when
-// `memo_lock`; a lock that cannot be taken fails the store at `steps.memo`
-// (`steps.table` without the memo lock). From then on the ending signals wait until
-// the writes, the flush and the release are done.
+// `memo_lock`, once for the whole store; a lock that cannot be taken fails the store at
+// `steps.locks`. From then on the ending signals wait until the writes, the flush and
+// the release are done.
 StoreOutcome WriteUnderLocks(CallFilePair& files, const LockPatience& patience, StoreSteps steps, bool memo_lock,
                              const std::function<LockedWrite()>& locked);
 

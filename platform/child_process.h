@@ -1,6 +1,5 @@
 #pragma once
-// A second process, playing another station in tests or trying the probe byte for
-// the lock self-test: the body runs in a forked child, which ends with the body's
+// A second process, playing another station in tests: the body runs in a forked child, which ends with the body's
 // result as its exit code. A byte pipe runs each way so the two can take turns.
 #include <cstdint>
 #include <functional>

@@ -272,9 +272,10 @@ TEST_P(CallStoreTest, FailedWriteLeavesTheOldOrTheNewCalls) {
   }
 }
 
-// A reopen that fails after a store leaves the handle none; the store itself is on
-// disk. While the file still cannot be opened, every later operation on it fails with
-// its usual message; once it can, the next operation opens it again and works.
+// A reopen that fails leaves the handle none: the store's reopen of a pair a pack put
+// in place after the station's last store, which is on disk. While the file still
+// cannot be opened, every later operation on it fails with its usual message; once it
+// can, the next operation opens it again and works.
 TEST_P(CallStoreTest, FailedReopenFailsSafelyUntilTheFileOpensAgain) {
   const struct {
     std::string_view file;
@@ -286,18 +287,20 @@ TEST_P(CallStoreTest, FailedReopenFailsSafelyUntilTheFileOpensAgain) {
     MakeCallFiles(fresh);
     Station writer(fresh, GetParam());
     writer.Open();
-    StoreOutcome outcome;
-    {
-      // Only the reopen after the store: the flushes come just before it.
-      bool flushed = false;
-      FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
-        if (op == platform::FileOp::kFlush) flushed = true;
-        return flushed && op == platform::FileOp::kOpen && EndsWith(path, c.file) ? kDosTooManyOpenFiles : 0;
-      });
-      outcome = writer.AppendNewCall("SMITH", "Printer jams");
-    }
-    EXPECT_EQ(outcome.kind, StoreOutcome::kStored);  // not shown
+    const StoreOutcome outcome = writer.AppendNewCall("SMITH", "Printer jams");
+    EXPECT_EQ(outcome.kind, StoreOutcome::kStored);
     EXPECT_EQ(outcome.rec_no, 1);
+    // Copies of both files renamed over them, as a pack elsewhere commits.
+    for (const std::string& path : {fresh.Dbf(), fresh.Dbt()}) {
+      std::filesystem::copy_file(path, path + ".new");
+      std::filesystem::rename(path + ".new", path);
+    }
+    {
+      FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+        return op == platform::FileOp::kOpen && EndsWith(path, c.file) ? kDosTooManyOpenFiles : 0;
+      });
+      EXPECT_EQ(writer.AppendNewCall("JONES", "Toner").kind, StoreOutcome::kFailed);
+    }
     if (c.none_status == kMemoNotOpen) {
       EXPECT_EQ(writer.store.MemoFile(), nullptr);
     } else {

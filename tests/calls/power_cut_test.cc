@@ -223,6 +223,15 @@ class PowerCutTest : public ::testing::Test {
     };
   }
 
+  // `between` run once the store returned, when the store took no file operation after
+  // it let go of the header lock (the hook had no moment to run it in): the store was
+  // done at its release.
+  void RunIfNotRun(const std::function<StoreOutcome()>& between, size_t index, std::optional<StoreOutcome>& outcome) {
+    if (outcome) return;
+    outcome = between();
+    if (outcome->kind == StoreOutcome::kStored) expected_[index].versions.back().confirmed_at = disk_->Operations();
+  }
+
   // Every cut, every chosen subset of its unflushed writes: the first fault found.
   void ExpectEveryCutKeepsTheRules(const char* scenario) {
     disk_->Stop();
@@ -312,7 +321,7 @@ TEST_F(PowerCutTest, Delete) {
 
 // Two stations in network mode, each on descriptors of its own: the second one's whole
 // append runs at the first file operation the first one takes after it let go of the
-// header lock, before that store is done.
+// header lock, before that store is done (or right after it, when it takes none).
 TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
   Station first(dir_, true);
   Station second(dir_, true);
@@ -322,11 +331,12 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
   ExpectAppended("ALPHA", "memo of ALPHA");
   ExpectAppended("BRAVO", std::string(700, 'b'));
   std::optional<StoreOutcome> second_outcome;
+  const auto between = [&] { return second.AppendNewCall("BRAVO", std::string(700, 'b')); };
   {
-    FaultHook hook(RunOnceTheHeaderIsLetGo([&] { return second.AppendNewCall("BRAVO", std::string(700, 'b')); }, 3,
-                                           second_outcome));
+    FaultHook hook(RunOnceTheHeaderIsLetGo(between, 3, second_outcome));
     Confirm(first.AppendNewCall("ALPHA", "memo of ALPHA"), 2);
   }
+  RunIfNotRun(between, 3, second_outcome);
   ASSERT_TRUE(second_outcome);
   ASSERT_EQ(second_outcome->kind, StoreOutcome::kStored);
   ExpectEveryCutKeepsTheRules("network append with another station's between");
@@ -334,7 +344,8 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsAppendBetween) {
 
 // Two stations in network mode, interleaved on one call: the second one loads the
 // call the first one is appending as soon as the first one let go of the header lock,
-// and revises it (record and memo) before the first one's store is done.
+// and revises it (record and memo) before the first one's store is done (or right
+// after it, when it takes no file operation after the release).
 TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsRevisionOfItBetween) {
   Station first(dir_, true);
   Station second(dir_, true);
@@ -345,14 +356,16 @@ TEST_F(PowerCutTest, NetworkAppendWithAnotherStationsRevisionOfItBetween) {
   ExpectAppended("ALPHA", "memo of ALPHA");
   ExpectStored(3) = CallState{false, "ALPHA", "Revised by the second", std::string(600, 'r')};
   std::optional<StoreOutcome> second_outcome;
+  const auto between = [&] {
+    return second.Revise(second.LoadForRevision(4), "Revised by the second", std::string(600, 'r'));
+  };
   {
-    FaultHook hook(RunOnceTheHeaderIsLetGo(
-        [&] { return second.Revise(second.LoadForRevision(4), "Revised by the second", std::string(600, 'r')); }, 3,
-        second_outcome));
+    FaultHook hook(RunOnceTheHeaderIsLetGo(between, 3, second_outcome));
     const StoreOutcome first_outcome = first.AppendNewCall("ALPHA", "memo of ALPHA");
     ASSERT_EQ(first_outcome.kind, StoreOutcome::kStored);
     expected_[3].versions[1].confirmed_at = disk_->Operations();
   }
+  RunIfNotRun(between, 3, second_outcome);
   ASSERT_TRUE(second_outcome);
   ASSERT_EQ(second_outcome->kind, StoreOutcome::kStored)
       << second_outcome->failure.status << StepBoxText(second_outcome->failure);

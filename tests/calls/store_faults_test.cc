@@ -124,15 +124,16 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
     }
   }
 
-  // Fails each of the store's steps that `selected` picks, one per store.
-  void FailEachStep(bool (*selected)(const FileStep&)) {
+  // Fails each of the store's steps that `selected` picks, one per store; `some` says
+  // whether the store takes any.
+  void FailEachStep(bool (*selected)(const FileStep&), bool some = true) {
     std::vector<FileStep> steps;
     Begin();
     ASSERT_EQ(StoreNoting(0, steps).kind, StoreOutcome::kStored);
     ExpectTheCallOnce();
     ASSERT_FALSE(steps.empty());
-    // The steps after the last flush are the reopen that shows the other stations what
-    // was written: the store is done by then, and its failure is no failure of the store.
+    // The steps after the last flush let go of the locks: the store is done by then, and
+    // their failure is no failure of the store.
     size_t last_flush = 0;
     for (size_t i = 0; i < steps.size(); ++i) {
       if (steps[i].op == platform::FileOp::kFlush) last_flush = i + 1;
@@ -185,7 +186,7 @@ class StoreFaultTest : public ::testing::TestWithParam<std::tuple<StoreKind, boo
       ExpectNoLocksHeld(*dir_, *station_);
       ExpectTheCallOnce();
     }
-    EXPECT_GT(failed_steps, 0);
+    EXPECT_EQ(failed_steps > 0, some) << failed_steps << " steps";
   }
 
   std::unique_ptr<TempDir> dir_;
@@ -202,8 +203,9 @@ TEST_P(StoreFaultTest, EachFailedFileStepFailsTheStoreAndStoringAgainStoresItOnc
   FailEachStep([](const FileStep& step) { return !IsLockStep(step); });
 }
 
-// The region locks: taking one or letting go of one fails.
-TEST_P(StoreFaultTest, EachFailedLockStepFailsTheStoreAndLeavesNoLockHeld) { FailEachStep(IsLockStep); }
+// The region locks: taking one or letting go of one fails. A single station's store
+// takes none.
+TEST_P(StoreFaultTest, EachFailedLockStepFailsTheStoreAndLeavesNoLockHeld) { FailEachStep(IsLockStep, Network()); }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreFaultTest,
                          ::testing::Combine(::testing::Values(StoreKind::kAppend, StoreKind::kRewriteInPlace,

@@ -137,6 +137,31 @@ TEST(TwoStationsTest, SecondRevisionOfOneCallIsRefused) {
   EXPECT_EQ(calls[0].memo, "First memo");
 }
 
+// A revision stored after the other station appended, its files kept open since its
+// load: its grown memo goes after the other's (NextBlock read again under the lock),
+// both calls keep their memos, and the count it shows is the raised one.
+TEST(TwoStationsTest, RevisionAfterTheOtherStationsAppendSeesItsMemoAndCount) {
+  TempDir dir;
+  MakeCallFiles(dir);
+  Station first(dir, true), second(dir, true);
+  first.Open();
+  second.Open();
+  ASSERT_EQ(first.AppendNewCall("SMITH", "Printer jams").kind, StoreOutcome::kStored);
+  const CallEntry revision = first.LoadForRevision(1);
+  ASSERT_EQ(second.AppendNewCall("JONES", "Toner low").kind, StoreOutcome::kStored);
+  const std::string grown(1500, 'g');
+  const StoreOutcome outcome = first.Revise(revision, "Fixed", grown);
+  ASSERT_EQ(outcome.kind, StoreOutcome::kStored);
+  EXPECT_EQ(first.store.RecordCount(), 2);
+
+  const std::vector<StoredCall> calls = ReadAllCalls(dir);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].Trimmed(kProblemField), "Fixed");
+  EXPECT_EQ(calls[0].memo, grown);
+  EXPECT_EQ(calls[1].Trimmed(kCallerField), "JONES");
+  EXPECT_EQ(calls[1].memo, "Toner low");
+}
+
 // A station whose rewrite failed at its re-read shows its box with no lock held: the
 // other station stores meanwhile without waiting for it.
 TEST(TwoStationsTest, FailedRewriteDoesNotHoldTheOtherStationThroughItsBox) {
@@ -151,14 +176,14 @@ TEST(TwoStationsTest, FailedRewriteDoesNotHoldTheOtherStationThroughItsBox) {
 
   StoreOutcome outcome;
   {
-    // The re-read is the read of D3.DBF under the rewrite's own header lock, the second
-    // one taken after the refresh's.
+    // The re-read is the first read of D3.DBF under the rewrite's header lock, the one
+    // lock it takes (the headers are read again under it too).
     int header_locks = 0;
     bool failed = false;
     FaultHook hook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
       if (!EndsWith(path, "D3.DBF")) return 0;
       if (op == platform::FileOp::kLock) ++header_locks;
-      if (op != platform::FileOp::kRead || header_locks != 2 || failed) return 0;
+      if (op != platform::FileOp::kRead || header_locks != 1 || failed) return 0;
       failed = true;
       return kShortRead;
     });
