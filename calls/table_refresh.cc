@@ -1,9 +1,13 @@
 // Network mode: re-reading the memo file's NextBlock and the table header under both
-// locks, so that records and memos other stations wrote are seen.
+// locks, so that records and memos other stations wrote are seen, and a pair put in
+// place by a pack elsewhere is opened.
 #include "calls/call_store.h"
 #include "calls/region_locks.h"
 
 std::optional<StepFailure> CallStore::Refresh() {
+  // A pair a pack elsewhere put in place is opened whole: the old table's records must
+  // never be read with the new memo file's memos.
+  pair_.ReopenReplaced(patience_);
   pair_.ReopenClosed(patience_);
   if (auto closed = pair_.CheckOpen(StoreStep::kRefresh, StoreStep::kRefresh)) return closed;
   RegionLocks locks(pair_.Memo(), pair_.Table(), &patience_);

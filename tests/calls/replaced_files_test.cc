@@ -127,6 +127,38 @@ TEST(ReplacedFilesGateTest, PairPutInPlaceWhileTheStoreWaitsAtTheGate) {
   EXPECT_EQ(calls[0].memo, "memo of Davis");
 }
 
+// A refresh (find's and browse's, in network mode) after a pack elsewhere put another
+// pair in place reads both new files: never the old table's records with the new memo
+// file's memos.
+TEST(ReplacedFilesRefreshTest, RefreshReadsTheNewPairWhole) {
+  TempDir dir, packed;
+  MakeCallFiles(dir);
+  MakeCallFiles(packed);
+  Station station(dir, true);
+  station.Open();
+  ASSERT_EQ(station.AppendNewCall("ADAMS", "memo of Adams").kind, StoreOutcome::kStored);
+  ASSERT_EQ(station.AppendNewCall("BAKER", "memo of Baker").kind, StoreOutcome::kStored);
+  {
+    Station packer(packed);
+    packer.Open();
+    ASSERT_EQ(packer.AppendNewCall("CLARK", std::string(3000, 'c')).kind, StoreOutcome::kStored);
+    ASSERT_EQ(packer.store.Close(), kOk);
+  }
+  std::filesystem::rename(dir.Dbf(), dir.path() / "Old.DBF");
+  std::filesystem::rename(dir.Dbt(), dir.path() / "Old.DBT");
+  std::filesystem::rename(packed.Dbf(), dir.Dbf());
+  std::filesystem::rename(packed.Dbt(), dir.Dbt());
+
+  ASSERT_FALSE(station.store.Refresh());
+  EXPECT_EQ(station.store.RecordCount(), 1);
+  const LoadedCall call = station.store.Load(1);
+  ASSERT_TRUE(call.Live());
+  EXPECT_EQ(call.values[kCallerField].substr(0, 6), "CLARK ");
+  MemoBuffer memo{};
+  ASSERT_FALSE(station.store.LoadMemo(call.values[kMemoField], memo));
+  EXPECT_EQ(MemoTextLength(memo), 3000);
+}
+
 const ReplacedCase kCases[] = {
     {"NewCallGoesToTheNewPair",
      Replacement::kOther,
