@@ -8,7 +8,9 @@
 #include "callog/screens/function_bar.h"
 #include "callog/screens/stored_call.h"
 #include "screen/step_boxes.h"
+#include "engine/memo_span.h"
 #include "engine/records.h"
+#include "engine/text.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
 
@@ -25,6 +27,11 @@ constexpr int32_t kRunRecords = 256;
 // the disk's queue instead of leaving it to work while the scan matches.
 constexpr int32_t kAheadPieceRecords = 8 * kRunRecords;
 constexpr int32_t kAheadWindowRecords = 64 * kRunRecords;
+// A memo find reads the memos of a run in one piece when they lie within this span,
+// as memos stored one call after another do; scattered ones are read one by one. The
+// piece reaches a few blocks past the last memo's first, where most memos end.
+constexpr int64_t kMostRunMemoBytes = 2 << 20;
+constexpr int64_t kBlocksPastTheLastMemo = 8;
 
 struct FindChoice {
   uint8_t letter;
@@ -170,8 +177,10 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
   if (!codec.DecodesEveryRecord()) return MatchRecords(scan, last);
   ExpectOlderRecords(scan, last);
   LoadedRun& run = scan.run;
+  scan.memos.clear();  // the last run's: a record matched alone reads its memo anew
   p_.store.LoadRun(last, scan.rec_no - last + 1, run);
   if (run.failure) return MatchRecords(scan, last);
+  if (scan.field == kMemoField) LoadRunMemos(scan);
   p_.toolkit.keyboard.PresentWhenDue();  // once a run: a clock read costs more than a record
   for (; scan.rec_no >= last; --scan.rec_no) {
     if (EscapeTyped()) return HitEnd::kStop;
@@ -215,17 +224,52 @@ FindScreen::HitEnd FindScreen::MatchRecords(Scan& scan, int32_t last) {
 
 bool FindScreen::Matches(Scan& scan, std::span<const uint8_t> value) {
   if (scan.field != kMemoField) return scan.match.FoundIn(value);
+  if (!scan.memos.empty()) {
+    const int64_t block = scan.memo_blocks[static_cast<size_t>(scan.rec_no - scan.run.first)];
+    const auto text = MemoTextIn(scan.memos, scan.memos_first_block, block, kMaxMemoText);
+    if (text) return scan.match.FoundInText(*text);
+  }
   const std::string_view block_text(reinterpret_cast<const char*>(value.data()), value.size());
   if (IsBlankMemoReference(block_text)) return false;  // a call without a memo
   if (!scan.memo) scan.memo = std::make_unique<MemoBuffer>();
-  const std::optional<StepFailure> failure = p_.store.LoadMemo(block_text, *scan.memo);
-  if (failure && !scan.memo_failed) {
-    // Once a scan: a damaged memo file would otherwise stop it at every record.
-    ShowStepFailure(p_.routines, *failure);
-    scan.memo_failed = true;
-  }
+  NoteMemoFailure(scan, p_.store.LoadMemo(block_text, *scan.memo));
   const auto length = static_cast<size_t>(MemoTextLength(*scan.memo));
   return scan.match.FoundInText(std::span<const uint8_t>(*scan.memo).first(length));
+}
+
+void FindScreen::LoadRunMemos(Scan& scan) {
+  const LoadedRun& run = scan.run;
+  const CallCodec& codec = p_.store.Codec();
+  scan.memo_blocks.assign(static_cast<size_t>(run.count), 0);
+  int64_t first = INT64_MAX;
+  int64_t last = 0;
+  for (int32_t i = 0; i < run.count; ++i) {
+    const std::span<const uint8_t> record = run.Record(run.first + i);
+    if (DeletedState(record[0]) != 0) continue;
+    const std::span<const uint8_t> field = codec.FieldBytes(record, kMemoField);
+    int32_t block = 0;
+    if (!BlockFromText(std::string_view(reinterpret_cast<const char*>(field.data()), field.size()), block)) continue;
+    if (block < 1) continue;
+    scan.memo_blocks[static_cast<size_t>(i)] = block;
+    first = std::min<int64_t>(first, block);
+    last = std::max<int64_t>(last, block);
+  }
+  if (last == 0) return;
+  const int64_t bytes = (last - first + kBlocksPastTheLastMemo) * kMemoBlockSize;
+  if (bytes > kMostRunMemoBytes) return;
+  scan.memos.resize(static_cast<size_t>(bytes));
+  size_t got = 0;
+  const std::optional<StepFailure> failure = p_.store.LoadMemoBlocks(first, scan.memos, got);
+  scan.memos.resize(failure ? 0 : got);
+  scan.memos_first_block = first;
+  NoteMemoFailure(scan, failure);
+}
+
+void FindScreen::NoteMemoFailure(Scan& scan, const std::optional<StepFailure>& failure) {
+  // Once a scan: a damaged memo file would otherwise stop it at every record.
+  if (!failure || scan.memo_failed) return;
+  ShowStepFailure(p_.routines, *failure);
+  scan.memo_failed = true;
 }
 
 bool FindScreen::EscapeTyped() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 #include <string>
 
 #include "callog/screens/find_screen_match.h"
@@ -44,7 +45,10 @@ class FindScreen {
     std::optional<Counters> counters;  // of the last live record, not yet on the screen
     std::optional<FoundCall> hit;      // the hit ENTER took
     int64_t hits = 0;                  // the records that matched, shown one by one
-    std::unique_ptr<MemoBuffer> memo;  // a memo find's text under test
+    std::unique_ptr<MemoBuffer> memo;  // a memo find's text read by itself
+    std::vector<uint8_t> memos;        // the memos of the run, read together
+    int64_t memos_first_block = 0;     // the block `memos` starts at
+    std::vector<int64_t> memo_blocks;  // each run record's memo block; 0: none to take from `memos`
     bool memo_failed = false;          // a memo could not be read: said once a scan
   };
 
@@ -63,6 +67,11 @@ class FindScreen {
   // The chosen field's `value` holds the text; for a memo, `value` is its reference and
   // the memo's text is read and searched.
   bool Matches(Scan& scan, std::span<const uint8_t> value);
+  // A memo find's memos of the records in scan.run, read in one piece into scan.memos
+  // where they lie close together (else scan.memos stays empty), and the block each
+  // record names.
+  void LoadRunMemos(Scan& scan);
+  void NoteMemoFailure(Scan& scan, const std::optional<StepFailure>& failure);
   // ESC typed since the last poll; any other key is thrown away. The screen is
   // presented (when due) by the caller, before a record or before a run.
   bool EscapeTyped();

@@ -414,6 +414,57 @@ TEST_F(Find, SearchTextIsCutTo25Characters) {
   EXPECT_TRUE(station_.console.ScriptDone());
 }
 
+// A memo find reads the memos of a run of records together where they lie close, and
+// one by one where they do not; either way every memo is searched whole.
+struct MemoLayoutCase {
+  std::string name;
+  std::vector<std::string> memos;  // of calls 1, 2, ...
+  std::vector<int32_t> hits;       // newest first
+};
+void PrintTo(const MemoLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class FindInMemos : public ::testing::TestWithParam<MemoLayoutCase> {};
+
+TEST_P(FindInMemos, FindsEveryMemoHoldingTheText) {
+  const MemoLayoutCase& c = GetParam();
+  DataDir dir;
+  for (size_t i = 0; i < c.memos.size(); ++i) {
+    ASSERT_EQ(AddStoredCall(dir, NumberedCall(static_cast<int>(i + 1)), c.memos[i]), static_cast<int32_t>(i + 1));
+  }
+  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir));
+  station.Open();
+  station.Type("m");
+  station.Type("Modem");
+  station.Key(kKeyEnter);
+  for (size_t i = 0; i <= c.hits.size(); ++i) {  // each hit printed, then on; then away from "Finished"
+    station.Wait(std::chrono::milliseconds(1));
+    station.Type(i < c.hits.size() ? "o " : " ");
+  }
+  station.program.Find().Run(false);
+  EXPECT_EQ(PrintedRecordNumbers(dir), c.hits);
+  EXPECT_TRUE(station.console.ScriptDone());
+  station.Close();
+}
+
+// 300 short memos (two runs), three of them with the word, and the newest memo, the last
+// in the file, longer than the piece read past its first block.
+MemoLayoutCase MemosTogether() {
+  MemoLayoutCase c{"Together", {}, {300, 299, 150, 3}};
+  for (int n = 1; n <= 300; ++n) c.memos.push_back(NumberedMemo(n) + (n == 3 || n == 150 || n == 299 ? " modem" : ""));
+  c.memos.back() = std::string(10'000, 'x') + " MODEM";
+  return c;
+}
+// Forty 60 KB memos between a run's first and last: too far apart to read in one piece.
+MemoLayoutCase MemosApart() {
+  MemoLayoutCase c{"Apart", {"modem in the first"}, {42, 20, 1}};
+  for (int n = 2; n <= 41; ++n) c.memos.push_back(std::string(60'000, 'y') + (n == 20 ? " mod\x8Am" : ""));
+  c.memos.push_back("the last modem");
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FindInMemos, ::testing::Values(MemosTogether(), MemosApart()),
+                         [](const ::testing::TestParamInfo<MemoLayoutCase>& info) { return info.param.name; });
+
 // The finished line counts the calls the scan showed; deleted ones are not counted.
 TEST(FindFinished, SaysHowManyCallsMatched) {
   const struct {
