@@ -58,6 +58,18 @@ constexpr int32_t kRunRecords = 256;  // records a read, as find reads them
 constexpr size_t kMatchedLength = 61;
 constexpr std::string_view kNoSuchText = "ZQXJ NO SUCH TEXT";  // upper case, as the scan makes it
 
+// The text the floors look for, known only when they run, as a typed text is: a
+// constant would let the compiler build its letters into the floors' loops.
+const std::string& FloorText() {
+  static const std::string text = [] {
+    std::string typed(kNoSuchText);
+    benchmark::DoNotOptimize(typed.data());
+    benchmark::ClobberMemory();
+    return typed;
+  }();
+  return text;
+}
+
 // The keys of one find (the choice letter, the text, Enter), then none while the scan
 // runs; one more arrives when the program idles (the "Finished" wait). Presents are
 // counted and go nowhere. While no key waits, each ask is paced as the terminal's is.
@@ -120,7 +132,7 @@ int HitsInRun(std::span<const uint8_t> bytes, const PlainTableHeader& header, Ca
     at -= header.record_length;
     const uint8_t* record = bytes.data() + at;
     if (record[0] != ' ') continue;  // deleted
-    hits += FoundInPlace(record + offset, std::min(width, kMatchedLength), kNoSuchText, fold) ? 1 : 0;
+    hits += FoundInPlace(record + offset, std::min(width, kMatchedLength), FloorText(), fold) ? 1 : 0;
   }
   return hits;
 }
@@ -186,7 +198,7 @@ int MemoFloorScan(const PreadFile& file, const PlainTableHeader& header, const P
       const uint8_t* text = memos.data() + (block * kBlock - from);
       const auto* end = static_cast<const uint8_t*>(std::memchr(text, 26, memos.data() + memos.size() - text));
       if (end == nullptr) return -1;  // a memo past the piece: none in the sample tables
-      hits += FoundInPlace(text, static_cast<size_t>(end - text), kNoSuchText, fold) ? 1 : 0;
+      hits += FoundInPlace(text, static_cast<size_t>(end - text), FloorText(), fold) ? 1 : 0;
     }
   }
   return hits;
