@@ -9,7 +9,8 @@
 //                 down, 256 records a read, and each live record's one field searched
 //                 in place with a case-folded compare
 // A cold row drops the table from the page cache before each of the two, and its floor
-// is one forward read of the table with the same match.
+// is one forward read of the table with the same match. The MEMO row searches every
+// memo whole; its floor reads each run's memos in one piece with the table's run.
 // The medians of the two and their ratio are printed after the runs (target 1.3x),
 // with the screen presents per scan (at most about 20 a second, not one a record).
 // Set DORVEN_BENCH_DIR to choose where the scratch tables go.
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -44,6 +46,7 @@
 #include "platform/key_poll_pacer.h"
 #include "platform/key_words.h"
 #include "samples/data_directory.h"
+#include "toolkit/code_page_plain_letters.h"
 #include "toolkit/strings.h"
 
 namespace {
@@ -54,6 +57,18 @@ constexpr double kTargetRatio = 1.3;  // find against its floor
 constexpr int32_t kRunRecords = 256;  // records a read, as find reads them
 constexpr size_t kMatchedLength = 61;
 constexpr std::string_view kNoSuchText = "ZQXJ NO SUCH TEXT";  // upper case, as the scan makes it
+
+// The text the floors look for, known only when they run, as a typed text is: a
+// constant would let the compiler build its letters into the floors' loops.
+const std::string& FloorText() {
+  static const std::string text = [] {
+    std::string typed(kNoSuchText);
+    benchmark::DoNotOptimize(typed.data());
+    benchmark::ClobberMemory();
+    return typed;
+  }();
+  return text;
+}
 
 // The keys of one find (the choice letter, the text, Enter), then none while the scan
 // runs; one more arrives when the program idles (the "Finished" wait). Presents are
@@ -96,10 +111,9 @@ class FindConsole final : public platform::Console {
   std::optional<platform::KeyPollPacer> pacer_;
 };
 
-// The plain match: `needle` (upper case) anywhere in the first 61 bytes of the field,
-// each byte folded through `fold` as it is compared.
-bool FoundInPlace(const uint8_t* value, size_t width, std::string_view needle, const std::array<uint8_t, 256>& fold) {
-  const size_t length = std::min(width, kMatchedLength);
+// The plain match: `needle` (folded) anywhere in the `length` bytes of `value`, each
+// byte folded through `fold` as it is compared.
+bool FoundInPlace(const uint8_t* value, size_t length, std::string_view needle, const std::array<uint8_t, 256>& fold) {
   for (size_t at = 0; at + needle.size() <= length; ++at) {
     size_t i = 0;
     while (i < needle.size() && fold[value[at + i]] == static_cast<uint8_t>(needle[i])) ++i;
@@ -118,7 +132,7 @@ int HitsInRun(std::span<const uint8_t> bytes, const PlainTableHeader& header, Ca
     at -= header.record_length;
     const uint8_t* record = bytes.data() + at;
     if (record[0] != ' ') continue;  // deleted
-    hits += FoundInPlace(record + offset, width, kNoSuchText, fold) ? 1 : 0;
+    hits += FoundInPlace(record + offset, std::min(width, kMatchedLength), FloorText(), fold) ? 1 : 0;
   }
   return hits;
 }
@@ -146,6 +160,46 @@ int ForwardFloorScan(const PreadFile& file, const PlainTableHeader& header, Call
     const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(last - first + 1) * header.record_length);
     if (!file.ReadAt(header.RecordOffset(first), bytes)) return -1;
     hits += HitsInRun(bytes, header, field, fold);
+  }
+  return hits;
+}
+
+// The floor of a memo find: the table read as FloorScan reads it and, for each run, the
+// memos its live records name read in one piece from the first to a few blocks past the
+// last (as memos stored one after another lie), each memo's text searched whole.
+int MemoFloorScan(const PreadFile& file, const PlainTableHeader& header, const PreadFile& memo_file, int64_t memo_size,
+                  const std::array<uint8_t, 256>& fold, std::vector<uint8_t>& chunk, std::vector<uint8_t>& memos) {
+  constexpr int64_t kBlock = 512;
+  const size_t offset = static_cast<size_t>(CallFieldOffset(kMemoField));
+  int hits = 0;
+  std::vector<int64_t> blocks;
+  for (int32_t last = header.record_count; last >= 1; last -= kRunRecords) {
+    const int32_t first = std::max(1, last - kRunRecords + 1);
+    const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(last - first + 1) * header.record_length);
+    if (!file.ReadAt(header.RecordOffset(first), bytes)) return -1;
+    blocks.clear();
+    for (size_t at = bytes.size(); at > 0;) {
+      at -= header.record_length;
+      const uint8_t* record = bytes.data() + at;
+      if (record[0] != ' ') continue;  // deleted
+      int64_t block = 0;
+      for (size_t i = 0; i < 10; ++i) {
+        if (record[offset + i] >= '0' && record[offset + i] <= '9') block = block * 10 + (record[offset + i] - '0');
+      }
+      if (block > 0) blocks.push_back(block);
+    }
+    if (blocks.empty()) continue;
+    const auto [low, high] = std::minmax_element(blocks.begin(), blocks.end());
+    const int64_t from = *low * kBlock;
+    const int64_t to = std::min(memo_size, (*high + 8) * kBlock);
+    memos.resize(static_cast<size_t>(to - from));
+    if (!memo_file.ReadAt(from, memos)) return -1;
+    for (int64_t block : blocks) {
+      const uint8_t* text = memos.data() + (block * kBlock - from);
+      const auto* end = static_cast<const uint8_t*>(std::memchr(text, 26, memos.data() + memos.size() - text));
+      if (end == nullptr) return -1;  // a memo past the piece: none in the sample tables
+      hits += FoundInPlace(text, static_cast<size_t>(end - text), FloorText(), fold) ? 1 : 0;
+    }
   }
   return hits;
 }
@@ -193,8 +247,11 @@ void FindAgainstFloor(benchmark::State& state, const std::filesystem::path& dir,
     state.SkipWithError("cannot open the call files");
     return;
   }
+  const PreadFile memo_file((dir / kMemoFileName).string());
+  const auto memo_size = static_cast<int64_t>(std::filesystem::file_size(dir / kMemoFileName));
+  std::vector<uint8_t> memos;
   std::array<uint8_t, 256> fold{};
-  for (int c = 0; c < 256; ++c) fold[c] = UpCaseChar(static_cast<uint8_t>(c));
+  for (int c = 0; c < 256; ++c) fold[c] = PlainCapital(static_cast<uint8_t>(c));
   std::vector<uint8_t> chunk(static_cast<size_t>(kRunRecords) * header.record_length);
   std::vector<double> finds, floors;
   const int64_t presents_before = console.presents;
@@ -210,6 +267,9 @@ void FindAgainstFloor(benchmark::State& state, const std::filesystem::path& dir,
     if (cold) {
       (void)file.DropCachedPages();
       floors.push_back(SecondsOf([&] { hits = ForwardFloorScan(file, header, field, fold, chunk); }));
+    } else if (field == kMemoField) {
+      floors.push_back(
+          SecondsOf([&] { hits = MemoFloorScan(file, header, memo_file, memo_size, fold, chunk, memos); }));
     } else {
       floors.push_back(SecondsOf([&] { hits = FloorScan(file, header, field, fold, chunk); }));
     }
@@ -284,6 +344,7 @@ int main(int argc, char** argv) {
     cases.push_back({"CALLER", 'C', kCallerField, calls});
     cases.push_back({"SOFTWARE", 'S', kSoftwareField, calls});
     cases.push_back({"CALLER", 'C', kCallerField, calls, true});
+    cases.push_back({"MEMO", 'M', kMemoField, calls});
   }
   for (const FindCase& c : cases) {
     const int rounds = c.calls >= 1'000'000 ? kLargeRounds : kSmallRounds;
@@ -303,8 +364,11 @@ int main(int argc, char** argv) {
     const double ratio = row.find_seconds / row.floor_seconds;
     std::printf("find %s %lld%s: %.1f ms, %.2fx the %s read %.1f ms (target %.1fx: %s); %.0f presents a scan\n",
                 c.field_name.c_str(), static_cast<long long>(c.calls), c.cold ? " cold" : "", row.find_seconds * 1e3,
-                ratio, c.cold ? "forward" : "backward run", row.floor_seconds * 1e3, kTargetRatio,
-                ratio <= kTargetRatio ? "met" : "MISSED", row.presents_per_scan);
+                ratio,
+                c.cold                  ? "forward"
+                : c.field == kMemoField ? "backward run and memo piece"
+                                        : "backward run",
+                row.floor_seconds * 1e3, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED", row.presents_per_scan);
   }
 
   std::error_code ignored;

@@ -3,6 +3,7 @@
 
 #include "calls/call_store.h"
 #include "calls/locked_read.h"
+#include "engine/memo_span.h"
 #include "engine/record_run.h"
 
 namespace {
@@ -71,4 +72,12 @@ std::optional<StepFailure> CallStore::LoadMemo(std::string_view block_text, Memo
   // A reference that is no number reads nothing: the memo stays empty.
   return ReadLocked(pair_, patience_, ReadLock::kMemo, StoreStep::kReadMemo,
                     [&] { return ReadMemo(*pair_.Memo(), std::span<uint8_t>(memo), block_text); });
+}
+
+std::optional<StepFailure> CallStore::LoadMemoBlocks(int64_t first_block, std::span<uint8_t> out, size_t& got) {
+  got = 0;
+  pair_.ReopenClosed(patience_);
+  if (!pair_.Memo()) return StepFailure{StoreStep::kReadMemo, kMemoNotOpen};
+  return ReadLocked(pair_, patience_, ReadLock::kMemo, StoreStep::kReadMemo,
+                    [&] { return ReadMemoBlocks(*pair_.Memo(), first_block, out, got); });
 }

@@ -74,6 +74,10 @@ class CallStore {
   // memo; any failure leaves the empty memo or what was read of the text, never
   // another call's memo. In network mode under the memo-file lock.
   std::optional<StepFailure> LoadMemo(std::string_view block_text, MemoBuffer& memo);
+  // The memo file's bytes from block `first_block` on into `out`, as far as the file
+  // goes (`got` of them), in one read: the memos of a run of records, which mostly lie
+  // together. In network mode under the memo-file lock.
+  std::optional<StepFailure> LoadMemoBlocks(int64_t first_block, std::span<uint8_t> out, size_t& got);
   // Network mode: re-reads NextBlock and the table header under both locks.
   std::optional<StepFailure> Refresh();
 

@@ -8,7 +8,9 @@
 #include "callog/screens/function_bar.h"
 #include "callog/screens/stored_call.h"
 #include "screen/step_boxes.h"
+#include "engine/memo_span.h"
 #include "engine/records.h"
+#include "engine/text.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
 
@@ -25,22 +27,36 @@ constexpr int32_t kRunRecords = 256;
 // the disk's queue instead of leaving it to work while the scan matches.
 constexpr int32_t kAheadPieceRecords = 8 * kRunRecords;
 constexpr int32_t kAheadWindowRecords = 64 * kRunRecords;
+// A memo find reads the memos of a run in one piece when they lie within this span,
+// as memos stored one call after another do; scattered ones are read one by one. The
+// piece reaches a few blocks past the last memo's first, where most memos end.
+constexpr int64_t kMostRunMemoBytes = 2 << 20;
+constexpr int64_t kBlocksPastTheLastMemo = 8;
 
 struct FindChoice {
   uint8_t letter;
   std::string_view prompt;  // at row 23, column 17
-  CallFieldIndex field;
+  CallFieldIndex field;     // kMemoField: the memo's text
+  std::string_view word;    // its name on the choice line
+  size_t letter_in_word;    // where the letter stands in it, shown highlighted
 };
 
 constexpr FindChoice kFindChoices[] = {
-    {'C', "Enter a NAME:", kCallerField},         {'O', "Enter a COMPANY:", kCompanyField},
-    {'E', "Enter an EQUIPMENT:", kHardwareField}, {'S', "Enter a SOFTWARE:", kSoftwareField},
-    {'P', "Enter a PROBLEM:", kProblemField},
+    {'C', "Enter a NAME:", kCallerField, "Caller", 0},
+    {'O', "Enter a COMPANY:", kCompanyField, "Company", 1},
+    {'E', "Enter an EQUIPMENT:", kHardwareField, "Equipment", 0},
+    {'S', "Enter a SOFTWARE:", kSoftwareField, "Software", 0},
+    {'P', "Enter a PROBLEM:", kProblemField, "Problem", 0},
+    {'M', "Enter a MEMO TEXT:", kMemoField, "Memo", 0},
+    {'R', "Enter a SERIAL NUMBER:", kSerialNoField, "Serial", 2},
+    {'B', "Enter a BY (operator):", kOriginField, "By", 0},
+    {'H', "Enter a PHONE:", kPhoneField, "Phone", 1},
+    {'D', "Enter a DATE (mm/dd/yy):", kStartDateField, "Date", 0},
 };
 
 // The place of a choice letter, in either case, in kFindChoices.
 std::optional<size_t> ChoiceIndex(uint8_t letter) {
-  // Only the ten plain letters: UpCaseChar makes a plain capital of some accented ones.
+  // Only the plain letters: UpCaseChar makes a plain capital of some accented ones.
   const uint8_t capital = letter < 128 ? UpCaseChar(letter) : 0;
   for (size_t i = 0; i < std::size(kFindChoices); ++i) {
     if (kFindChoices[i].letter == capital) return i;
@@ -52,13 +68,19 @@ const std::string kFindTitle =
     "\xF9"
     "FIND FUNCTION"
     "\xF9";
-constexpr std::string_view kChoicePrompt = "Choose (C)aller, C(O)mpany, (E)quipment, (S)oftware, or (P)roblem:";
-constexpr struct {
-  std::string_view text;
-  int column;
-} kChoiceLetters[] = {{"(C)", 10}, {"(O)", 21}, {"(E)", 31}, {"(S)", 44}, {"(P)", 59}};
+// Every choice by its name, its letter highlighted; the key is taken just after it.
+constexpr std::string_view kChoicePrompt = "Find: Caller Company Equipment Software Problem Memo Serial By Phone Date";
+constexpr int kChoiceColumn = 3;
+constexpr int kChoiceKeyColumn = kChoiceColumn + static_cast<int>(kChoicePrompt.size()) + 1;
 constexpr std::string_view kHitPrompt = "press <ANY KEY> for more, or <ENTER> for edit";
-constexpr std::string_view kFinished = "Finished, press a key to continue...";
+
+// "Finished: 3 calls found, press a key to continue...", or 1 call, or "No call".
+std::string FinishedLine(int64_t hits) {
+  const std::string found = hits == 0   ? "No call found"
+                            : hits == 1 ? "1 call found"
+                                        : std::to_string(hits) + " calls found";
+  return "Finished: " + found + ", press a key to continue...";
+}
 
 // Runs `before` just before every present of `screen` while it lives.
 class BeforePresentScope {
@@ -83,15 +105,18 @@ FindResult FindScreen::Run(bool parked) {
   FindResult result;
   for (;;) {
     screen.WriteAt(kFindTitle, 22, 31, kTitleBoxAttr);
-    screen.WriteAt(kChoicePrompt, 23, 3, p_.scheme.normal_attr);
-    for (const auto& letter : kChoiceLetters) screen.WriteAt(letter.text, 23, letter.column, p_.scheme.high_attr);
-    screen.Cursor().MoveTo(70, 23);
+    screen.WriteAt(kChoicePrompt, 23, kChoiceColumn, p_.scheme.normal_attr);
+    for (const FindChoice& c : kFindChoices) {
+      const size_t at = kChoicePrompt.find(c.word) + c.letter_in_word;
+      screen.WriteAt(kChoicePrompt.substr(at, 1), 23, kChoiceColumn + static_cast<int>(at), p_.scheme.high_attr);
+    }
+    screen.Cursor().MoveTo(kChoiceKeyColumn, 23);
     screen.Cursor().Half();
     const uint8_t ch = KeyChar(p_.clock.WaitKey(ClockFace{}));
     screen.Cursor().Off();
     const std::optional<size_t> choice = ChoiceIndex(ch);
     if (choice) result = FindByField(*choice, parked);
-    screen.WriteAt(" ", 23, 78, p_.scheme.normal_attr);
+    screen.WriteAt(" ", 23, kChoiceKeyColumn, p_.scheme.normal_attr);
     if (ch == kEscChar || choice) break;
   }
   p_.routines.ClearMessageRow();
@@ -138,9 +163,10 @@ bool FindScreen::ScanForHits(Scan& scan) {
     ShowCounters(scan);
   }
   if (end != HitEnd::kNext) return true;
-  screen.WriteAt(kFinished, 23, 3, p_.scheme.high_attr);
+  const std::string finished = FinishedLine(scan.hits);
+  screen.WriteAt(finished, 23, 3, p_.scheme.high_attr);
   p_.clock.WaitKey(ClockFace{});
-  screen.WriteAt(std::string(37, ' '), 23, 3, p_.scheme.high_attr);
+  screen.WriteAt(std::string(finished.size(), ' '), 23, 3, p_.scheme.high_attr);
   return false;
 }
 
@@ -151,15 +177,17 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
   if (!codec.DecodesEveryRecord()) return MatchRecords(scan, last);
   ExpectOlderRecords(scan, last);
   LoadedRun& run = scan.run;
+  scan.memos.clear();  // the last run's: a record matched alone reads its memo anew
   p_.store.LoadRun(last, scan.rec_no - last + 1, run);
   if (run.failure) return MatchRecords(scan, last);
+  if (scan.field == kMemoField) LoadRunMemos(scan);
   p_.toolkit.keyboard.PresentWhenDue();  // once a run: a clock read costs more than a record
   for (; scan.rec_no >= last; --scan.rec_no) {
     if (EscapeTyped()) return HitEnd::kStop;
     const std::span<const uint8_t> record = run.Record(scan.rec_no);
     if (DeletedState(record[0]) != 0) continue;  // deleted, or a byte that marks neither
     scan.counters = Counters{run.record_count, scan.rec_no};
-    if (!scan.match.FoundIn(codec.FieldBytes(record, scan.field))) continue;
+    if (!Matches(scan, codec.FieldBytes(record, scan.field))) continue;
     p_.store.TakeFromRun(run, scan.rec_no, scan.loaded);
     ShowCounters(scan);
     const HitEnd end = TakeHit(scan);
@@ -187,11 +215,61 @@ FindScreen::HitEnd FindScreen::MatchRecords(Scan& scan, int32_t last) {
     LoadForScreen(p_.store, p_.routines, scan.rec_no, scan.loaded);
     if (!scan.loaded.Live()) continue;  // unreadable, deleted or no record
     const std::string& value = scan.loaded.values[scan.field];
-    if (!scan.match.FoundIn(std::span(reinterpret_cast<const uint8_t*>(value.data()), value.size()))) continue;
+    if (!Matches(scan, std::span(reinterpret_cast<const uint8_t*>(value.data()), value.size()))) continue;
     const HitEnd end = TakeHit(scan);
     if (end != HitEnd::kNext) return end;
   }
   return HitEnd::kNext;
+}
+
+bool FindScreen::Matches(Scan& scan, std::span<const uint8_t> value) {
+  if (scan.field != kMemoField) return scan.match.FoundIn(value);
+  if (!scan.memos.empty()) {
+    const int64_t block = scan.memo_blocks[static_cast<size_t>(scan.rec_no - scan.run.first)];
+    const auto text = MemoTextIn(scan.memos, scan.memos_first_block, block, kMaxMemoText);
+    if (text) return scan.match.FoundInText(*text);
+  }
+  const std::string_view block_text(reinterpret_cast<const char*>(value.data()), value.size());
+  if (IsBlankMemoReference(block_text)) return false;  // a call without a memo
+  if (!scan.memo) scan.memo = std::make_unique<MemoBuffer>();
+  NoteMemoFailure(scan, p_.store.LoadMemo(block_text, *scan.memo));
+  const auto length = static_cast<size_t>(MemoTextLength(*scan.memo));
+  return scan.match.FoundInText(std::span<const uint8_t>(*scan.memo).first(length));
+}
+
+void FindScreen::LoadRunMemos(Scan& scan) {
+  const LoadedRun& run = scan.run;
+  const CallCodec& codec = p_.store.Codec();
+  scan.memo_blocks.assign(static_cast<size_t>(run.count), 0);
+  int64_t first = INT64_MAX;
+  int64_t last = 0;
+  for (int32_t i = 0; i < run.count; ++i) {
+    const std::span<const uint8_t> record = run.Record(run.first + i);
+    if (DeletedState(record[0]) != 0) continue;
+    const std::span<const uint8_t> field = codec.FieldBytes(record, kMemoField);
+    int32_t block = 0;
+    if (!BlockFromText(std::string_view(reinterpret_cast<const char*>(field.data()), field.size()), block)) continue;
+    if (block < 1) continue;
+    scan.memo_blocks[static_cast<size_t>(i)] = block;
+    first = std::min<int64_t>(first, block);
+    last = std::max<int64_t>(last, block);
+  }
+  if (last == 0) return;
+  const int64_t bytes = (last - first + kBlocksPastTheLastMemo) * kMemoBlockSize;
+  if (bytes > kMostRunMemoBytes) return;
+  scan.memos.resize(static_cast<size_t>(bytes));
+  size_t got = 0;
+  const std::optional<StepFailure> failure = p_.store.LoadMemoBlocks(first, scan.memos, got);
+  scan.memos.resize(failure ? 0 : got);
+  scan.memos_first_block = first;
+  NoteMemoFailure(scan, failure);
+}
+
+void FindScreen::NoteMemoFailure(Scan& scan, const std::optional<StepFailure>& failure) {
+  // Once a scan: a damaged memo file would otherwise stop it at every record.
+  if (!failure || scan.memo_failed) return;
+  ShowStepFailure(p_.routines, *failure);
+  scan.memo_failed = true;
 }
 
 bool FindScreen::EscapeTyped() {
@@ -208,6 +286,7 @@ void FindScreen::ShowCounters(Scan& scan) {
 }
 
 FindScreen::HitEnd FindScreen::TakeHit(Scan& scan) {
+  ++scan.hits;
   FoundCall hit{scan.loaded, false, false};
   hit.closed = IsClosedCall(hit.call.values);
   hit.call.values[kOriginField] = TrimRight(hit.call.values[kOriginField]);

@@ -1,6 +1,7 @@
 #pragma once
-// Find's match: the search text against the start of a field's bytes, both under the
-// same capital rules (UpCaseChar), the text upper-cased once for the whole scan.
+// Find's match: the search text against a field's bytes or a memo's text, both compared
+// by their plain capitals (PlainCapital: case and accents ignored), the text folded
+// once for the whole scan.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,14 +10,18 @@
 
 class FindTextMatch {
  public:
-  // Characters of a value that take part in the match.
+  // Characters of a field's value that take part in the match.
   static constexpr size_t kMatchedLength = 61;
 
   explicit FindTextMatch(std::string_view typed);  // the text as the operator typed it
   // The text anywhere in the first kMatchedLength bytes of `value`; trailing blanks
   // count, so a text ending in blanks can match them.
-  bool FoundIn(std::span<const uint8_t> value) const;
+  bool FoundIn(std::span<const uint8_t> value) const { return FoundInFirst(value, kMatchedLength); }
+  // The text anywhere in `text`, however long: a memo is searched whole.
+  bool FoundInText(std::span<const uint8_t> text) const { return FoundInFirst(text, text.size()); }
 
  private:
-  std::string upper_;
+  bool FoundInFirst(std::span<const uint8_t> value, size_t most) const;
+
+  std::string folded_;
 };

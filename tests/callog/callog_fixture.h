@@ -205,10 +205,10 @@ inline int32_t AddStoredCall(const DataDir& dir, const CallRecord& values, std::
   std::unique_ptr<TableHandle> table;
   std::unique_ptr<MemoHandle> memo;
   EXPECT_EQ(OpenTable(dir.Dbf(), 1, table), kOk);
-  EXPECT_EQ(OpenMemoFile(dir.Dbt(), 1, memo), kOk);
+  EXPECT_EQ(OpenMemoFile(dir.Dbt(), 1, memo, {kMemoBufferSize}), kOk);
   if (!table || !memo) return 0;
   std::vector<uint8_t> text(memo_text.begin(), memo_text.end());
-  text.resize(4096, 26);
+  text.resize(std::max<size_t>(4096, text.size() + 2), 26);
   std::string block_text;
   EXPECT_EQ(AppendMemo(*memo, text, block_text), kOk);
   RecordBuffer record(kCallRecordLength, ' ');

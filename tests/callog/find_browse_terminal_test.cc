@@ -64,7 +64,7 @@ TEST(FindBrowseTerminal, CallFoundBrowsedExportedAndPrinted) {
   // Found again by a piece of the caller's name, written to a text file and printed.
   const std::string text_file = dir.path() + "E2E-006.TXT";
   tmux.Keys("f");
-  ASSERT_TRUE(tmux.WaitForText("Choose (C)aller")) << tmux.Screen();
+  ASSERT_TRUE(tmux.WaitForText("Find: Caller Company")) << tmux.Screen();
   tmux.Keys("c");
   ASSERT_TRUE(tmux.WaitForText("Enter a NAME:")) << tmux.Screen();
   tmux.Text("findme");

@@ -84,8 +84,8 @@ TEST_P(FindMatches, AsTheUpperCasedValueCutTo61Characters) {
   const MatchCase& c = GetParam();
   DataDir dir;
   CallRecord call = SampleCall();
-  call[c.field] = c.value;
-  ASSERT_EQ(AddStoredCall(dir, call, "memo"), 1);
+  if (c.field != kMemoField) call[c.field] = c.value;
+  ASSERT_EQ(AddStoredCall(dir, call, c.field == kMemoField ? c.value : "memo"), 1);
   Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
   station.Open();
   station.Type(c.letter);
@@ -100,6 +100,12 @@ TEST_P(FindMatches, AsTheUpperCasedValueCutTo61Characters) {
 }
 
 const std::string k61 = std::string(55, 'x') + "ABCDEF";  // the 56th to the 61st character
+// A memo of many lines, the words searched for on its last.
+const std::string kLongMemo = [] {
+  std::string memo;
+  for (int line = 0; line < 40; ++line) memo += "line " + std::to_string(line) + " of the call\r\n";
+  return memo + "told them to reset the MODEM";
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindMatches,
@@ -115,7 +121,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 "M\x9A"
                                 "LLER",
                                 "c", "m\x81ller", true},
-                      MatchCase{"BlanksInsideMustMatch", kCallerField, "J. SMITHSON", "c", "j.smith", false}),
+                      MatchCase{"BlanksInsideMustMatch", kCallerField, "J. SMITHSON", "c", "j.smith", false},
+                      // The fields a caller names besides the first five.
+                      MatchCase{"MemoAnywhereInItsText", kMemoField, kLongMemo, "m", "reset the modem", true},
+                      MatchCase{"MemoTextNotThere", kMemoField, kLongMemo, "M", "printer", false},
+                      MatchCase{"CallWithoutAMemo", kMemoField, "", "m", " ", false},
+                      MatchCase{"MemoIsNotSearchedByProblem", kMemoField, kLongMemo, "p", "modem", false},
+                      MatchCase{"SerialNumber", kSerialNoField, "SN-4471-B", "r", "4471", true},
+                      MatchCase{"ByTheOperator", kOriginField, "JD", "b", "jd", true},
+                      MatchCase{"PhoneNumber", kPhoneField, "(555) 010-0134", "H", "0134", true},
+                      MatchCase{"StartDateAsTyped", kStartDateField, "03/08/94", "d", "03/08/94", true},
+                      MatchCase{"PartOfTheStartDate", kStartDateField, "03/08/94", "d", "/94", true},
+                      MatchCase{"OtherStartDate", kStartDateField, "03/08/94", "d", "03/09", false},
+                      // Accents are ignored on both sides, as case is.
+                      MatchCase{"PlainTextFindsAccentedValue", kProblemField,
+                                "probl\x8A"
+                                "me r\x82seau",
+                                "p", "PROBLEME RESEAU", true},
+                      MatchCase{"AccentedTextFindsPlainValue", kCallerField, "MULLER", "c", "m\x81ller", true},
+                      MatchCase{"AccentedCapitalFindsPlainValue", kCompanyField, "Cafe Nord", "o", "caf\x90", true},
+                      MatchCase{"TildeIgnored", kCallerField,
+                                "Pe\xA4"
+                                "a",
+                                "c", "PENA", true},
+                      MatchCase{"AccentsInTheMemo", kMemoField, "le mod\x8Am ne r\x82pond pas", "m", "modem ne repond",
+                                true},
+                      MatchCase{"OtherLetterStillDiffers", kCallerField, "M\x9ALLER", "c", "maller", false}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return info.param.name; });
 
 TEST_F(Find, EscAtAHitEndsTheScanWithoutFinished) {
@@ -333,16 +364,22 @@ TEST_F(Find, ChoicePromptWaitsForOneOfTheTenLettersOrEsc) {
             "\xF9"
             "FIND FUNCTION"
             "\xF9");
-  EXPECT_EQ(row23.substr(2, 66), "Choose (C)aller, C(O)mpany, (E)quipment, (S)oftware, or (P)roblem:");
+  const std::string_view choices = "Find: Caller Company Equipment Software Problem Memo Serial By Phone Date";
+  EXPECT_EQ(row23.substr(2, choices.size() + 1), std::string(choices) + " ");
   const platform::ScreenMemory& screen = station_.console.Presented();
   EXPECT_EQ(screen.At(22, 31).attr, 0x76);
   const ColourScheme& scheme = station_.program.Scheme();
-  EXPECT_EQ(screen.At(23, 3).attr, scheme.normal_attr);
-  for (int column : {10, 21, 31, 44, 59}) {
-    EXPECT_EQ(screen.At(23, column).attr, scheme.high_attr) << column;
-    EXPECT_EQ(screen.At(23, column + 2).attr, scheme.high_attr) << column;
+  // The letter that chooses each field is highlighted, and only that letter.
+  const std::string_view letters = "CoESPMrBhD";
+  std::string highlighted;
+  for (int column = 3; column < 3 + static_cast<int>(choices.size()); ++column) {
+    if (screen.At(23, column).attr == scheme.high_attr)
+      highlighted += row23[column - 1];
+    else
+      EXPECT_EQ(screen.At(23, column).attr, scheme.normal_attr) << column;
   }
-  EXPECT_EQ(station_.console.PresentedCursor().column, 70);
+  EXPECT_EQ(highlighted, letters);
+  EXPECT_EQ(station_.console.PresentedCursor().column, 3 + static_cast<int>(choices.size()) + 1);
 }
 
 // The dialogue ends without a scan: the key after it is not taken by "Finished...".
@@ -377,12 +414,94 @@ TEST_F(Find, SearchTextIsCutTo25Characters) {
   EXPECT_TRUE(station_.console.ScriptDone());
 }
 
+// A memo find reads the memos of a run of records together where they lie close, and
+// one by one where they do not; either way every memo is searched whole.
+struct MemoLayoutCase {
+  std::string name;
+  std::vector<std::string> memos;  // of calls 1, 2, ...
+  std::vector<int32_t> hits;       // newest first
+};
+void PrintTo(const MemoLayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class FindInMemos : public ::testing::TestWithParam<MemoLayoutCase> {};
+
+TEST_P(FindInMemos, FindsEveryMemoHoldingTheText) {
+  const MemoLayoutCase& c = GetParam();
+  DataDir dir;
+  for (size_t i = 0; i < c.memos.size(); ++i) {
+    ASSERT_EQ(AddStoredCall(dir, NumberedCall(static_cast<int>(i + 1)), c.memos[i]), static_cast<int32_t>(i + 1));
+  }
+  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir));
+  station.Open();
+  station.Type("m");
+  station.Type("Modem");
+  station.Key(kKeyEnter);
+  for (size_t i = 0; i <= c.hits.size(); ++i) {  // each hit printed, then on; then away from "Finished"
+    station.Wait(std::chrono::milliseconds(1));
+    station.Type(i < c.hits.size() ? "o " : " ");
+  }
+  station.program.Find().Run(false);
+  EXPECT_EQ(PrintedRecordNumbers(dir), c.hits);
+  EXPECT_TRUE(station.console.ScriptDone());
+  station.Close();
+}
+
+// 300 short memos (two runs), three of them with the word, and the newest memo, the last
+// in the file, longer than the piece read past its first block.
+MemoLayoutCase MemosTogether() {
+  MemoLayoutCase c{"Together", {}, {300, 299, 150, 3}};
+  for (int n = 1; n <= 300; ++n) c.memos.push_back(NumberedMemo(n) + (n == 3 || n == 150 || n == 299 ? " modem" : ""));
+  c.memos.back() = std::string(10'000, 'x') + " MODEM";
+  return c;
+}
+// Forty 60 KB memos between a run's first and last: too far apart to read in one piece.
+MemoLayoutCase MemosApart() {
+  MemoLayoutCase c{"Apart", {"modem in the first"}, {42, 20, 1}};
+  for (int n = 2; n <= 41; ++n) c.memos.push_back(std::string(60'000, 'y') + (n == 20 ? " mod\x8Am" : ""));
+  c.memos.push_back("the last modem");
+  return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FindInMemos, ::testing::Values(MemosTogether(), MemosApart()),
+                         [](const ::testing::TestParamInfo<MemoLayoutCase>& info) { return info.param.name; });
+
+// The finished line counts the calls the scan showed; deleted ones are not counted.
+TEST(FindFinished, SaysHowManyCallsMatched) {
+  const struct {
+    std::string text;
+    int hits;
+    std::string line;
+  } cases[] = {
+      {"nobody", 0, "Finished: No call found, press a key to continue..."},
+      {"caller 12", 1, "Finished: 1 call found, press a key to continue..."},
+      {"caller 1", 3, "Finished: 3 calls found, press a key to continue..."},  // 12, 10 and 1; 11 is deleted
+  };
+  DataDir dir;
+  StoreNumberedCalls(dir, 12, {11});
+  for (const auto& c : cases) {
+    Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5));
+    station.Open();
+    station.Type("c");
+    station.Type(c.text);
+    station.Key(kKeyEnter);
+    for (int i = 0; i <= c.hits; ++i) {  // on at every hit, then away from the line
+      station.Wait(std::chrono::milliseconds(1));
+      station.Type(" ");
+    }
+    const FindResult result = station.program.Find().Run(false);
+    EXPECT_EQ(station.Row(23).substr(2, c.line.size()), c.line) << c.text;
+    EXPECT_TRUE(station.console.ScriptDone()) << c.text;
+    EXPECT_EQ(result.last_rec_no, 0) << c.text;
+    station.Close();
+  }
+}
+
 TEST_F(Find, EmptyTableShowsFinishedAtOnce) {
   Open();
   Search("c", "anyone");
   WhenItWaits("k");
   const FindResult result = RunFind();
-  EXPECT_EQ(station_.Row(23).substr(2, 36), "Finished, press a key to continue...");
+  EXPECT_EQ(station_.Row(23).substr(2, 51), "Finished: No call found, press a key to continue...");
   EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_FALSE(result.chosen);
   EXPECT_EQ(result.last_rec_no, 0);
