@@ -12,4 +12,6 @@ void UnsignedLongToBytes(uint32_t value, std::span<uint8_t, 4> bytes) {
 
 int32_t LongFromBytes(std::span<const uint8_t, 4> bytes) { return static_cast<int32_t>(UnsignedLongFromBytes(bytes)); }
 
-void LongToBytes(int32_t value, std::span<uint8_t, 4> bytes) { UnsignedLongToBytes(static_cast<uint32_t>(value), bytes); }
+void LongToBytes(int32_t value, std::span<uint8_t, 4> bytes) {
+  UnsignedLongToBytes(static_cast<uint32_t>(value), bytes);
+}

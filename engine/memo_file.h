@@ -26,7 +26,7 @@ struct MemoOptions {
 
 struct MemoHandle {
   platform::File file;
-  int16_t status = 0;  // 519 until the open completes, 505 while open, 0 when closed
+  int16_t status = 0;      // 519 until the open completes, 505 while open, 0 when closed
   int64_t next_block = 0;  // block 0's four bytes, unsigned: 0 .. kLastMemoBlock
   uint8_t lock_state = 0;  // 1 = the memo file lock is held through this handle
   uint8_t share_mode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2

@@ -28,15 +28,18 @@ std::span<uint8_t> TextArea(const MemoHandle& memo, std::span<uint8_t> text) {
   return text.first(std::min(limit, text.size()));
 }
 
+// The n bytes the text and its first end byte take, the buffer left as it is.
+size_t TextLength(std::span<const uint8_t> area) {
+  size_t n = 1;
+  while (n < area.size() && area[n - 1] != 0 && area[n - 1] != kMemoEnd) ++n;
+  return n;
+}
+
 // Counts the n bytes the text and its first end byte take, and puts that end byte
 // into the caller's buffer where a 0 or the end of the area stood.
 size_t ScanText(std::span<uint8_t> area) {
-  size_t n = 1;
-  size_t at = 0;
-  while (n < area.size() && area[at] != 0 && area[at] != kMemoEnd) {
-    ++n;
-    ++at;
-  }
+  const size_t n = TextLength(area);
+  const size_t at = n - 1;
   if (area[at] == 0) area[at] = kMemoEnd;
   if (n >= area.size()) area[at] = kMemoEnd;
   return n;
@@ -134,9 +137,10 @@ DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& bloc
   if (area.empty()) return kBufferTooSmall;
   DbStatus status = ReadMemoHeader(memo);
   if (status != kOk) return status;
-  // The length is known only after the scan, which may change the buffer: bound it first.
+  // Bounded by the text's own length, counted before the scan changes the buffer: a
+  // refused append leaves the caller's buffer as it was.
   int64_t block = 0;
-  if ((status = FreeBlock(memo, area.size(), block)) != kOk) return status;
+  if ((status = FreeBlock(memo, TextLength(area), block)) != kOk) return status;
   status = SeekTo(memo.file, BlockOffset(block));
   if (status != kOk) return status;
   const size_t n = ScanText(area);

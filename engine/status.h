@@ -16,13 +16,11 @@
 //  519  a memo operation on a handle whose open did not complete; CloseMemoFile of none.
 //  526  InsertRecord or RemoveRecord at a position outside 1..RecordCount.
 //  530  OpenTable: record length 0; a record count negative (2^31 or more), more than
-//       one ahead of the whole records in the file, or below them (record_count.h); header length past the end of the file;
-//       more than 127 field descriptors; fields (1 + the sum of their widths) longer
-//       than the record; header length shorter than 32 + 32 x fields, so records would
-//       overlap the directory. RefreshTableHeader: the header on disk changed the header
-//       or record length, or holds such a count (the header copy is kept).
-//       The status's detail() names both numbers of a count. CreateTable: more than 127 fields
-//       or a record longer than 65535 bytes.
+//       one ahead of the whole records in the file, or below them (record_count.h); header length past the end of the
+//       file; more than 127 field descriptors; fields (1 + the sum of their widths) longer than the record; header
+//       length shorter than 32 + 32 x fields, so records would overlap the directory. RefreshTableHeader: the header on
+//       disk changed the header or record length, or holds such a count (the header copy is kept). The status's
+//       detail() names both numbers of a count. CreateTable: more than 127 fields or a record longer than 65535 bytes.
 //  531  AppendMemo: NextBlock 0, or past the file's last block + 1 by more than the
 //       longest memo. ReadMemo, RewriteMemo: a reference to block 0;
 //       RewriteMemo: a reference at or past the end of the file.
@@ -58,7 +56,7 @@ constexpr DbStatusCode kBufferTooSmall = 532;  // a caller's record buffer short
 // Where the format itself ends (a sound file that can take no more):
 constexpr DbStatusCode kMemoFull = 533;   // NextBlock would pass 2^32 - 1
 constexpr DbStatusCode kTableFull = 534;  // the record count would pass 2^31 - 1
-constexpr DbStatusCode kLockHeld = 540;        // held by another program, or the lock call failed
+constexpr DbStatusCode kLockHeld = 540;   // held by another program, or the lock call failed
 constexpr DbStatusCode kLockAlreadyHeld = 541;
 constexpr DbStatusCode kLockTestWhileHeld = 544;
 constexpr DbStatusCode kUnlockWithoutLock = 545;

@@ -454,7 +454,7 @@ TEST_F(DamagedFilesTest, MemoReferencesPastTheFileOrItsLimitsAreHandledSafely) {
       {"2147483647", kOk, kDamagedMemo},
       {"4294967295", kOk, kDamagedMemo},
       {"4294967296", kFieldNotFound, kFieldNotFound},  // no block NextBlock could name
-      {"        99", kOk, kDamagedMemo},  // nothing to rewrite past the end
+      {"        99", kOk, kDamagedMemo},               // nothing to rewrite past the end
   };
   for (const auto& c : cases) {
     std::array<uint8_t, 4> text = {'n', 'e', 'w', 26};
