@@ -261,31 +261,31 @@ int main() {
   std::error_code error;
   fs::create_directories(root, error);
   std::vector<std::pair<int64_t, Row>> rows;
+  bool failures = false;
   for (const int64_t calls : sizes) {
     const std::optional<fs::path> dir = SizeDirectory(root, calls);
     if (!dir) continue;
     std::vector<double> finds, ends, homes, stores, packs;
-    bool failed = false;
-    for (int k = 0; k < repeats && !failed; ++k) {
+    for (int k = 0; k < repeats; ++k) {
       const auto find = TimeFind(*dir);
       const auto browse = TimeBrowse(*dir);
       const auto store = TimeStore(*dir);
       const auto pack = TimePack(*dir);
-      failed = !find || !browse || !store || !pack;
-      if (failed) break;
-      finds.push_back(*find);
-      ends.push_back(browse->first);
-      homes.push_back(browse->second);
-      stores.push_back(*store);
-      packs.push_back(*pack);
+      // A row that fails is said and left out of the medians; the others go on.
+      if (!find || !browse || !store || !pack) {
+        std::fprintf(stderr, "scale_bench: %s%s%s%sfailed on %s\n", find ? "" : "the find ", browse ? "" : "browse ",
+                     store ? "" : "the store ", pack ? "" : "the pack ", dir->c_str());
+        failures = true;
+      }
+      if (find) finds.push_back(*find);
+      if (browse) ends.push_back(browse->first);
+      if (browse) homes.push_back(browse->second);
+      if (store) stores.push_back(*store);
+      if (pack) packs.push_back(*pack);
       std::printf("  %lld calls, run %d: find %.1f ms, End %.2f ms, Home %.2f ms, store %.2f ms, pack %.2f s\n",
-                  static_cast<long long>(calls), k + 1, *find * 1e3, browse->first * 1e3, browse->second * 1e3,
-                  *store * 1e3, *pack);
+                  static_cast<long long>(calls), k + 1, find.value_or(0) * 1e3, browse ? browse->first * 1e3 : 0,
+                  browse ? browse->second * 1e3 : 0, store.value_or(0) * 1e3, pack.value_or(0));
       std::fflush(stdout);
-    }
-    if (failed) {
-      std::fprintf(stderr, "scale_bench: a find, browse, store or pack failed on %s\n", dir->c_str());
-      return 1;
     }
     rows.push_back({calls, Row{Median(finds), Median(ends), Median(homes), Median(stores), Median(packs)}});
   }
@@ -299,6 +299,6 @@ int main() {
                 row.find * 1e3 / millions, row.end * 1e3, row.home * 1e3, row.store * 1e3, row.pack,
                 row.pack / millions);
   }
-  std::printf("directories kept under %s\n", root.c_str());
-  return 0;
+  std::printf("directories kept under %s (0: the row failed)\n", root.c_str());
+  return failures ? 1 : 0;
 }
