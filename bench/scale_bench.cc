@@ -6,7 +6,7 @@
 // its median printed, with its cost per million calls, so that linear growth shows as
 // an even per-million figure (find, pack) and a flat time (browse, store):
 //   find       a find without a hit through the program's find screen, every record
-//              from the newest down
+//              from the newest down, the page cache warm (an untimed find before it)
 //   browse     End then Home through the program's browse screen, each key's time
 //   store      one network-mode store of a new call, with its flushes
 //   pack       d3pack's pass (in-process, no terminal) over the whole directory
@@ -122,7 +122,9 @@ double SecondsOf(Clock::time_point start) { return std::chrono::duration<double>
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
+  if (values.empty()) return 0;
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 std::optional<double> TimeFind(const fs::path& dir) {
@@ -267,6 +269,9 @@ int main() {
     if (!dir) continue;
     std::vector<double> finds, ends, homes, stores, packs;
     for (int k = 0; k < repeats; ++k) {
+      // The pack before has left the table's pages out of the cache: a find first
+      // reads them in, untimed, so that the find timed is a warm one.
+      (void)TimeFind(*dir);
       const auto find = TimeFind(*dir);
       const auto browse = TimeBrowse(*dir);
       const auto store = TimeStore(*dir);
