@@ -137,7 +137,7 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
   std::copy_n(record.begin(), record_length, WindowRecord(table, rec_no).begin());
   if (rec_no > table.record_count) {
     table.window_count = std::max(table.window_count, rec_no - table.window_first + 1);
-    table.window_last = table.window_first + table.window_count - 1;
+    table.window_last = table.window_first + (table.window_count - 1);  // no overflow at the last record number
   }
   table.buffer_dirty = true;
 
