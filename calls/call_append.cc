@@ -11,6 +11,9 @@ LockedWrite AppendLocked(CallFilePair& files, const CallEntry& entry, RecordBuff
   result.failure = {StoreStep::kAppendMemo, kOk};
   StepFailure& failure = result.failure;
   if (files.Files().network) failure.status = RefreshTableHeader(table);
+  // A full table is refused before its memo is written: the store leaves nothing behind.
+  if (failure.status == kOk && (failure.status = RoomForRecord(table)) != kOk) failure.step = StoreStep::kAppendRecord;
+  if (failure.status != kOk) return result;
   const int32_t rec_no = table.record_count + 1;
   std::vector<uint8_t> before;  // what the new record's place holds: the table's end
   if (failure.status == kOk && RecordImageFits(table)) failure.status = ReadRecordPlace(table, rec_no, before);

@@ -38,7 +38,7 @@ inline constexpr int kStoreStepCount = static_cast<int>(StoreStep::kStoresStoppe
 // The NextBlock a memo append refused (StoreStep::kNextBlock) and where it lies.
 struct NextBlockDamage {
   std::string memo_path;
-  int32_t next_block = 0;
+  int64_t next_block = 0;
   int64_t blocks = 0;  // the memo file's blocks, the last one perhaps in part
   bool BelowFirstBlock() const { return next_block < 1; }
   bool operator==(const NextBlockDamage&) const = default;

@@ -73,7 +73,7 @@ void NameMemoDamage(CallFilePair& files, StepFailure& failure) {
   int64_t size = 0;
   if (platform::FileSize(memo->file, size) != 0) return;
   const int64_t blocks = (size + kMemoBlockSize - 1) / kMemoBlockSize;
-  const int32_t next = memo->next_block;
+  const int64_t next = memo->next_block;
   if (next >= 1 && next <= blocks) return;  // a memo that would pass the file limit: the code says it
   failure.step = StoreStep::kNextBlock;
   failure.damage = {files.Files().memo_path, next, blocks};

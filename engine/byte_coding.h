@@ -1,6 +1,6 @@
 #pragma once
 // Little-endian values in file bytes: 16-bit words, and the signed 32-bit values the
-// table header and memo block 0 hold.
+// table header holds, and the unsigned NextBlock of memo block 0.
 #include <cstdint>
 #include <span>
 
@@ -15,3 +15,7 @@ inline void WordToBytes(uint16_t value, std::span<uint8_t, 2> bytes) {
 
 int32_t LongFromBytes(std::span<const uint8_t, 4> bytes);
 void LongToBytes(int32_t value, std::span<uint8_t, 4> bytes);
+
+// The same four bytes unsigned, as NextBlock holds them: up to 2^32 - 1 blocks.
+uint32_t UnsignedLongFromBytes(std::span<const uint8_t, 4> bytes);
+void UnsignedLongToBytes(uint32_t value, std::span<uint8_t, 4> bytes);

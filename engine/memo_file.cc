@@ -19,7 +19,7 @@ DbStatus ReadBlockZero(MemoHandle& memo) {
   if (platform::LargestFreeBlock() < static_cast<size_t>(kMemoBlockSize)) return kNoMemory;
   std::vector<uint8_t> block(kMemoBlockSize);
   const DbStatus status = ReadAt(memo.file, 0, block);
-  if (status == kOk) memo.next_block = LongFromBytes(std::span<const uint8_t>(block).first<4>());
+  if (status == kOk) memo.next_block = UnsignedLongFromBytes(std::span<const uint8_t>(block).first<4>());
   return status;
 }
 
@@ -82,7 +82,7 @@ DbStatus WriteMemoHeader(MemoHandle& memo) {
   if (status != kOk) return status;
   // NextBlock only: the rest of block 0 (the pack's stamp, another tool's header) stays.
   std::array<uint8_t, 4> next_block{};
-  LongToBytes(memo.next_block, next_block);
+  UnsignedLongToBytes(static_cast<uint32_t>(memo.next_block), next_block);
   return WriteFrom(memo.file, next_block);
 }
 

@@ -14,6 +14,9 @@
 constexpr int kMemoBlockSize = 512;
 constexpr int kBlockTextWidth = 10;
 constexpr uint8_t kMemoEnd = 26;
+// The highest block number NextBlock's four bytes hold: the memo file is full when a
+// memo would take NextBlock past it.
+constexpr int64_t kLastMemoBlock = UINT32_MAX;
 
 // How a memo file is opened; kept in the handle for every later call on it.
 struct MemoOptions {
@@ -23,8 +26,8 @@ struct MemoOptions {
 
 struct MemoHandle {
   platform::File file;
-  int16_t status = 0;  // 519 until the open completes, 505 while open, 0 when closed
-  int32_t next_block = 0;
+  int16_t status = 0;      // 519 until the open completes, 505 while open, 0 when closed
+  int64_t next_block = 0;  // block 0's four bytes, unsigned: 0 .. kLastMemoBlock
   uint8_t lock_state = 0;  // 1 = the memo file lock is held through this handle
   uint8_t share_mode = 0;  // 1 for open mode 0, 32 for mode 1, 64 for mode 2
   std::string name;        // for RefreshMemoFile's reopen

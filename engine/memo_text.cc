@@ -12,16 +12,12 @@ namespace {
 // The first read of a memo: most end within it.
 constexpr size_t kFirstReadPiece = 4096;
 
-// Block numbers whose file offset b * 512 stays within the DOS file limit of 2^31 - 1.
-constexpr int64_t kMaxMemoBlock = INT32_MAX / kMemoBlockSize;
+int64_t BlockOffset(int64_t block) { return block * kMemoBlockSize; }
 
-int64_t BlockOffset(int32_t block) { return static_cast<int64_t>(block) * kMemoBlockSize; }
-
-// Block 0 holds NextBlock and is never a memo; a block beyond the file limit is no
-// block this engine could have written.
-DbStatus MemoReference(std::string_view block_text, int32_t& block) {
+// Block 0 holds NextBlock and is never a memo.
+DbStatus MemoReference(std::string_view block_text, int64_t& block) {
   if (!BlockFromText(block_text, block)) return kFieldNotFound;
-  if (block < 1 || block > kMaxMemoBlock) return kDamagedMemo;
+  if (block < 1) return kDamagedMemo;
   return kOk;
 }
 
@@ -32,15 +28,18 @@ std::span<uint8_t> TextArea(const MemoHandle& memo, std::span<uint8_t> text) {
   return text.first(std::min(limit, text.size()));
 }
 
+// The n bytes the text and its first end byte take, the buffer left as it is.
+size_t TextLength(std::span<const uint8_t> area) {
+  size_t n = 1;
+  while (n < area.size() && area[n - 1] != 0 && area[n - 1] != kMemoEnd) ++n;
+  return n;
+}
+
 // Counts the n bytes the text and its first end byte take, and puts that end byte
 // into the caller's buffer where a 0 or the end of the area stood.
 size_t ScanText(std::span<uint8_t> area) {
-  size_t n = 1;
-  size_t at = 0;
-  while (n < area.size() && area[at] != 0 && area[at] != kMemoEnd) {
-    ++n;
-    ++at;
-  }
+  const size_t n = TextLength(area);
+  const size_t at = n - 1;
   if (area[at] == 0) area[at] = kMemoEnd;
   if (n >= area.size()) area[at] = kMemoEnd;
   return n;
@@ -86,8 +85,10 @@ int64_t LongestMemoBlocks(const MemoHandle& memo) {
 // was written and its header was not: the memo then goes after the file's end, so it overwrites no other memo. A file's
 // last byte alone in its block is no memo's text (a fresh file's end byte, or the second end byte of a memo whose text
 // and first end byte fill its blocks).
-DbStatus FreeBlock(MemoHandle& memo, size_t n, int32_t& block) {
-  if (memo.next_block < 1 || memo.next_block > kMaxMemoBlock) return kDamagedMemo;
+// NextBlock names at most 2^32 - 1: a memo that would take it further finds the memo file
+// full, refused before anything is written.
+DbStatus FreeBlock(MemoHandle& memo, size_t n, int64_t& block) {
+  if (memo.next_block < 1) return kDamagedMemo;
   int64_t size = 0;
   const DbStatus status = platform::FileSize(memo.file, size);
   if (status != kOk) return status;
@@ -96,8 +97,8 @@ DbStatus FreeBlock(MemoHandle& memo, size_t n, int32_t& block) {
   const int64_t blocks_in_use = (size - 1 + kMemoBlockSize - 1) / kMemoBlockSize;
   const int64_t start = std::max<int64_t>(memo.next_block, blocks_in_use);
   const int64_t after = start + static_cast<int64_t>(n / kMemoBlockSize) + 1;
-  if (after > kMaxMemoBlock + 1) return kDamagedMemo;
-  block = static_cast<int32_t>(start);
+  if (after > kLastMemoBlock) return kMemoFull;
+  block = start;
   return kOk;
 }
 
@@ -111,7 +112,7 @@ size_t MemoEndBytes(size_t text_length, MemoPlace place) {
 DbStatus ReadMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {
   if (memo.options.max_memo_size < 3) return kNoMemory;
   if (memo.status == kMemoNotOpen) return kMemoNotOpen;
-  int32_t block = 0;
+  int64_t block = 0;
   DbStatus status = MemoReference(block_text, block);
   if (status != kOk) return status;
   const std::span<uint8_t> area = TextArea(memo, text);
@@ -136,22 +137,23 @@ DbStatus AppendMemo(MemoHandle& memo, std::span<uint8_t> text, std::string& bloc
   if (area.empty()) return kBufferTooSmall;
   DbStatus status = ReadMemoHeader(memo);
   if (status != kOk) return status;
-  // The length is known only after the scan, which may change the buffer: bound it first.
-  int32_t block = 0;
-  if ((status = FreeBlock(memo, area.size(), block)) != kOk) return status;
+  // Bounded by the text's own length, counted before the scan changes the buffer: a
+  // refused append leaves the caller's buffer as it was.
+  int64_t block = 0;
+  if ((status = FreeBlock(memo, TextLength(area), block)) != kOk) return status;
   status = SeekTo(memo.file, BlockOffset(block));
   if (status != kOk) return status;
   const size_t n = ScanText(area);
   status = WriteText(memo.file, area, n, MemoPlace::kAppended);
   if (status != kOk) return status;
   block_text = BlockTextOf(block);
-  memo.next_block = block + static_cast<int32_t>(n / kMemoBlockSize) + 1;
+  memo.next_block = block + static_cast<int64_t>(n / kMemoBlockSize) + 1;
   return WriteMemoHeader(memo);
 }
 
 DbStatus RewriteMemo(MemoHandle& memo, std::span<uint8_t> text, std::string_view block_text) {
   if (memo.status == kMemoNotOpen) return kMemoNotOpen;
-  int32_t block = 0;
+  int64_t block = 0;
   DbStatus status = MemoReference(TrimText(block_text, 'L'), block);
   if (status != kOk) return status;
   const std::span<uint8_t> area = TextArea(memo, text);

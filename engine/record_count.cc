@@ -30,8 +30,8 @@ bool LooksWhole(std::span<const uint8_t> record) {
   return std::none_of(record.begin(), record.end(), [](uint8_t b) { return b == 0 || b == kEndOfFileMark; });
 }
 
-// The most records a table may count: those that end within the file limit.
-int64_t MostRecords(const TableHandle& table) { return (kMaxTableBytes - table.HeaderLength()) / table.RecordLength(); }
+// The most records a table may count: as many as record numbers reach.
+int64_t MostRecords() { return kMaxRecords; }
 
 // The record lengths from `from` on, up to `most`, through the last whole one: 0 when
 // none is whole. A slot that is not whole before a whole one counts too, so that a
@@ -86,8 +86,8 @@ DbStatus TakeRecordCount(TableHandle& table, std::array<uint8_t, kHeaderSize>& h
   DbStatus status = platform::FileSize(table.file, size);
   if (status != kOk) return status;
   const int32_t counted = LongFromBytes(CountBytes(header));
-  const int64_t most = MostRecords(table);
-  // Whole record lengths in the file, as far as the file limit reaches.
+  const int64_t most = MostRecords();
+  // Whole record lengths in the file, as far as record numbers reach.
   const int64_t lengths = std::min(std::max<int64_t>(size - table.HeaderLength(), 0) / table.RecordLength(), most);
 
   if (counted < 0 || counted > lengths) {

@@ -84,7 +84,7 @@ DbStatus ReadBlockZeroImage(MemoHandle& memo, int32_t& image_rec_no) {
   const DbStatus status = ReadAt(memo.file, 0, block);
   if (status != kOk) return status;
   const std::span<const uint8_t> bytes(block);
-  memo.next_block = LongFromBytes(bytes.first<4>());
+  memo.next_block = UnsignedLongFromBytes(bytes.first<4>());
   if (std::equal(kImageMark.begin(), kImageMark.end(), block.begin() + kMarkOffset)) {
     image_rec_no = LongFromBytes(bytes.subspan<kRecNoOffset, 4>());
   }
@@ -108,7 +108,7 @@ DbStatus WriteRecordImage(MemoHandle& memo, const TableHandle& table, int32_t re
   const std::span<uint8_t> bytes(block);
   DbStatus status = ReadAt(memo.file, 0, bytes.first<kMarkOffset>());
   if (status != kOk) return status;
-  LongToBytes(memo.next_block, bytes.first<4>());
+  UnsignedLongToBytes(static_cast<uint32_t>(memo.next_block), bytes.first<4>());
   std::copy(kImageMark.begin(), kImageMark.end(), block.begin() + kMarkOffset);
   LongToBytes(rec_no, bytes.subspan<kRecNoOffset, 4>());
   WordToBytes(static_cast<uint16_t>(length), bytes.subspan<kLengthOffset, 2>());
@@ -138,7 +138,6 @@ DbStatus RepairTornRecord(TableHandle& table, MemoHandle& memo, bool& repaired, 
   if (Hash(image) != HashAt(bytes, kImageHashOffset)) return kOk;
 
   const int64_t position = RecordPosition(table, rec_no);
-  if (position + static_cast<int64_t>(length) > kMaxTableBytes) return kOk;
   std::vector<uint8_t> place;
   if ((status = ReadRecordPlace(table, rec_no, place)) != kOk) return status;
   place = Padded(place, length);

@@ -44,7 +44,7 @@ DbStatus SetupWindow(TableHandle& table) {
 
   if (table.record_count < table.window_capacity) table.window_count = table.record_count;
   const DbStatus status = ReadAt(table.file, table.HeaderLength(), WindowRecords(table, table.window_count));
-  table.window_last = table.window_first + table.window_count - 1;
+  table.window_last = table.window_first + (table.window_count - 1);
   if (status != kOk) {
     table.buffer.clear();
     table.buffer.shrink_to_fit();
@@ -77,7 +77,7 @@ DbStatus LoadWindowAt(TableHandle& table, int32_t rec_no) {
   const DbStatus status = FillWindow(table, rec_no);
   if (status == kOk) {
     table.window_first = rec_no;
-    table.window_last = table.window_first + table.window_count - 1;
+    table.window_last = table.window_first + (table.window_count - 1);  // no overflow at the last record number
   }
   return status;
 }

@@ -6,14 +6,6 @@
 #include "engine/status.h"
 #include "engine/table.h"
 
-// The DOS file limit: records that would end beyond it belong to a damaged header.
-constexpr int64_t kMaxTableBytes = INT32_MAX;
-
-// A record count is believable when it is not negative and its records end within the limit.
-inline bool CountFitsLimit(int32_t count, uint16_t header_length, uint16_t record_length) {
-  return count >= 0 && header_length + static_cast<int64_t>(count) * record_length <= kMaxTableBytes;
-}
-
 inline int64_t RecordPosition(const TableHandle& table, int32_t rec_no) {
   return static_cast<int64_t>(table.HeaderLength()) +
          (static_cast<int64_t>(rec_no) - 1) * static_cast<int64_t>(table.RecordLength());

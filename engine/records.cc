@@ -27,7 +27,8 @@ DbStatus ReadThroughWindow(TableHandle& table, int32_t rec_no, RecordBuffer& out
   if (rec_no < 1 || rec_no > table.record_count) {
     DbStatus status = kOk;
     if (table.buffer_dirty) status = FlushWindow(table, table.window_first);
-    table.window_first = table.record_count + 1;  // the count stays below 2^31 - 1: checked at open
+    // Past the last record; a full table's count has no number after it.
+    table.window_first = table.record_count < kMaxRecords ? table.record_count + 1 : kMaxRecords;
     table.window_count = 0;
     if (copy_out) out.assign(record_length, 0);
     return status != kOk ? status : DbStatus(kRecordOutOfRange);
@@ -73,6 +74,7 @@ DbStatus AppendRecord(TableHandle& table, const RecordBuffer& record) {
   if (table.status != kHandleOpen) return kTableNotOpen;
   const size_t record_length = table.RecordLength();
   if (record.size() < record_length) return kBufferTooSmall;  // before anything moves
+  if (DbStatus room = RoomForRecord(table); room != kOk) return room;
   const int32_t new_count = table.record_count + 1;
   // The record and the end marks after it go in one write: written apart, the marks
   // could reach the disk alone and leave a hole of zeros where the record belongs.
@@ -119,9 +121,6 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
   if (rec_no < 1 || rec_no > static_cast<int64_t>(table.record_count) + 1) return kRecordOutOfRange;
   const size_t record_length = table.RecordLength();
   if (record.size() < record_length) return kBufferTooSmall;
-  if (RecordPosition(table, rec_no) + static_cast<int64_t>(record_length) > kMaxTableBytes) {
-    return kRecordOutOfRange;
-  }
 
   // Bring in the window for the record without copying anything out. A record of the
   // table that fits the window but is not in it (the count grew on a refresh, or a
@@ -138,7 +137,7 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
   std::copy_n(record.begin(), record_length, WindowRecord(table, rec_no).begin());
   if (rec_no > table.record_count) {
     table.window_count = std::max(table.window_count, rec_no - table.window_first + 1);
-    table.window_last = table.window_first + table.window_count - 1;
+    table.window_last = table.window_first + (table.window_count - 1);  // no overflow at the last record number
   }
   table.buffer_dirty = true;
 
@@ -163,12 +162,17 @@ DbStatus PutRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& recor
 
 }  // namespace
 
+DbStatus RoomForRecord(const TableHandle& table) {
+  return table.record_count < kMaxRecords ? DbStatus(kOk) : DbStatus(kTableFull);
+}
+
 DbStatus InsertRecord(TableHandle& table, int32_t position, const RecordBuffer& record) {
   if (position == kAppendAtEnd) return AppendRecord(table, record);
   if (table.status != kHandleOpen) return kTableNotOpen;
   if (position < 1 || position > table.record_count) return kPositionOutOfRange;
   const size_t record_length = table.RecordLength();
   if (record.size() < record_length) return kBufferTooSmall;  // before anything moves
+  if (DbStatus room = RoomForRecord(table); room != kOk) return room;
   if (platform::LargestFreeBlock() < record_length) return kNoMemory;
 
   RecordBuffer moving(record_length);

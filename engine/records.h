@@ -11,6 +11,8 @@
 using RecordBuffer = std::vector<uint8_t>;
 
 constexpr int32_t kAppendAtEnd = -1;  // InsertRecord position that appends
+// Record numbers are signed 32-bit: a table that counts this many takes no more.
+constexpr int32_t kMaxRecords = INT32_MAX;
 constexpr uint8_t kEndOfFileMark = 26;
 
 // A record's deletion byte as ReadRecord answers it: 0 a blank, 1 "*", -1 anything else.
@@ -24,7 +26,10 @@ int16_t DeletedState(uint8_t deletion_byte);
 // A record shorter than the record length is refused with kBufferTooSmall.
 [[nodiscard]] DbStatus WriteRecord(TableHandle& table, int32_t rec_no, const RecordBuffer& record);
 // AppendAtEnd appends (five end-of-file bytes follow, header rewritten); 1..RecordCount inserts before.
-// A short record is refused with kBufferTooSmall before anything moves.
+// A short record is refused with kBufferTooSmall, a full table with kTableFull, before anything moves.
 [[nodiscard]] DbStatus InsertRecord(TableHandle& table, int32_t position, const RecordBuffer& record);
+// kTableFull when the table counts kMaxRecords records: an append or insert would pass them.
+// A store asks before it writes anything (its memo goes first).
+[[nodiscard]] DbStatus RoomForRecord(const TableHandle& table);
 // Later records move down; one end-of-file byte follows the new last record and the file is cut there.
 [[nodiscard]] DbStatus RemoveRecord(TableHandle& table, int32_t rec_no);

@@ -7,30 +7,28 @@
 //   -1  a lock operation on a file opened in mode 0; nothing was called.
 //  501  OpenTable: the low three bits of the version byte are not 3.
 //  502  ReadRecord of a number outside 1..RecordCount (zeroed buffer, Deleted -1);
-//       WriteRecord outside 1..RecordCount + 1, or a record that would end past 2^31 - 1.
+//       WriteRecord outside 1..RecordCount + 1.
 //  506  an operation on a table whose Status is not 505 (CloseTable also stores it).
 //  514  the largest free heap block is smaller than what the operation must allocate;
 //       ReadMemo with a memo size bound (MemoOptions) below 3.
 //  515  FindField, GetFieldText, PutFieldText: no such field. ReadMemo, RewriteMemo: the
-//       memo reference is blank or not a whole number of digits (or above 2^31 - 1).
+//       memo reference is blank or not a whole number of digits (or above 2^32 - 1).
 //  519  a memo operation on a handle whose open did not complete; CloseMemoFile of none.
 //  526  InsertRecord or RemoveRecord at a position outside 1..RecordCount.
-//  530  OpenTable: record length 0; a record count negative, more than one ahead of the
-//       whole records in the file (also one whose records would end past 2^31 - 1
-//       bytes), or below them (record_count.h); header length past the end of the file;
-//       more than 127 field descriptors; fields (1 + the sum of their widths) longer
-//       than the record; header length shorter than 32 + 32 x fields, so records would
-//       overlap the directory. RefreshTableHeader: the header on disk changed the header
-//       or record length, or holds such a count (the header copy is kept).
-//       The status's detail() names both numbers of a count. CreateTable: more than 127 fields
-//       or a record longer than 65535 bytes.
-//  531  AppendMemo: NextBlock below 1, past the file's last block + 1, or so large that
-//       NextBlock x 512 (or the blocks the text takes after it) pass 2^31 - 1.
-//       ReadMemo, RewriteMemo: a reference to block 0 or above (2^31 - 1) / 512;
+//  530  OpenTable: record length 0; a record count negative (2^31 or more), more than
+//       one ahead of the whole records in the file, or below them (record_count.h); header length past the end of the
+//       file; more than 127 field descriptors; fields (1 + the sum of their widths) longer than the record; header
+//       length shorter than 32 + 32 x fields, so records would overlap the directory. RefreshTableHeader: the header on
+//       disk changed the header or record length, or holds such a count (the header copy is kept). The status's
+//       detail() names both numbers of a count. CreateTable: more than 127 fields or a record longer than 65535 bytes.
+//  531  AppendMemo: NextBlock 0, or past the file's last block + 1 by more than the
+//       longest memo. ReadMemo, RewriteMemo: a reference to block 0;
 //       RewriteMemo: a reference at or past the end of the file.
 //  532  WriteRecord or InsertRecord with a record buffer shorter than the record length;
 //       GetFieldText or PutFieldText with a buffer that ends inside the field;
 //       AppendMemo or RewriteMemo with an empty text area.
+//  533  AppendMemo: the memo would take NextBlock past 2^32 - 1; nothing written.
+//  534  InsertRecord (also an append) into a table of 2^31 - 1 records; nothing written.
 //  540-547  the lock answers (locks.h): 540 held elsewhere or the system call failed.
 //  other    the file step's DOS or I/O number (below); 31 for an I/O error or a
 //           negative seek, 101 also for a full disk.
@@ -55,7 +53,10 @@ constexpr DbStatusCode kPositionOutOfRange = 526;  // insert or removal position
 constexpr DbStatusCode kDamagedTable = 530;    // header or field directory inconsistent with itself or the file
 constexpr DbStatusCode kDamagedMemo = 531;     // NextBlock negative or past any sane memo file
 constexpr DbStatusCode kBufferTooSmall = 532;  // a caller's record buffer shorter than the record length
-constexpr DbStatusCode kLockHeld = 540;        // held by another program, or the lock call failed
+// Where the format itself ends (a sound file that can take no more):
+constexpr DbStatusCode kMemoFull = 533;   // NextBlock would pass 2^32 - 1
+constexpr DbStatusCode kTableFull = 534;  // the record count would pass 2^31 - 1
+constexpr DbStatusCode kLockHeld = 540;   // held by another program, or the lock call failed
 constexpr DbStatusCode kLockAlreadyHeld = 541;
 constexpr DbStatusCode kLockTestWhileHeld = 544;
 constexpr DbStatusCode kUnlockWithoutLock = 545;

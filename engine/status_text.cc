@@ -19,6 +19,8 @@ std::string_view Meaning(DbStatusCode status) {
     case kDamagedTable: return "damaged table header or field directory";
     case kDamagedMemo: return "damaged memo file or memo reference";
     case kBufferTooSmall: return "record buffer shorter than the record";
+    case kMemoFull: return "the memo file is full";
+    case kTableFull: return "the table is full";
     case kLockHeld: return "locked by another program";
     case kLockAlreadyHeld: return "lock already held";
     case kLockTestWhileHeld: return "lock tested while held";

@@ -47,15 +47,15 @@ std::string TrimText(std::string_view text, char mode) {
   }
 }
 
-std::string BlockTextOf(int32_t block) {
+std::string BlockTextOf(int64_t block) {
   std::string digits = std::to_string(block);
   if (digits.size() >= static_cast<size_t>(kBlockTextWidth)) return digits;
   return std::string(kBlockTextWidth - digits.size(), ' ') + digits;
 }
 
 // Blanks on either side are skipped (some writers left-align the number); the rest
-// must be digits only, at most 2^31 - 1.
-bool BlockFromText(std::string_view block_text, int32_t& block) {
+// must be digits only, at most the last block NextBlock can name.
+bool BlockFromText(std::string_view block_text, int64_t& block) {
   const size_t first = block_text.find_first_not_of(' ');
   const size_t last = block_text.find_last_not_of(' ');
   if (first == std::string_view::npos) return false;
@@ -66,7 +66,14 @@ bool BlockFromText(std::string_view block_text, int32_t& block) {
     if (c < '0' || c > '9') return false;
     value = value * 10 + (c - '0');
   }
-  if (value > INT32_MAX) return false;
+  if (value > kLastMemoBlock) return false;
+  block = value;
+  return true;
+}
+
+bool BlockFromText(std::string_view block_text, int32_t& block) {
+  int64_t value = 0;
+  if (!BlockFromText(block_text, value) || value > INT32_MAX) return false;
   block = static_cast<int32_t>(value);
   return true;
 }

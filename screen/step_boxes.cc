@@ -56,6 +56,9 @@ std::string NextBlockNote(const NextBlockDamage& damage) {
 
 std::string StepBoxText(const StepFailure& failure) {
   if (failure.step == StoreStep::kNextBlock) return NextBlockBox(failure.damage);
+  // Where the file format ends the files are sound: the box says so rather than the step.
+  if (failure.status == kMemoFull) return " Not Stored: the memo file is full! ";
+  if (failure.status == kTableFull) return " Not Stored: the table is full! ";
   return std::string(kStepBoxes[static_cast<int>(failure.step)].text);
 }
 

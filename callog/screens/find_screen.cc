@@ -247,12 +247,12 @@ void FindScreen::LoadRunMemos(Scan& scan) {
     const std::span<const uint8_t> record = run.Record(run.first + i);
     if (DeletedState(record[0]) != 0) continue;
     const std::span<const uint8_t> field = codec.FieldBytes(record, kMemoField);
-    int32_t block = 0;
+    int64_t block = 0;
     if (!BlockFromText(std::string_view(reinterpret_cast<const char*>(field.data()), field.size()), block)) continue;
     if (block < 1) continue;
     scan.memo_blocks[static_cast<size_t>(i)] = block;
-    first = std::min<int64_t>(first, block);
-    last = std::max<int64_t>(last, block);
+    first = std::min(first, block);
+    last = std::max(last, block);
   }
   if (last == 0) return;
   const int64_t bytes = (last - first + kBlocksPastTheLastMemo) * kMemoBlockSize;

@@ -448,9 +448,13 @@ TEST_F(DamagedFilesTest, MemoReferencesPastTheFileOrItsLimitsAreHandledSafely) {
     DbStatus read, rewrite;
   } cases[] = {
       {"         0", kDamagedMemo, kDamagedMemo},
-      {"   4194304", kDamagedMemo, kDamagedMemo},  // 4194304 x 512 = 2^31
-      {"2147483647", kDamagedMemo, kDamagedMemo},
-      {"        99", kOk, kDamagedMemo},  // nothing to rewrite past the end
+      // Block numbers reach as far as NextBlock's four bytes: past this small file's end
+      // a reference reads as an empty memo and has nothing to rewrite.
+      {"   4194304", kOk, kDamagedMemo},  // 4194304 x 512 = 2^31
+      {"2147483647", kOk, kDamagedMemo},
+      {"4294967295", kOk, kDamagedMemo},
+      {"4294967296", kFieldNotFound, kFieldNotFound},  // no block NextBlock could name
+      {"        99", kOk, kDamagedMemo},               // nothing to rewrite past the end
   };
   for (const auto& c : cases) {
     std::array<uint8_t, 4> text = {'n', 'e', 'w', 26};

@@ -402,6 +402,40 @@ TEST(MemoTextTest, BlockTextIsTenRightAlignedDigits) {
   }
 }
 
+// NextBlock's four bytes are unsigned: block numbers go on to 2^32 - 1, in the memo
+// field's ten characters, in the handle, and back to block 0 unchanged.
+TEST_F(MemoTest, BlockNumbersReachAsFarAsNextBlocksFourBytes) {
+  const struct {
+    std::string_view text;
+    bool whole;  // taken as a block number
+    int64_t block;
+  } cases[] = {
+      {"   4194304", true, 4194304}, {"2147483648", true, 2147483648}, {"4294967295", true, 4294967295},
+      {"4294967296", false, 0},      {"9999999999", false, 0},
+  };
+  for (const auto& c : cases) {
+    int64_t block = 0;
+    EXPECT_EQ(BlockFromText(c.text, block), c.whole) << c.text;
+    if (c.whole) {
+      EXPECT_EQ(block, c.block) << c.text;
+      EXPECT_EQ(BlockTextOf(block), c.text);
+    }
+    int32_t narrow = 0;  // the 32-bit callers still stop at 2^31 - 1
+    EXPECT_EQ(BlockFromText(c.text, narrow), c.whole && c.block <= INT32_MAX) << c.text;
+  }
+
+  for (const uint32_t next_block : {uint32_t{0x80000000}, uint32_t{0xFFFFFFFF}}) {
+    Bytes file = ReadBytes(path_);
+    UnsignedLongToBytes(next_block, std::span<uint8_t, 4>(file.data(), 4));
+    WriteBytes(path_, file);
+    auto memo = OpenMemo(path_, 1);
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->next_block, int64_t{next_block});
+    ASSERT_EQ(WriteMemoHeader(*memo), kOk);
+    EXPECT_EQ(static_cast<uint32_t>(NextBlockOnDisk()), next_block);
+  }
+}
+
 TEST(MemoTextTest, LongsAreLittleEndianAndSigned) {
   std::array<uint8_t, 4> bytes{};
   LongToBytes(-2, bytes);

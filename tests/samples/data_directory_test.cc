@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -293,9 +294,24 @@ TEST(D3initDirectory, FailedStepReportsItsStatusAndLeavesNoFiles) {
     platform::FileOp op;
     int nth;
   };
-  const Case cases[] = {{platform::FileOp::kWrite, 1},  {platform::FileOp::kWrite, 2},  {platform::FileOp::kWrite, 3},
-                        {platform::FileOp::kWrite, 40}, {platform::FileOp::kWrite, 41}, {platform::FileOp::kFlush, 1},
-                        {platform::FileOp::kFlush, 2}};
+  // Every write and every flush a directory of 20 calls takes, each failing in turn.
+  std::vector<Case> cases;
+  {
+    ScratchDirectory dir;
+    platform::FileEnv env;
+    std::map<platform::FileOp, int> counted;
+    env.fault_hook = [&](platform::FileOp op, const std::string&) -> platform::IoStatus {
+      ++counted[op];
+      return 0;
+    };
+    DataDirectoryOptions options = FixedDay(20);
+    options.env = &env;
+    ASSERT_TRUE(MakeDataDirectory(dir.Path().string(), options).Ok());
+    for (const platform::FileOp op : {platform::FileOp::kWrite, platform::FileOp::kFlush}) {
+      ASSERT_GE(counted[op], 2);
+      for (int nth = 1; nth <= counted[op]; ++nth) cases.push_back({op, nth});
+    }
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE("failing operation " + std::to_string(static_cast<int>(c.op)) + " #" + std::to_string(c.nth));
     ScratchDirectory dir;
@@ -312,6 +328,48 @@ TEST(D3initDirectory, FailedStepReportsItsStatusAndLeavesNoFiles) {
     EXPECT_NE(result.message.find("engine status 101"), std::string::npos) << result.message;
     EXPECT_FALSE(platform::FileExists(dir / "D3.DBF"));
     EXPECT_FALSE(platform::FileExists(dir / "D3.DBT"));
+  }
+}
+
+// Before writing, the room the files will take is checked against the file system's:
+// too little is refused with both figures and nothing made, not even the directory.
+TEST(D3initDirectory, TooLittleFreeSpaceIsRefusedBeforeAnythingIsMade) {
+  ScratchDirectory dir;
+  const std::string target = dir / "new";
+  const struct {
+    int64_t calls;
+    int64_t free_bytes;  // -1: as much as BytesNeeded says
+    bool made;
+  } cases[] = {{20, 1000, false}, {20, -1, true}, {0, 0, true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(target);
+    DataDirectoryOptions options = FixedDay(c.calls);
+    const int64_t needed = BytesNeeded(options);
+    options.free_bytes = [&](const std::string&) { return c.free_bytes < 0 ? needed : c.free_bytes; };
+    const DataDirectoryResult result = MakeDataDirectory(target, options);
+    EXPECT_EQ(result.Ok(), c.made) << c.calls << " calls: " << result.message;
+    EXPECT_EQ(std::filesystem::exists(target), c.made) << c.calls;
+    if (!c.made) {
+      EXPECT_EQ(result.outcome, DataDirectoryOutcome::kRefused);
+      EXPECT_EQ(result.message,
+                target + ": 20 calls need about " + GigabytesText(needed) + " free, the file system has 0.0 GB free");
+    }
+  }
+  EXPECT_EQ(GigabytesText(12'960'000'000), "13.0 GB");
+  EXPECT_EQ(GigabytesText(5'240'000'000), "5.2 GB");
+}
+
+// The estimate is never below what the files take, and not far above it.
+TEST(D3initDirectory, BytesNeededCoversTheFilesMade) {
+  for (const int64_t calls : {1, 137, 5000}) {
+    ScratchDirectory dir;
+    const DataDirectoryOptions options = FixedDay(calls, 10, 7);
+    MakeOrFail(dir, options);
+    const int64_t made =
+        static_cast<int64_t>(std::filesystem::file_size(dir / "D3.DBF") + std::filesystem::file_size(dir / "D3.DBT"));
+    const int64_t needed = BytesNeeded(options);
+    EXPECT_GE(needed, made) << calls;
+    EXPECT_LE(needed, made + made / 20 + (int64_t{2} << 20)) << calls;
   }
 }
 
