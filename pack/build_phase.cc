@@ -11,6 +11,7 @@
 #include "engine/records.h"
 #include "engine/status.h"
 #include "engine/text.h"
+#include "pack/memo_reference.h"
 #include "pack/pack_stamp.h"
 #include "pack/pack_texts.h"
 #include "pack/shell_report.h"
@@ -137,8 +138,8 @@ PackOutcome PairBuilder::CopyOwnMemo(int32_t rec_no, std::span<uint8_t> field, P
   // start at (0, or past the end of D3.DBT), has no memo to copy: the record is
   // kept with a blank one, and the shell is told which.
   std::string copy_reference;
-  int32_t block = 0;
-  if (BlockFromText(reference, block)) {
+  uint32_t block = 0;
+  if (BlockOfReference(reference, block)) {
     const DbStatus status = memo_copier_.Copy(block, copy_reference);
     if (status != kOk && status != kDamagedMemo) return Failed(PackStep::kMemoCopy, status);
   }
