@@ -8,11 +8,10 @@
 #include "pack/memo_reference.h"
 
 namespace {
-constexpr size_t kWindowBytes = 4 * 1024 * 1024;      // mapped at a time: the resident set stays flat
+constexpr size_t kWindowBytes = 1024 * 1024;          // the old file read at a time
 constexpr size_t kReadBytes = 256 * 1024;             // memos read by themselves held at most
 constexpr size_t kFirstPiece = 4096;                  // a memo read by itself reads no more at first
-constexpr size_t kWriteBytes = 2 * 1024 * 1024;       // a gathered write goes out at about this size
-constexpr size_t kMostPieces = 1024;                  // or with this many pieces
+constexpr size_t kMostPieces = 1024;                  // a gathered write goes out with this many pieces at most
 constexpr int64_t kWritebackBytes = 8 * 1024 * 1024;  // the disk asked to write in spans this long
 
 constexpr std::array<uint8_t, 2> kEndPair = {kMemoEnd, kMemoEnd};
@@ -43,7 +42,9 @@ DbStatus MemoCopier::Start(MemoHandle& source, MemoHandle& target) {
 DbStatus MemoCopier::Start(MemoHandle& source, MemoHandle& target, uint32_t first_block) {
   source_ = &source;
   target_ = &target;
-  window_.Unmap();
+  window_.assign(kWindowBytes, 0);
+  window_start_ = 0;
+  window_length_ = 0;
   read_.clear();
   read_.reserve(kReadBytes + kReadBytes);
   pieces_.clear();
@@ -67,8 +68,8 @@ DbStatus MemoCopier::Copy(uint32_t block, std::string& block_text) {
   // on; one behind it or far ahead is read by itself.
   int64_t offset = BlockOffset(block);
   int64_t text_length = 0;
-  const bool moving_on = window_.Bytes().empty() ||
-                         (offset >= window_.Offset() && offset < window_.End() + static_cast<int64_t>(kWindowBytes));
+  const bool moving_on =
+      window_length_ == 0 || (offset >= window_start_ && offset < WindowEnd() + static_cast<int64_t>(kWindowBytes));
   status = moving_on ? ScanText(offset, text_length) : ReadText(offset, text_length);
   if (status != kOk) return status;
 
@@ -80,13 +81,11 @@ DbStatus MemoCopier::Copy(uint32_t block, std::string& block_text) {
   block_text = ReferenceOfBlock(static_cast<uint32_t>(next_block_));
   // The blocks are counted by the text and its first end byte, as the engine's append counts them.
   next_block_ += blocks;
-  if (queued_bytes_ >= kWriteBytes || pieces_.size() >= kMostPieces) return WriteQueued();
   return kOk;
 }
 
 DbStatus MemoCopier::Finish() {
   DbStatus status = WriteQueued();
-  window_.Unmap();
   // NextBlock only: the rest of block 0 (the pack's stamp) stays.
   std::array<uint8_t, 4> next_block{};
   for (size_t i = 0; i < next_block.size(); ++i) next_block[i] = static_cast<uint8_t>(next_block_ >> (8 * i));
@@ -104,9 +103,10 @@ DbStatus MemoCopier::ScanText(int64_t& offset, int64_t& text_length) {
       if (status != kOk) return status;
       if (!InWindow(offset)) return kOk;  // the file ends here
     }
-    const std::span<const uint8_t> bytes = window_.Bytes().subspan(static_cast<size_t>(offset - window_.Offset()));
+    const size_t at = static_cast<size_t>(offset - window_start_);
+    const std::span<const uint8_t> bytes = Window().subspan(at);
     const size_t length = TextLength(bytes);
-    const DbStatus status = Queue(From::kWindow, static_cast<size_t>(offset - window_.Offset()), length);
+    const DbStatus status = Queue(From::kWindow, at, length);
     if (status != kOk) return status;
     text_length += static_cast<int64_t>(length);
     offset += static_cast<int64_t>(length);
@@ -140,22 +140,30 @@ DbStatus MemoCopier::ReadText(int64_t& offset, int64_t& text_length) {
 }
 
 DbStatus MemoCopier::MoveWindow(int64_t offset) {
-  // The queued pieces may lie in the window: out they go before it moves.
-  const DbStatus status = WriteQueued();
+  // The queued pieces may lie in the window: out they go before it is read over.
+  DbStatus status = WriteQueued();
   if (status != kOk) return status;
-  return platform::MapForReading(source_->file, offset, kWindowBytes, window_);
+  // The old file is deleted once the pack is done: its pages are let go as the pass
+  // leaves them rather than all at once at the end.
+  platform::DropCachedPages(source_->file, window_start_, static_cast<int64_t>(window_length_));
+  window_start_ = offset;
+  window_length_ = 0;
+  status = platform::SeekFile(source_->file, offset);
+  if (status == kOk) status = platform::ReadUpTo(source_->file, window_, window_length_);
+  if (status != kOk) window_length_ = 0;
+  return status;
 }
 
 bool MemoCopier::WindowHolds(int64_t offset, std::span<const uint8_t> expected) const {
-  if (!InWindow(offset) || offset + static_cast<int64_t>(expected.size()) > window_.End()) return false;
-  return std::equal(expected.begin(), expected.end(), window_.Bytes().begin() + (offset - window_.Offset()));
+  if (!InWindow(offset) || offset + static_cast<int64_t>(expected.size()) > WindowEnd()) return false;
+  return std::equal(expected.begin(), expected.end(), Window().begin() + (offset - window_start_));
 }
 
 DbStatus MemoCopier::QueueGap(size_t length) {
   // Zeros after the last piece taken from the window go with it: a run of memos stays one piece.
   if (!pieces_.empty() && pieces_.back().from == From::kWindow) {
     const size_t at = pieces_.back().offset + pieces_.back().length;
-    if (at + length <= window_.Bytes().size() && AllZero(window_.Bytes().subspan(at, length))) {
+    if (at + length <= window_length_ && AllZero(Window().subspan(at, length))) {
       return Queue(From::kWindow, at, length);
     }
   }
@@ -169,7 +177,7 @@ DbStatus MemoCopier::QueueGap(size_t length) {
 
 DbStatus MemoCopier::QueueEndBytes(int64_t after_text) {
   if (WindowHolds(after_text, kEndPair)) {
-    return Queue(From::kWindow, static_cast<size_t>(after_text - window_.Offset()), kEndPair.size());
+    return Queue(From::kWindow, static_cast<size_t>(after_text - window_start_), kEndPair.size());
   }
   return Queue(From::kEndBytes, 0, kEndPair.size());
 }
@@ -185,9 +193,7 @@ DbStatus MemoCopier::Queue(From from, size_t offset, size_t length) {
     }
   }
   pieces_.push_back({from, offset, length});
-  // A text read in pieces through the window or read by itself can come in many.
-  if (pieces_.size() > 4 * kMostPieces) return WriteQueued();
-  return kOk;
+  return pieces_.size() >= kMostPieces ? WriteQueued() : DbStatus(kOk);
 }
 
 DbStatus MemoCopier::WriteQueued() {
@@ -195,7 +201,7 @@ DbStatus MemoCopier::WriteQueued() {
   spans_.clear();
   for (const Piece& piece : pieces_) {
     switch (piece.from) {
-      case From::kWindow: spans_.push_back(window_.Bytes().subspan(piece.offset, piece.length)); break;
+      case From::kWindow: spans_.push_back(Window().subspan(piece.offset, piece.length)); break;
       case From::kRead: spans_.push_back(std::span<const uint8_t>(read_).subspan(piece.offset, piece.length)); break;
       case From::kZeros: spans_.push_back(std::span(kZeros).first(piece.length)); break;
       case From::kEndBytes: spans_.push_back(kEndPair); break;

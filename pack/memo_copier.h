@@ -6,13 +6,13 @@
 // end byte; what lies between two memos reads as zeros. Block 0 of the new file gets
 // NextBlock at the end.
 //
-// The old file is mapped a window at a time and read in place. Where its bytes are
-// already what the new file gets (a text, its two end bytes, the zeros up to the next
-// block, and the next memo copied starting there), the new file takes them straight
-// from the mapping: a run of such memos is one piece of a gathered write, copied once,
-// by the system. Other bytes (end bytes that were overwritten, a gap that is not
-// zeros) are given from the copier's own; a memo elsewhere in the old file, behind the
-// window or far ahead of it, is read by itself.
+// The old file is read a window at a time, and the new file written straight from the
+// window in gathered writes: where the old bytes are already what the new file gets
+// (a text, its two end bytes, the zeros up to the next block, and the next memo copied
+// starting there), a run of such memos is one piece of the write. Other bytes (end
+// bytes that were overwritten, a gap that is not zeros) are given from the copier's
+// own; a memo elsewhere in the old file, behind the window or far ahead of it, is read
+// by itself. Memory stays flat: one window, one buffer of memos read by themselves.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -22,7 +22,6 @@
 #include "engine/memo_file.h"
 #include "engine/status.h"
 #include "platform/files.h"
-#include "platform/mapped_range.h"
 
 class MemoCopier {
  public:
@@ -51,7 +50,9 @@ class MemoCopier {
   // The text from `offset` read by itself, piece by piece.
   [[nodiscard]] DbStatus ReadText(int64_t& offset, int64_t& text_length);
   [[nodiscard]] DbStatus MoveWindow(int64_t offset);
-  bool InWindow(int64_t offset) const { return offset >= window_.Offset() && offset < window_.End(); }
+  int64_t WindowEnd() const { return window_start_ + static_cast<int64_t>(window_length_); }
+  bool InWindow(int64_t offset) const { return offset >= window_start_ && offset < WindowEnd(); }
+  std::span<const uint8_t> Window() const { return std::span(window_).first(window_length_); }
   // The window's bytes from `offset`, when they are all there and equal `expected`.
   bool WindowHolds(int64_t offset, std::span<const uint8_t> expected) const;
   [[nodiscard]] DbStatus QueueGap(size_t length);
@@ -62,7 +63,9 @@ class MemoCopier {
   MemoHandle* source_ = nullptr;
   MemoHandle* target_ = nullptr;
   int64_t source_size_ = 0;
-  platform::MappedRange window_;
+  std::vector<uint8_t> window_;
+  int64_t window_start_ = 0;  // the old file's offset of window_[0]
+  size_t window_length_ = 0;
   std::vector<uint8_t> read_;  // the bytes of memos read by themselves, until written
   std::vector<Piece> pieces_;
   std::vector<std::span<const uint8_t>> spans_;  // pieces_ as the write takes them
