@@ -149,10 +149,13 @@ PackOutcome PairBuilder::CopyOwnMemo(int32_t rec_no, std::span<uint8_t> field, P
   }
 
   // As PutFieldText puts a value: the field blanked, then at most its width copied in.
-  const std::string before(reference);
   const size_t copied = std::min(copy_reference.size(), field.size());
+  const auto rest = field.begin() + static_cast<std::ptrdiff_t>(copied);
+  const bool same =
+      std::equal(copy_reference.begin(), copy_reference.begin() + static_cast<std::ptrdiff_t>(copied), field.begin()) &&
+      std::all_of(rest, field.end(), [](uint8_t c) { return c == ' '; });
+  if (!same) pass.table_changed = true;
   std::fill(std::copy_n(copy_reference.begin(), copied, field.begin()), field.end(), uint8_t{' '});
-  if (!std::equal(before.begin(), before.end(), field.begin())) pass.table_changed = true;
   return {};
 }
 

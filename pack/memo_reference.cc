@@ -19,6 +19,12 @@ bool BlockOfReference(std::string_view reference, uint32_t& block) {
 }
 
 std::string ReferenceOfBlock(uint32_t block) {
-  const std::string digits = std::to_string(block);
-  return std::string(static_cast<size_t>(kBlockTextWidth) - digits.size(), ' ') + digits;
+  // Digits from the right, blanks before them: one string, no joining (once per call packed).
+  std::string reference(static_cast<size_t>(kBlockTextWidth), ' ');
+  size_t at = reference.size();
+  do {
+    reference[--at] = static_cast<char>('0' + block % 10);
+    block /= 10;
+  } while (block > 0);
+  return reference;
 }
