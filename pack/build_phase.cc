@@ -1,7 +1,7 @@
 // Both old files are streamed (RecordReader, MemoCopier) rather than read a record
 // and a memo at a time through the record store and appended memo by memo: that
 // costs several system calls per call, about seven times the cost of copying both
-// files and flushing the copies, where streaming stays within three times.
+// files and flushing the copies, where streaming comes within a quarter of it.
 #include "pack/build_phase.h"
 
 #include <algorithm>
