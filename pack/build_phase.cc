@@ -28,7 +28,7 @@ int64_t BlocksIn(int64_t memo_size) { return (memo_size + kMemoBlockSize - 1) / 
 // What a store's memo append refuses: a NextBlock below 1, or past the file's blocks,
 // the one a whole-block memo leaves unwritten and the longest memo (the hole a header
 // kept without its text leaves).
-bool NextBlockDamaged(int32_t next_block, int64_t memo_size) {
+bool NextBlockDamaged(int64_t next_block, int64_t memo_size) {
   const int64_t longest_memo = (kMemoBufferSize - 1) / kMemoBlockSize + 1;
   return next_block < 1 || next_block > BlocksIn(memo_size) + 1 + longest_memo;
 }
@@ -54,7 +54,7 @@ BuildResult PairBuilder::Build() {
     return result;
   }
   // The new memo file counts its own blocks, whatever the old one's header says.
-  const int32_t next_block = store_.MemoFile()->next_block;
+  const int64_t next_block = store_.MemoFile()->next_block;
   if (NextBlockDamaged(next_block, old_memo_size)) {
     result.repairs.push_back(NextBlockRepairLine(paths_.Of(kMemoName), next_block, BlocksIn(old_memo_size)));
   }

@@ -36,7 +36,7 @@ bool AllZero(std::span<const uint8_t> bytes) {
 }  // namespace
 
 DbStatus MemoCopier::Start(MemoHandle& source, MemoHandle& target) {
-  return Start(source, target, static_cast<uint32_t>(std::max(target.next_block, 1)));
+  return Start(source, target, target.next_block < 1 ? 1 : static_cast<uint32_t>(target.next_block));
 }
 
 DbStatus MemoCopier::Start(MemoHandle& source, MemoHandle& target, uint32_t first_block) {
