@@ -143,9 +143,6 @@ DbStatus MemoCopier::MoveWindow(int64_t offset) {
   // The queued pieces may lie in the window: out they go before it is read over.
   DbStatus status = WriteQueued();
   if (status != kOk) return status;
-  // The old file is deleted once the pack is done: its pages are let go as the pass
-  // leaves them rather than all at once at the end.
-  platform::DropCachedPages(source_->file, window_start_, static_cast<int64_t>(window_length_));
   window_start_ = offset;
   window_length_ = 0;
   status = platform::SeekFile(source_->file, offset);

@@ -32,9 +32,6 @@ DbStatus RecordReader::Next(std::span<uint8_t>& record) {
       chunk_.clear();
       return status;
     }
-    // The pack reads each record once and deletes the old table after: its pages are
-    // let go as the pass leaves them rather than all at once at the end.
-    platform::DropCachedPages(table_->file, offset, static_cast<int64_t>(chunk_.size()));
     next_ += static_cast<int32_t>(records);
   }
   record = std::span<uint8_t>(chunk_).subspan(at_, record_length_);

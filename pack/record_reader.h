@@ -1,8 +1,7 @@
 #pragma once
 // The records of an open table read in order, in large sequential reads: a few
 // system calls per megabyte instead of one per record. It holds one chunk of
-// records at a time, whatever the size of the table, and lets the system drop the
-// pages of those it has read.
+// records at a time, whatever the size of the table.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -295,10 +295,6 @@ void AdviseSequential(File& file) {
   if (file.IsOpen()) (void)::posix_fadvise(file.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
-void DropCachedPages(File& file, int64_t offset, int64_t length) {
-  if (file.IsOpen() && length > 0) (void)::posix_fadvise(file.Descriptor(), offset, length, POSIX_FADV_DONTNEED);
-}
-
 IoStatus RenameFile(const std::string& from, const std::string& to, const FileEnv* env) {
   if (IoStatus fault = AskHook(EnvOr(env), FileOp::kRename, from)) return fault;
   if (::rename(from.c_str(), to.c_str()) != 0) return OpenError(errno, from);

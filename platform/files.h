@@ -134,9 +134,6 @@ IoStatus FlushFile(File& file);                     // to stable storage (fsync)
 void StartWriteback(File& file, int64_t offset, int64_t length);
 // Tells the system the file is about to be read from start to end (more read-ahead).
 void AdviseSequential(File& file);
-// Tells the system the cached pages of `length` bytes from `offset` will not be read
-// again: it drops those it can. A hint only, like StartWriteback.
-void DropCachedPages(File& file, int64_t offset, int64_t length);
 // Replaces `to` atomically.
 IoStatus RenameFile(const std::string& from, const std::string& to, const FileEnv* env = nullptr);
 IoStatus DeleteFile(const std::string& path, const FileEnv* env = nullptr);
