@@ -6,7 +6,8 @@
 // Pack and floor take turns within every round, so that load from elsewhere on the
 // machine falls on both alike; the medians of the rounds are compared. After the runs
 // one row per size prints the ratio pack / (cp + sync) (target: within 1.25x), with the
-// pack's peak resident memory (it should not grow with the table).
+// pack's peak resident memory (it should not grow with the table) and, for reference, what
+// deleting a cached pair costs (`rm` of the floor's copies: the pack deletes the old pair).
 // BENCH_SIZES chooses the table sizes (default 10000,100000,1000000). A table is made
 // once and kept for later runs, and needs about 1.3 KB of disk per call three times
 // over (the table, the pack's copy and the floor's copy): 4 GB at 1,000,000 calls.
@@ -49,8 +50,9 @@ constexpr const char* kCallFiles[] = {"D3.DBF", "D3.DBT"};
 struct Figures {
   std::vector<double> pack_seconds;
   std::vector<double> copy_seconds;
-  long peak_kib = 0;  // the pack's peak resident set
-  long base_kib = 0;  // resident set before it
+  std::vector<double> delete_seconds;  // `rm` of both copies, cached and flushed, as the pack leaves the old pair
+  long peak_kib = 0;                   // the pack's peak resident set
+  long base_kib = 0;                   // resident set before it
 };
 std::map<int64_t, Figures> figures;  // by table size
 
@@ -137,6 +139,11 @@ bool TimeCopyAndSync(const fs::path& source, const fs::path& copy, Figures& figu
   const auto start = std::chrono::steady_clock::now();
   const bool copied = std::system(command.c_str()) == 0;
   figure.copy_seconds.push_back(SecondsSince(start));
+  // Not part of the floor: what deleting a pair costs the system once it is cached, a
+  // cost the pack has (it deletes the old pair) and cp has not.
+  const auto deleting = std::chrono::steady_clock::now();
+  for (const char* name : kCallFiles) fs::remove(copy / name);
+  figure.delete_seconds.push_back(SecondsSince(deleting));
   return copied;
 }
 
@@ -203,9 +210,10 @@ int main(int argc, char** argv) {
     const double ratio = pack / copy;
     std::printf(
         "%10lld calls (%d%% deleted): pack %.3f s, cp + sync %.3f s, ratio %.2f (target %.2f: %s); "
-        "peak resident %.1f MiB (%.1f MiB before the pack)\n",
+        "peak resident %.1f MiB (%.1f MiB before the pack); deleting a cached pair %.3f s\n",
         static_cast<long long>(calls), kDeletedPercent, pack, copy, ratio, kTargetRatio,
-        ratio <= kTargetRatio ? "met" : "MISSED", figure.peak_kib / 1024.0, figure.base_kib / 1024.0);
+        ratio <= kTargetRatio ? "met" : "MISSED", figure.peak_kib / 1024.0, figure.base_kib / 1024.0,
+        Median(figure.delete_seconds));
   }
   return 0;
 }
