@@ -89,7 +89,7 @@ DbStatus MemoCopier::Finish() {
   // NextBlock only: the rest of block 0 (the pack's stamp) stays.
   std::array<uint8_t, 4> next_block{};
   for (size_t i = 0; i < next_block.size(); ++i) next_block[i] = static_cast<uint8_t>(next_block_ >> (8 * i));
-  if (next_block_ <= INT32_MAX) target_->next_block = static_cast<int32_t>(next_block_);
+  if (next_block_ <= INT32_MAX) target_->next_block = static_cast<decltype(target_->next_block)>(next_block_);
   if (status == kOk) status = platform::SeekFile(target_->file, 0);
   if (status == kOk) status = platform::WriteAll(target_->file, next_block);
   if (status == kOk) status = FlushMemoFile(*target_);
