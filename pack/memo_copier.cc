@@ -8,11 +8,11 @@
 #include "pack/memo_reference.h"
 
 namespace {
-constexpr size_t kWindowBytes = 1024 * 1024;          // the old file read at a time
-constexpr size_t kReadBytes = 256 * 1024;             // memos read by themselves held at most
-constexpr size_t kFirstPiece = 4096;                  // a memo read by itself reads no more at first
-constexpr size_t kMostPieces = 1024;                  // a gathered write goes out with this many pieces at most
-constexpr int64_t kWritebackBytes = 8 * 1024 * 1024;  // the disk asked to write in spans this long
+constexpr size_t kWindowBytes = 1024 * 1024;      // the old file read at a time
+constexpr size_t kReadBytes = 256 * 1024;         // memos read by themselves held at most
+constexpr size_t kFirstPiece = 4096;              // a memo read by itself reads no more at first
+constexpr size_t kMostPieces = 1024;              // a gathered write goes out with this many pieces at most
+constexpr int64_t kWritebackBytes = 1024 * 1024;  // the disk asked to write in spans this long
 
 constexpr std::array<uint8_t, 2> kEndPair = {kMemoEnd, kMemoEnd};
 constexpr std::array<uint8_t, kMemoBlockSize> kZeros{};

@@ -9,7 +9,7 @@
 namespace {
 // Records go out in writes of about this size: few system calls, bounded memory.
 constexpr size_t kChunkBytes = 1024 * 1024;
-constexpr int64_t kWritebackBytes = 8 * 1024 * 1024;  // the disk asked to write in spans this long
+constexpr int64_t kWritebackBytes = 1024 * 1024;  // the disk asked to write in spans this long
 }  // namespace
 
 DbStatus TableCopyWriter::Start(const std::string& path, TableHandle& source, const platform::FileEnv* env) {
