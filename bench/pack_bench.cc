@@ -1,15 +1,23 @@
-// The memo packer against the physical work a safe pack cannot avoid, in the same run:
-//   BmPack/N          d3pack's pass (in-process, no terminal) on a d3init table of N
-//                     calls with 10% marked deleted, grown from a fresh copy each time
-//   BmCopyAndSync/N  `cp` of D3.DBF and D3.DBT, then `sync FILE` of both copies
-// After the runs the ratio pack / (cp + sync) is printed (target: within 1.25x), with the
-// pack's peak resident memory for each table size (it should not grow with the table).
+// The memo packer against the physical work a safe pack cannot avoid, in one run:
+//   BmPackAgainstCopy/N  on a d3init table of N calls with 10% marked deleted, each
+//                        round first d3pack's pass (in-process, no terminal) on a fresh
+//                        copy, then the floor: `cp` of D3.DBF and D3.DBT and `sync` of
+//                        both copies
+// Pack and floor take turns within every round, so that load from elsewhere on the
+// machine falls on both alike; the medians of the rounds are compared. After the runs
+// one row per size prints the ratio pack / (cp + sync) (target: within 1.25x), with the
+// pack's peak resident memory (it should not grow with the table) and, for reference, what
+// deleting a cached pair costs (`rm` of the floor's copies: the pack deletes the old pair).
+// BENCH_SIZES chooses the table sizes (default 10000,100000,1000000). A table is made
+// once and kept for later runs, and needs about 1.3 KB of disk per call three times
+// over (the table, the pack's copy and the floor's copy): 4 GB at 1,000,000 calls.
 // Set DORVEN_BENCH_DIR to choose where the tables go (default: the system temporary
 // directory). It must be a real disk, not a memory file system: the flushes have to
 // reach stable storage for the comparison to mean anything.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +26,8 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bench/bench_support.h"
 #include "pack/memo_packer.h"
@@ -32,21 +42,23 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kDeletedPercent = 10;
-constexpr int kIterations = 3;
+constexpr int kSmallRounds = 7;
+constexpr int kLargeRounds = 5;  // from 1,000,000 calls
 constexpr double kTargetRatio = 1.25;
 constexpr const char* kCallFiles[] = {"D3.DBF", "D3.DBT"};
 
 struct Figures {
-  double pack_seconds = 0;
-  double copy_seconds = 0;
-  long peak_kib = 0;  // the pack's peak resident set
-  long base_kib = 0;  // resident set before it
+  std::vector<double> pack_seconds;
+  std::vector<double> copy_seconds;
+  std::vector<double> delete_seconds;  // `rm` of both copies, cached and flushed, as the pack leaves the old pair
+  long peak_kib = 0;                   // the pack's peak resident set
+  long base_kib = 0;                   // resident set before it
 };
 std::map<int64_t, Figures> figures;  // by table size
 
 fs::path BenchRoot() { return BenchBaseDirectory() / "dorven_pack_bench"; }
 
-// The original table of `calls` calls, made once and kept for every iteration.
+// The original table of `calls` calls, made once and kept for every round and run.
 fs::path SourceDirectory(int64_t calls) {
   const fs::path source = BenchRoot() / ("source_" + std::to_string(calls));
   if (fs::exists(source / "D3.DBF") && fs::exists(source / "D3.DBT")) return source;
@@ -60,13 +72,15 @@ fs::path SourceDirectory(int64_t calls) {
   return source;
 }
 
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
 // A copy of the original to pack, already on the disk, so that writing it back does
 // not run into the time of the pack.
 void FreshCopy(const fs::path& from, const fs::path& to) {
   fs::remove_all(to);
   fs::create_directories(to);
   for (const char* name : kCallFiles) fs::copy_file(from / name, to / name);
-  const std::string sync = "sync '" + (to / "D3.DBF").string() + "' '" + (to / "D3.DBT").string() + "'";
+  const std::string sync = "sync " + Quoted(to / "D3.DBF") + " " + Quoted(to / "D3.DBT");
   if (std::system(sync.c_str()) != 0) std::fprintf(stderr, "pack_bench: sync failed\n");
 }
 
@@ -91,76 +105,115 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BmPack(benchmark::State& state) {
-  const int64_t calls = state.range(0);
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One pack of a fresh copy; false when it failed.
+bool TimePack(const fs::path& source, const fs::path& work, Figures& figure) {
+  FreshCopy(source, work);
+  platform::RealClock clock;
+  PlainConsole console;
+  Toolkit toolkit(console, clock);
+  std::ostream no_lines(nullptr);
+  MemoPacker packer(toolkit, work.string(), &no_lines, *platform::FileEnv::Plain());
+  figure.base_kib = StatusKib("VmRSS");
+  ResetPeakMemory();
+  const auto start = std::chrono::steady_clock::now();
+  const bool packed = packer.Run();
+  figure.pack_seconds.push_back(SecondsSince(start));
+  figure.peak_kib = std::max(figure.peak_kib, StatusKib("VmHWM"));
+  return packed;
+}
+
+// `cp` of both files into an empty directory, then `sync` of both copies.
+bool TimeCopyAndSync(const fs::path& source, const fs::path& copy, Figures& figure) {
+  const std::string command = "cp " + Quoted(source / "D3.DBF") + " " + Quoted(copy / "D3.DBF") + " && cp " +
+                              Quoted(source / "D3.DBT") + " " + Quoted(copy / "D3.DBT") + " && sync " +
+                              Quoted(copy / "D3.DBF") + " " + Quoted(copy / "D3.DBT");
+  fs::remove_all(copy);
+  fs::create_directories(copy);
+  const auto start = std::chrono::steady_clock::now();
+  const bool copied = std::system(command.c_str()) == 0;
+  figure.copy_seconds.push_back(SecondsSince(start));
+  // Not part of the floor: what deleting a pair costs the system once it is cached, a
+  // cost the pack has (it deletes the old pair) and cp has not.
+  const auto deleting = std::chrono::steady_clock::now();
+  for (const char* name : kCallFiles) fs::remove(copy / name);
+  figure.delete_seconds.push_back(SecondsSince(deleting));
+  return copied;
+}
+
+void BmPackAgainstCopy(benchmark::State& state, int64_t calls) {
   const fs::path source = SourceDirectory(calls);
-  const fs::path work = BenchRoot() / "pack_work";
+  const fs::path work = ScratchDirectory("pack_bench_work_");
+  const fs::path copy = ScratchDirectory("pack_bench_copy_");
   Figures& figure = figures[calls];
   for (auto _ : state) {
-    FreshCopy(source, work);
-    platform::RealClock clock;
-    PlainConsole console;
-    Toolkit toolkit(console, clock);
-    std::ostream no_lines(nullptr);
-    MemoPacker packer(toolkit, work.string(), &no_lines, *platform::FileEnv::Plain());
-    figure.base_kib = StatusKib("VmRSS");
-    ResetPeakMemory();
-    const auto start = std::chrono::steady_clock::now();
-    const bool packed = packer.Run();
-    const double seconds = SecondsSince(start);
-    figure.peak_kib = std::max(figure.peak_kib, StatusKib("VmHWM"));
-    if (!packed) state.SkipWithError("the pack failed");
-    state.SetIterationTime(seconds);
-    figure.pack_seconds += seconds / kIterations;
+    if (!TimePack(source, work, figure)) state.SkipWithError("the pack failed");
+    if (!TimeCopyAndSync(source, copy, figure)) state.SkipWithError("cp or sync failed");
+    state.SetIterationTime(figure.pack_seconds.back());
   }
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  fs::remove_all(copy, ignored);
+  state.counters["floor_ms"] = Median(figure.copy_seconds) * 1e3;
   state.counters["peak_rss_MiB"] = static_cast<double>(figure.peak_kib) / 1024.0;
 }
 
-void BmCopyAndSync(benchmark::State& state) {
-  const int64_t calls = state.range(0);
-  const fs::path source = SourceDirectory(calls);
-  const fs::path copy = BenchRoot() / "copy_work";
-  const std::string command = "cp '" + (source / "D3.DBF").string() + "' '" + (copy / "D3.DBF").string() + "' && cp '" +
-                              (source / "D3.DBT").string() + "' '" + (copy / "D3.DBT").string() + "' && sync '" +
-                              (copy / "D3.DBF").string() + "' '" + (copy / "D3.DBT").string() + "'";
-  for (auto _ : state) {
-    fs::remove_all(copy);
-    fs::create_directories(copy);
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("cp or sync failed");
-    const double seconds = SecondsSince(start);
-    state.SetIterationTime(seconds);
-    figures[calls].copy_seconds += seconds / kIterations;
+// "100000,2500000" as its call counts; false, with `sizes` untouched, for anything else.
+bool ParseSizes(std::string_view text, std::vector<int64_t>& sizes) {
+  std::vector<int64_t> parsed;
+  for (;;) {
+    const size_t comma = std::min(text.find(','), text.size());
+    const std::string_view part = text.substr(0, comma);
+    int64_t calls = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), calls);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || calls <= 0) return false;
+    parsed.push_back(calls);
+    if (comma == text.size()) break;
+    text.remove_prefix(comma + 1);
   }
+  sizes = parsed;
+  return true;
 }
-
-// Both at the same sizes, each iteration timed by hand.
-void AtEverySize(benchmark::internal::Benchmark* bench) {
-  bench->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(kIterations)->UseManualTime();
-  bench->Unit(benchmark::kMillisecond);
-}
-BENCHMARK(BmPack)->Apply(AtEverySize);
-BENCHMARK(BmCopyAndSync)->Apply(AtEverySize);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<int64_t> sizes = {10'000, 100'000, 1'000'000};
+  const char* chosen = std::getenv("BENCH_SIZES");
+  if (chosen != nullptr && *chosen != '\0' && !ParseSizes(chosen, sizes)) {
+    std::fprintf(stderr, "pack_bench: BENCH_SIZES must be call counts above 0 parted by commas, not '%s'\n", chosen);
+    return 2;
+  }
+  for (const int64_t calls : sizes) {
+    const std::string name = "BmPackAgainstCopy/" + std::to_string(calls);
+    benchmark::RegisterBenchmark(name.c_str(), BmPackAgainstCopy, calls)
+        ->Iterations(calls >= 1'000'000 ? kLargeRounds : kSmallRounds)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
+  std::printf("pack against cp + sync of both copies, medians of the rounds, in one run:\n");
   for (const auto& [calls, figure] : figures) {
-    if (figure.pack_seconds <= 0 || figure.copy_seconds <= 0) continue;
-    const double ratio = figure.pack_seconds / figure.copy_seconds;
+    const double pack = Median(figure.pack_seconds);
+    const double copy = Median(figure.copy_seconds);
+    if (pack <= 0 || copy <= 0) continue;
+    const double ratio = pack / copy;
     std::printf(
-        "%lld calls (%d%% deleted): pack %.3f s, cp + sync %.3f s, ratio %.2f (target %.2f: %s); "
-        "peak resident %.1f MiB (%.1f MiB before the pack)\n",
-        static_cast<long long>(calls), kDeletedPercent, figure.pack_seconds, figure.copy_seconds, ratio, kTargetRatio,
-        ratio <= kTargetRatio ? "met" : "MISSED", figure.peak_kib / 1024.0, figure.base_kib / 1024.0);
+        "%10lld calls (%d%% deleted): pack %.3f s, cp + sync %.3f s, ratio %.2f (target %.2f: %s); "
+        "peak resident %.1f MiB (%.1f MiB before the pack); deleting a cached pair %.3f s\n",
+        static_cast<long long>(calls), kDeletedPercent, pack, copy, ratio, kTargetRatio,
+        ratio <= kTargetRatio ? "met" : "MISSED", figure.peak_kib / 1024.0, figure.base_kib / 1024.0,
+        Median(figure.delete_seconds));
   }
-  std::error_code ignored;
-  fs::remove_all(BenchRoot() / "pack_work", ignored);
-  fs::remove_all(BenchRoot() / "copy_work", ignored);
   return 0;
 }

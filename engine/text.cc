@@ -48,9 +48,17 @@ std::string TrimText(std::string_view text, char mode) {
 }
 
 std::string BlockTextOf(int64_t block) {
-  std::string digits = std::to_string(block);
-  if (digits.size() >= static_cast<size_t>(kBlockTextWidth)) return digits;
-  return std::string(kBlockTextWidth - digits.size(), ' ') + digits;
+  if (block < 0) return std::to_string(block);
+  // Digits from the right, blanks before them: one string, no joining (a pack makes
+  // one for every call).
+  std::string text(static_cast<size_t>(kBlockTextWidth), ' ');
+  size_t at = text.size();
+  do {
+    if (at == 0) return std::to_string(block);  // wider than the field: every digit
+    text[--at] = static_cast<char>('0' + block % 10);
+    block /= 10;
+  } while (block > 0);
+  return text;
 }
 
 // Blanks on either side are skipped (some writers left-align the number); the rest

@@ -1,7 +1,7 @@
 // Both old files are streamed (RecordReader, MemoCopier) rather than read a record
 // and a memo at a time through the record store and appended memo by memo: that
 // costs several system calls per call, about seven times the cost of copying both
-// files and flushing the copies, where streaming stays within three times.
+// files and flushing the copies, where streaming comes within a quarter of it.
 #include "pack/build_phase.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ int64_t BlocksIn(int64_t memo_size) { return (memo_size + kMemoBlockSize - 1) / 
 // What a store's memo append refuses: a NextBlock below 1, or past the file's blocks,
 // the one a whole-block memo leaves unwritten and the longest memo (the hole a header
 // kept without its text leaves).
-bool NextBlockDamaged(int32_t next_block, int64_t memo_size) {
+bool NextBlockDamaged(int64_t next_block, int64_t memo_size) {
   const int64_t longest_memo = (kMemoBufferSize - 1) / kMemoBlockSize + 1;
   return next_block < 1 || next_block > BlocksIn(memo_size) + 1 + longest_memo;
 }
@@ -53,7 +53,7 @@ BuildResult PairBuilder::Build() {
     return result;
   }
   // The new memo file counts its own blocks, whatever the old one's header says.
-  const int32_t next_block = store_.MemoFile()->next_block;
+  const int64_t next_block = store_.MemoFile()->next_block;
   if (NextBlockDamaged(next_block, old_memo_size)) {
     result.repairs.push_back(NextBlockRepairLine(paths_.Of(kMemoName), next_block, BlocksIn(old_memo_size)));
   }
@@ -137,9 +137,9 @@ PackOutcome PairBuilder::CopyOwnMemo(int32_t rec_no, std::span<uint8_t> field, P
   // start at (0, or past the end of D3.DBT), has no memo to copy: the record is
   // kept with a blank one, and the shell is told which.
   std::string copy_reference;
-  int32_t block = 0;
+  int64_t block = 0;
   if (BlockFromText(reference, block)) {
-    const DbStatus status = memo_copier_.Copy(block, copy_reference);
+    const DbStatus status = memo_copier_.Copy(static_cast<uint32_t>(block), copy_reference);
     if (status != kOk && status != kDamagedMemo) return Failed(PackStep::kMemoCopy, status);
   }
   if (copy_reference.empty()) {
@@ -148,10 +148,13 @@ PackOutcome PairBuilder::CopyOwnMemo(int32_t rec_no, std::span<uint8_t> field, P
   }
 
   // As PutFieldText puts a value: the field blanked, then at most its width copied in.
-  const std::string before(reference);
   const size_t copied = std::min(copy_reference.size(), field.size());
+  const auto rest = field.begin() + static_cast<std::ptrdiff_t>(copied);
+  const bool same =
+      std::equal(copy_reference.begin(), copy_reference.begin() + static_cast<std::ptrdiff_t>(copied), field.begin()) &&
+      std::all_of(rest, field.end(), [](uint8_t c) { return c == ' '; });
+  if (!same) pass.table_changed = true;
   std::fill(std::copy_n(copy_reference.begin(), copied, field.begin()), field.end(), uint8_t{' '});
-  if (!std::equal(before.begin(), before.end(), field.begin())) pass.table_changed = true;
   return {};
 }
 

@@ -5,7 +5,7 @@
 #include "platform/files.h"
 
 namespace {
-constexpr size_t kChunkBytes = 256 * 1024;
+constexpr size_t kChunkBytes = 1024 * 1024;
 }  // namespace
 
 void RecordReader::Start(TableHandle& table) {

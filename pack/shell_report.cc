@@ -15,7 +15,7 @@ std::string MemoReferenceLine(const std::string& table, int32_t record, std::str
                    "\" names no memo in " + std::string(kMemoName) + ": kept without one");
 }
 
-std::string NextBlockRepairLine(const std::string& memo, int32_t next_block, int64_t blocks) {
+std::string NextBlockRepairLine(const std::string& memo, int64_t next_block, int64_t blocks) {
   return ShellLine(memo + ": the header names block " + std::to_string(next_block) +
                    " as the next free one, the file has " + std::to_string(blocks) +
                    (blocks == 1 ? " block" : " blocks") + ": the packed file counts its own");

@@ -19,7 +19,7 @@ std::string CountRepairLine(const std::string& table, int32_t counted, int32_t p
 std::string MemoReferenceLine(const std::string& table, int32_t record, std::string_view reference);
 // "d3pack: D3.DBT: the header names block 0 as the next free one, the file has 3
 // blocks: the packed file counts its own".
-std::string NextBlockRepairLine(const std::string& memo, int32_t next_block, int64_t blocks);
+std::string NextBlockRepairLine(const std::string& memo, int64_t next_block, int64_t blocks);
 // "d3pack: D3.DBF: 12 bytes after record 8 are not the table's end: left out".
 std::string TableEndLine(const std::string& table, int64_t bytes, int32_t last_record);
 

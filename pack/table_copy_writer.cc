@@ -8,7 +8,8 @@
 
 namespace {
 // Records go out in writes of about this size: few system calls, bounded memory.
-constexpr size_t kChunkBytes = 256 * 1024;
+constexpr size_t kChunkBytes = 1024 * 1024;
+constexpr int64_t kWritebackBytes = 1024 * 1024;  // the disk asked to write in spans this long
 }  // namespace
 
 DbStatus TableCopyWriter::Start(const std::string& path, TableHandle& source, const platform::FileEnv* env) {
@@ -26,6 +27,7 @@ DbStatus TableCopyWriter::Start(const std::string& path, TableHandle& source, co
   if (status == kOk) status = platform::ReadExactly(source.file, header);
   if (status == kOk) status = platform::CreateFile(path, file_, env);
   if (status == kOk) status = platform::WriteAll(file_, header);
+  writeback_start_ = file_.Position();
   return status;
 }
 
@@ -59,10 +61,12 @@ void TableCopyWriter::Abandon() {
 }
 
 DbStatus TableCopyWriter::WriteChunk() {
-  const int64_t start = file_.Position();
   const DbStatus status = platform::WriteAll(file_, chunk_);
-  // The disk writes the copy while the next chunk is made, not all of it at the flush.
-  if (status == kOk) platform::StartWriteback(file_, start, static_cast<int64_t>(chunk_.size()));
   chunk_.clear();
+  // The disk writes the copy while the next chunks are made, not all of it at the flush.
+  if (status == kOk && file_.Position() - writeback_start_ >= kWritebackBytes) {
+    platform::StartWriteback(file_, writeback_start_, file_.Position() - writeback_start_);
+    writeback_start_ = file_.Position();
+  }
   return status;
 }

@@ -32,6 +32,7 @@ class TableCopyWriter {
 
   platform::File file_;
   std::vector<uint8_t> chunk_;
+  int64_t writeback_start_ = 0;  // from here on the disk has not been asked to write
   size_t record_length_ = 0;
   int32_t record_count_ = 0;
 };

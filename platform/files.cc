@@ -4,9 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 #include <utility>
 
@@ -211,6 +214,44 @@ IoStatus WriteAll(File& file, std::span<const uint8_t> data) {
   return status;
 }
 
+IoStatus WriteGathered(File& file, std::span<const std::span<const uint8_t>> pieces) {
+  if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
+  if (IoStatus fault = AskHook(file.Env(), FileOp::kWrite, file.Path())) return fault;
+  iovec vectors[IOV_MAX];
+  size_t next = 0;  // the first piece not wholly written
+  size_t done = 0;  // of it, the bytes already written
+  for (;;) {
+    while (next < pieces.size() && done == pieces[next].size()) {
+      ++next;
+      done = 0;
+    }
+    if (next == pieces.size()) return 0;
+    int count = 0;
+    for (size_t i = next; i < pieces.size() && count < IOV_MAX; ++i, ++count) {
+      const size_t skip = i == next ? done : 0;
+      vectors[count].iov_base = const_cast<uint8_t*>(pieces[i].data() + skip);
+      vectors[count].iov_len = pieces[i].size() - skip;
+    }
+    const ssize_t n = ::pwritev(file.fd_, vectors, count, file.position_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return FailedWithErrno(file.Path(), errno);
+    if (n == 0) return Failed(file.Path(), kShortWrite);
+    // Each piece written, whole or in part, is told as it went to the file.
+    for (size_t left = static_cast<size_t>(n); left > 0;) {
+      if (done == pieces[next].size()) {
+        ++next;
+        done = 0;
+        continue;
+      }
+      const size_t take = std::min(left, pieces[next].size() - done);
+      Tell(file.Env(), {FileOp::kWrite, file.Path(), file.fd_, file.position_, pieces[next].subspan(done, take)});
+      file.position_ += static_cast<int64_t>(take);
+      left -= take;
+      done += take;
+    }
+  }
+}
+
 IoStatus TruncateFile(File& file, int64_t length) {
   if (!file.IsOpen()) return Failed(file.Path(), kNotOpen);
   if (IoStatus fault = AskHook(file.Env(), FileOp::kTruncate, file.Path())) return fault;
@@ -252,6 +293,10 @@ void StartWriteback(File& file, int64_t offset, int64_t length) {
 
 void ExpectRead(const File& file, int64_t offset, int64_t length) {
   if (file.IsOpen() && length > 0) (void)::posix_fadvise(file.Descriptor(), offset, length, POSIX_FADV_WILLNEED);
+}
+
+void AdviseSequential(File& file) {
+  if (file.IsOpen()) (void)::posix_fadvise(file.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 IoStatus RenameFile(const std::string& from, const std::string& to, const FileEnv* env) {

@@ -99,6 +99,7 @@ class File {
   friend IoStatus ReadExactly(File&, std::span<uint8_t>);
   friend IoStatus ReadUpTo(File&, std::span<uint8_t>, size_t&);
   friend IoStatus WriteAll(File&, std::span<const uint8_t>);
+  friend IoStatus WriteGathered(File&, std::span<const std::span<const uint8_t>>);
   void Adopt(int fd, const std::string& path, const FileEnv* env);  // closes a descriptor it held before
   int fd_ = -1;
   const FileEnv* env_ = nullptr;  // none: the plain env
@@ -121,6 +122,9 @@ IoStatus ReadExactly(File& file, std::span<uint8_t> out);
 IoStatus ReadUpTo(File& file, std::span<uint8_t> out, size_t& got);
 // Writes all of `data`; fewer is 101 (short write).
 IoStatus WriteAll(File& file, std::span<const uint8_t> data);
+// Writes `pieces` one after another, as WriteAll would write them joined, in few
+// system calls; the observer hears of each piece as a write of its own.
+IoStatus WriteGathered(File& file, std::span<const std::span<const uint8_t>> pieces);
 IoStatus TruncateFile(File& file, int64_t length);  // cut at `length`; the position stays
 IoStatus FileSize(File& file, int64_t& size);       // asks the hook as a kSeek
 IoStatus FlushFile(File& file);                     // to stable storage (fsync)
@@ -132,6 +136,8 @@ void StartWriteback(File& file, int64_t offset, int64_t length);
 // them from the disk ahead, in large pieces, while the caller works on what it has. Its
 // own read-ahead guesses only forward reads. A hint: it answers nothing.
 void ExpectRead(const File& file, int64_t offset, int64_t length);
+// Tells the system the file is about to be read from start to end (more read-ahead).
+void AdviseSequential(File& file);
 // Replaces `to` atomically.
 IoStatus RenameFile(const std::string& from, const std::string& to, const FileEnv* env = nullptr);
 IoStatus DeleteFile(const std::string& path, const FileEnv* env = nullptr);

@@ -268,11 +268,11 @@ TEST_F(MendedFaultsTest, BytesAfterTheLastRecordOtherThanTheTablesEndAreNamed) {
 TEST_F(MendedFaultsTest, DamagedNextBlockIsRepairedAndNamed) {
   const struct {
     const char* rule;
-    int32_t next_block;
+    uint32_t next_block;  // NextBlock's four bytes are unsigned
     bool named;
   } cases[] = {
       {"block 0, where NextBlock itself lives", 0, true},
-      {"negative", -5, true},
+      {"the bytes of -5, far past the end", static_cast<uint32_t>(-5), true},
       {"past the end of the file", 1000, true},
       {"a whole-block memo's unwritten block and a lost memo past the end", 4 + 1 + 8, false},
   };
@@ -281,8 +281,7 @@ TEST_F(MendedFaultsTest, DamagedNextBlockIsRepairedAndNamed) {
     WriteCallFiles(dir.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", std::string(600, 'b')}});
     std::string memo = FileBytes(dir.File("D3.DBT"));
     ASSERT_EQ((memo.size() + 511) / 512, 4u) << c.rule;  // block 0, one block, two blocks
-    const auto bits = static_cast<uint32_t>(c.next_block);
-    for (int i = 0; i < 4; ++i) memo[i] = static_cast<char>(bits >> (8 * i));
+    for (int i = 0; i < 4; ++i) memo[i] = static_cast<char>(c.next_block >> (8 * i));
     WriteFileBytes(dir.File("D3.DBT"), memo);
     const PackRun run = RunPacker(dir.Path());
     ASSERT_TRUE(run.packed) << c.rule;

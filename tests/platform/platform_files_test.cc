@@ -2,6 +2,7 @@
 // open-file-description region locks and the heap budget.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -171,6 +172,51 @@ TEST_F(PlatformFilesTest, FaultHookFailsTheOperationBeforeItTouchesTheFile) {
   WriteBytes(PathOf("f"), BytesOf("keep"));
   ASSERT_EQ(platform::OpenFile(PathOf("f"), file, &env_), 0);
   EXPECT_EQ(platform::WriteAll(file, BytesOf("done")), 0);
+}
+
+TEST_F(PlatformFilesTest, GatheredWriteIsItsPiecesJoinedEachToldAsAWrite) {
+  // More pieces than one system call takes, empty ones among them, from the middle of a file.
+  std::vector<Bytes> pieces;
+  Bytes joined;
+  for (int i = 0; i < 2500; ++i) {
+    pieces.push_back(Bytes(static_cast<size_t>(i % 7 == 3 ? 0 : i % 300 + 1), static_cast<uint8_t>('a' + i % 26)));
+    joined.insert(joined.end(), pieces.back().begin(), pieces.back().end());
+  }
+  const std::vector<std::span<const uint8_t>> spans(pieces.begin(), pieces.end());
+  WriteBytes(PathOf("f"), Bytes(100, '.'));
+  struct Told {
+    int64_t offset;
+    Bytes bytes;
+  };
+  std::vector<Told> told;
+  env_.observer = [&](const platform::FileEvent& event) {
+    if (event.op == FileOp::kWrite) told.push_back({event.offset, Bytes(event.bytes.begin(), event.bytes.end())});
+  };
+  File file;
+  ASSERT_EQ(platform::OpenFile(PathOf("f"), file, &env_), 0);
+  ASSERT_EQ(platform::SeekFile(file, 60), 0);
+  ASSERT_EQ(platform::WriteGathered(file, spans), 0);
+  EXPECT_EQ(file.Position(), 60 + static_cast<int64_t>(joined.size()));
+
+  Bytes expected(60 + joined.size(), '.');
+  std::copy(joined.begin(), joined.end(), expected.begin() + 60);
+  EXPECT_EQ(ReadBytes(PathOf("f")), expected);
+  // Told piece by piece, in order, where each went: a disk played back from them holds the same.
+  Bytes replayed(expected.size(), '.');
+  int64_t next = 60;
+  for (const Told& write : told) {
+    ASSERT_EQ(write.offset, next);
+    ASSERT_LE(next + static_cast<int64_t>(write.bytes.size()), static_cast<int64_t>(replayed.size()));
+    std::copy(write.bytes.begin(), write.bytes.end(), replayed.begin() + next);
+    next += static_cast<int64_t>(write.bytes.size());
+  }
+  EXPECT_EQ(replayed, expected);
+
+  SetFaultHook([](FileOp op, const std::string&) -> platform::IoStatus { return op == FileOp::kWrite ? 101 : 0; });
+  ASSERT_EQ(platform::SeekFile(file, 0), 0);
+  EXPECT_EQ(platform::WriteGathered(file, spans), 101);
+  EXPECT_EQ(ReadBytes(PathOf("f")), expected);
+  EXPECT_EQ(platform::CloseFile(file), 0);
 }
 
 TEST_F(PlatformFilesTest, FaultHookCanRefuseOpenCreateAndRename) {
