@@ -4,6 +4,7 @@
 #include <string>
 
 #include "callog/form/memo_lines.h"
+#include "callog/screens/border_question.h"
 #include "callog/screen_texts.h"
 #include "callog/screens/export_file_name.h"
 #include "callog/screens/report_layout.h"
@@ -63,12 +64,9 @@ bool Report::TakeReportKey(uint8_t ch, const ReportedCall& call) {
 
 void Report::OfferExport(const ReportedCall& call) {
   if (!settings_.options.text_file_enabled) return;  // nothing shown
-  const ColourScheme& scheme = routines_.scheme();
-  if (AskKey(tk_.screen, tk_.keyboard, kExportQuestion, kQuestionRow, kQuestionColumn, scheme.high_attr, 'N')) {
-    routines_.SweepTone();
-    Export(call);
-  }
-  tk_.screen.WriteAt(CoveredBorder(), kQuestionRow, kQuestionColumn, scheme.normal_attr);
+  if (!AskOverMemoBorder(tk_, routines_.scheme(), kExportQuestion)) return;
+  routines_.SweepTone();
+  Export(call);
 }
 
 void Report::Export(const ReportedCall& call) {

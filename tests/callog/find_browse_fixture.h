@@ -130,6 +130,12 @@ inline void AtTheNextTextFile(std::function<void()> action) {
 }
 
 // One row of the station's screen memory as it stands now (also what was not yet presented).
+// Row 10 as the main screen draws it: the memo window's top border with its label,
+// which the questions asked over it must give back.
+inline const std::string kMemoBorderRow =
+    "\xC6" + std::string(27, '\xCD') + "< MEMO FIELD >" + std::string(37, '\xCD') + "\xB5";
+inline void DrawMemoBorder(Toolkit& toolkit, uint8_t attr) { toolkit.screen.WriteAt(kMemoBorderRow, 10, 1, attr); }
+
 inline std::string MemoryRow(const Station& station, int row) { return station.toolkit.screen.Memory().RowText(row); }
 
 // Row 1, the frame's top border, with the record counters: `total` from column 3 and

@@ -87,6 +87,7 @@ class Report : public ::testing::Test {
     auto station = std::make_unique<Station>(dir_.path(), Day(1994, 3, 8), At(11, 0, 5),
                                              WithPrinter(dir_, std::move(environment)), std::move(parameters));
     station->Open();
+    DrawMemoBorder(station->toolkit, station->program.Scheme().normal_attr);
     return station;
   }
   // Find by company at the hit on record 7 (the first one, from the newest down).
@@ -116,9 +117,8 @@ TEST_F(Report, TextFileFromFindIsNamedFromNetnameAndHoldsTheStoredCall) {
   station->program.RunFind();
   EXPECT_EQ(ReadBytes(dir_.path() + "JOHN-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
   ExpectTheTableReadsOn(*station);
-  // The question's place on the memo border is drawn again.
-  EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51),
-            std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
+  // The memo border the question covered is given back.
+  EXPECT_EQ(MemoryRow(*station, 10), kMemoBorderRow);
 }
 
 TEST_F(Report, TextFileFromBrowseOfAnOpenCall) {
@@ -226,8 +226,7 @@ TEST_F(Report, AnsweringNoOrEnterWritesNoFileButRedrawsTheBorder) {
   station->Key(kKeyEsc);
   station->program.RunFind();
   EXPECT_FALSE(std::filesystem::exists(dir_.path() + "DORV-007.TXT"));
-  EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51),
-            std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
+  EXPECT_EQ(MemoryRow(*station, 10), kMemoBorderRow);
   EXPECT_TRUE(station->console.ScriptDone());
 }
 
