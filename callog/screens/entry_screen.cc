@@ -204,9 +204,9 @@ bool EntryScreen::AbortConfirmed() {
 void EntryScreen::PrintEntry(const CallEntry& entry) {
   const ReportedCall call{entry.values, entry.report_rec_no, entry.closed};
   if (entry.memo_state.edited) {
-    p_.report.Print(call, entry.memo_state.edit_buffer, PaperMemo::kEditorBuffer);
+    p_.report.Print(call, entry.memo_state.edit_buffer);
   } else {
-    p_.report.Print(call, entry.memo_state.fresh ? EmptyMemo() : entry.memo, PaperMemo::kStoredText);
+    p_.report.Print(call, entry.memo_state.fresh ? EmptyMemo() : entry.memo);
   }
 }
 

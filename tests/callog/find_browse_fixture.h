@@ -188,15 +188,30 @@ inline EnvironmentLookup NetworkEnvironment(std::string netdrive, std::optional<
   };
 }
 
-// A station on `dir` (NETDRIVE is all its environment) whose console keeps its frames;
-// its keys are pushed to `script`.
+// A station on `dir` (NETDRIVE is all its environment, and DORVEN_PRINTER when a
+// printer is given) whose console keeps its frames; its keys are pushed to `script`.
 struct WatchedStation {
-  explicit WatchedStation(const DataDir& dir)
+  explicit WatchedStation(const DataDir& dir, std::optional<std::string> printer = std::nullopt)
       : clock(Day(1994, 3, 8), At(11, 0, 5)),
         script(clock),
         console(script),
         toolkit(console, clock),
-        program(toolkit, {}, NetworkEnvironment(dir.path()), &test_support::TestFileEnv()) {}
+        program(toolkit, {}, WatchedEnvironment(dir.path(), std::move(printer)), &test_support::TestFileEnv()) {}
+
+  static EnvironmentLookup WatchedEnvironment(std::string netdrive, std::optional<std::string> printer) {
+    return [network = NetworkEnvironment(std::move(netdrive)),
+            printer = std::move(printer)](std::string_view name) -> std::optional<std::string> {
+      if (name == "DORVEN_PRINTER") return printer;
+      return network(name);
+    };
+  }
+  // Whether any frame presented so far holds `text` on row `row`.
+  bool Showed(int row, std::string_view text) const {
+    for (const platform::ScreenMemory& frame : console.frames) {
+      if (frame.RowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
 
   platform::FakeClock clock;
   platform::ScriptedConsole script;
