@@ -19,7 +19,6 @@ constexpr int kHintRow = 23;
 constexpr int kHintColumn = 3;
 
 // Where find, browse and the menu ask their yes-or-no questions: over the memo window's
-// top border, which CoveredBorder() puts back from column 15 afterwards.
+// top border (AskOverMemoBorder).
 constexpr int kQuestionRow = 10;
 constexpr int kQuestionColumn = 15;
-inline std::string CoveredBorder() { return std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'); }

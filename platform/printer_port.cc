@@ -24,7 +24,8 @@ constexpr std::chrono::milliseconds kReportDeadline{5000};
 // Writes `data` to a non-blocking descriptor, waiting for room while the deadline
 // allows. A reader that went away ends the write: SIGPIPE is held back meanwhile and
 // the one it raised is taken, so the program is not ended by it.
-void WriteBefore(int fd, std::string_view data, std::chrono::steady_clock::time_point deadline) {
+// Whether all of `data` was taken before `deadline`.
+bool WriteBefore(int fd, std::string_view data, std::chrono::steady_clock::time_point deadline) {
   sigset_t pipe_signal;
   sigset_t before;
   sigemptyset(&pipe_signal);
@@ -53,6 +54,7 @@ void WriteBefore(int fd, std::string_view data, std::chrono::steady_clock::time_
     (void)sigtimedwait(&pipe_signal, nullptr, &at_once);
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return done == data.size();
 }
 
 }  // namespace
@@ -88,19 +90,16 @@ uint8_t PrinterPort::Status() {
   return OpenPath() ? kPrinterReady : kPrinterNotReady;
 }
 
-void PrinterPort::Print(std::string_view report) {
-  if (IsCommand()) {
-    RunCommand(report);
-    return;
-  }
-  if (!OpenPath()) return;
-  WriteBefore(fd_, report, std::chrono::steady_clock::now() + kReportDeadline);
+bool PrinterPort::Print(std::string_view report) {
+  if (IsCommand()) return RunCommand(report);
+  if (!OpenPath()) return false;
+  return WriteBefore(fd_, report, std::chrono::steady_clock::now() + kReportDeadline);
 }
 
-void PrinterPort::RunCommand(std::string_view report) {
+bool PrinterPort::RunCommand(std::string_view report) {
   ReapFinishedCommands();
   int to_command[2];
-  if (::pipe2(to_command, O_CLOEXEC) != 0) return;
+  if (::pipe2(to_command, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, to_command[0], STDIN_FILENO);
@@ -116,14 +115,16 @@ void PrinterPort::RunCommand(std::string_view report) {
   const int spawned = posix_spawn(&pid, kShell, &actions, nullptr, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(to_command[0]);
+  bool taken = false;
   if (spawned == 0) {
     running_.push_back(pid);
     (void)::fcntl(to_command[1], F_SETFL, O_NONBLOCK);
-    WriteBefore(to_command[1], report, std::chrono::steady_clock::now() + kReportDeadline);
+    taken = WriteBefore(to_command[1], report, std::chrono::steady_clock::now() + kReportDeadline);
   }
   // The end of its input tells the command the report is complete.
   ::close(to_command[1]);
   ReapFinishedCommands();
+  return taken;
 }
 
 void PrinterPort::ReapFinishedCommands() {

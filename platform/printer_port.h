@@ -36,8 +36,9 @@ class PrinterPort {
   // kPrinterReady when a report can go out: the path is open for writing (or opens
   // now), or the command's shell can be started. kPrinterNotReady otherwise.
   uint8_t Status();
-  // Sends one whole report. Write errors are ignored.
-  void Print(std::string_view report);
+  // Sends one whole report: false when the device or command did not take all of it
+  // (what it did not take is dropped).
+  [[nodiscard]] bool Print(std::string_view report);
 
   const std::string& Target() const { return target_; }
 
@@ -45,7 +46,7 @@ class PrinterPort {
   bool IsCommand() const { return !target_.empty() && target_.front() == '|'; }
   std::string_view Command() const { return std::string_view(target_).substr(1); }
   bool OpenPath();
-  void RunCommand(std::string_view report);
+  bool RunCommand(std::string_view report);
   void ReapFinishedCommands();
 
   std::string target_;

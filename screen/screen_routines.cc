@@ -62,8 +62,11 @@ void ScreenRoutines::ErrorBox(DbStatus status, std::string_view text) {
   Screen& screen = tk_.screen;
   screen.WriteAt(" ERROR WITH DBF FILES ", 13, 21, scheme_.box_attr);
   screen.Console().Beep();
-  const std::string code = " Error #" + RightAligned(status, 3) + ".";
-  screen.WriteAt(CutTo(code, 20), 15, 27, scheme_.box_attr);
+  // A refusal (another station changed the call) is no error of the files: no number.
+  if (status != kOk) {
+    const std::string code = " Error #" + RightAligned(status, 3) + ".";
+    screen.WriteAt(CutTo(code, 20), 15, 27, scheme_.box_attr);
+  }
   screen.WriteAt(text, 17, 21, scheme_.box_attr);
   tk_.sound.Pause(3000);  // the box stays until the caller redraws
 }

@@ -204,9 +204,9 @@ bool EntryScreen::AbortConfirmed() {
 void EntryScreen::PrintEntry(const CallEntry& entry) {
   const ReportedCall call{entry.values, entry.report_rec_no, entry.closed};
   if (entry.memo_state.edited) {
-    p_.report.Print(call, entry.memo_state.edit_buffer, PaperMemo::kEditorBuffer);
+    p_.report.Print(call, entry.memo_state.edit_buffer);
   } else {
-    p_.report.Print(call, entry.memo_state.fresh ? EmptyMemo() : entry.memo, PaperMemo::kStoredText);
+    p_.report.Print(call, entry.memo_state.fresh ? EmptyMemo() : entry.memo);
   }
 }
 
@@ -283,6 +283,8 @@ EntryResult EntryScreen::Save(CallEntry entry) {
   const bool revising = entry.revision.has_value();
   StoreOutcome outcome = revising ? p_.store.Rewrite(entry) : p_.store.Append(entry);
   if (outcome.kind == StoreOutcome::kStored) {
+    // The title's counters as the store left the table: the count it raised, the call stored.
+    p_.routines.ShowRecordCounters(p_.store.RecordCount(), outcome.rec_no);
     p_.routines.ShowToggledOff(revising ? "Log Record revised" : "Log Record added");
     return EntryResult{EntryResult::kStored, outcome.rec_no, std::nullopt};
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "callog/screen_texts.h"
+#include "callog/screens/border_question.h"
 #include "callog/screens/function_bar.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
@@ -78,10 +79,4 @@ MenuCommand MenuScreen::Choose(bool parked, bool redraw, RescueNotice rescue) {
 }
 
 // ESC with a call parked would lose it: only Y ends the program.
-bool MenuScreen::QuitConfirmed() {
-  Screen& screen = tk_.screen;
-  const bool quit = AskKey(screen, tk_.keyboard, " A call is parked! Quit and lose it?", kQuestionRow, kQuestionColumn,
-                           scheme_.high_attr, 'N');
-  screen.WriteAt(CoveredBorder(), kQuestionRow, kQuestionColumn, scheme_.normal_attr);
-  return quit;
-}
+bool MenuScreen::QuitConfirmed() { return AskOverMemoBorder(tk_, scheme_, " A call is parked! Quit and lose it?"); }

@@ -19,34 +19,33 @@ struct ReportedCall {
   bool closed;
 };
 
-// Where the paper's memo lines came from, which decides how the paper ends.
-enum class PaperMemo {
-  kStoredText,    // a memo as the memo file holds it: two empty lines follow
-  kEditorBuffer,  // the editor's buffer: a form feed and a line end follow
-};
-
 class Report {
  public:
   Report(Toolkit& toolkit, ScreenRoutines& routines, const ProgramSettings& settings, platform::PrinterPort& printer,
          CallStore& store);
 
-  // Paper with the memo `memo`. Nothing at all with printing off; after the sweep,
-  // nothing (and nothing said) when the printer is not ready. Write errors are ignored.
-  void Print(const ReportedCall& call, const MemoBuffer& memo, PaperMemo source);
+  // Paper with the memo `memo`, ending in a form feed and a line end, so that the next
+  // call starts a page of its own. Nothing at all with printing off; after the sweep,
+  // " Sent to the printer " on the message row, or what kept it from the printer.
+  void Print(const ReportedCall& call, const MemoBuffer& memo);
   // Paper with the call's stored memo, read afresh (a failed read shows its box and the
   // report goes on with what was read).
   void PrintStored(const ReportedCall& call);
-  // Asks whether to write the text file, writes it on yes (always with the stored
-  // memo), and puts back the piece of the memo border the question covered.
+  // Asks whether to write the text file and writes it on yes (always with the stored
+  // memo); a file of that name already there is replaced only when the operator says
+  // so. The file's name is shown on the message row once it is written.
   void OfferExport(const ReportedCall& call);
   // The report keys of find and browse: o or O prints the call, f or F offers its text
   // file. False for any other key.
   bool TakeReportKey(uint8_t ch, const ReportedCall& call);
 
  private:
-  bool PrinterReady();  // printing on, the sweep sounded, the printer ready
-  void SendToPrinter(const ReportedCall& call, const MemoBuffer& memo, PaperMemo source);
+  void SendToPrinter(const ReportedCall& call, const MemoBuffer& memo);
   void Export(const ReportedCall& call);
+  // `text` on the message row for a moment, then the row as it was (a find hit's prompt).
+  void Say(std::string_view text);
+  // A yes-or-no question on the message row, the row given back after the answer.
+  bool AskOnMessageRow(std::string_view question);
 
   Toolkit& tk_;
   ScreenRoutines& routines_;

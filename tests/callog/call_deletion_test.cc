@@ -17,7 +17,6 @@ namespace callog_test {
 namespace {
 
 const std::string kQuestion = " Delete this call? [N] ";
-const std::string kCoveredBorder = std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD');
 const std::string_view kNoRecords = "ERROR! There are no records to browse!. returning...";
 
 std::string CallerShown(const Station& station) { return TrimRight(MemoryRow(station, 3).substr(10, 24)); }
@@ -108,6 +107,7 @@ TEST(BrowseDeleteAnswer, NoOrEnterKeepsTheCall) {
     WatchedStation station(dir);
     station.program.Startup().ChooseColourScheme();
     ASSERT_TRUE(station.program.Startup().OpenCallFiles());
+    DrawMemoBorder(station.toolkit, station.program.Scheme().normal_attr);
     station.script.PushKeys({kKeyDown, kKeyDel});  // keys 0 and 1
     for (uint16_t key : answer) station.script.PushKey(key);
     station.script.PushKey(kKeyEsc);
@@ -121,8 +121,12 @@ TEST(BrowseDeleteAnswer, NoOrEnterKeepsTheCall) {
     ASSERT_EQ(at_keys.size(), 3 + answer.size()) << label;
     EXPECT_EQ(at_keys[2].RowText(10).substr(14, kQuestion.size()), kQuestion) << label;
     EXPECT_EQ(at_keys[2].At(10, 15).attr, station.program.Scheme().high_attr) << label;
+    // No letter of the border's label stands beside the question while it is asked.
+    EXPECT_EQ(at_keys[2].RowText(10).substr(14 + kQuestion.size(), 51 - kQuestion.size()),
+              std::string(51 - kQuestion.size(), '\xCD'))
+        << label;
     const platform::ScreenMemory& after = at_keys.back();  // at the ESC that leaves
-    EXPECT_EQ(after.RowText(10).substr(14, kCoveredBorder.size()), kCoveredBorder) << label;
+    EXPECT_EQ(after.RowText(10), kMemoBorderRow) << label;
     EXPECT_EQ(TrimRight(after.RowText(3).substr(10, 24)), "CALLER 2") << label;
     ExpectCallsKept(dir, 3, {});
   }
@@ -193,6 +197,7 @@ class FindDelete : public ::testing::Test {
   FindDelete() : station_(dir_.path(), Day(1994, 3, 8), At(11, 0, 5), WithPrinter(dir_)) {
     StoreNumberedCalls(dir_, 4);
     station_.Open();
+    DrawMemoBorder(station_.toolkit, station_.program.Scheme().normal_attr);
     station_.Type("c");
     station_.Type("caller");
     station_.Key(kKeyEnter);
@@ -229,7 +234,7 @@ TEST_F(FindDelete, NoOrEnterKeepsTheCallAndTheHit) {
   EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_EQ(PrintedRecordNumbers(dir_), std::vector<int32_t>{4});
   EXPECT_EQ(result.last_rec_no, 4);
-  EXPECT_EQ(MemoryRow(station_, 10).substr(14, kCoveredBorder.size()), kCoveredBorder);
+  EXPECT_EQ(MemoryRow(station_, 10), kMemoBorderRow);
   ExpectCallsKept(dir_, 4, {});
 }
 

@@ -130,6 +130,12 @@ inline void AtTheNextTextFile(std::function<void()> action) {
 }
 
 // One row of the station's screen memory as it stands now (also what was not yet presented).
+// Row 10 as the main screen draws it: the memo window's top border with its label,
+// which the questions asked over it must give back.
+inline const std::string kMemoBorderRow =
+    "\xC6" + std::string(27, '\xCD') + "< MEMO FIELD >" + std::string(37, '\xCD') + "\xB5";
+inline void DrawMemoBorder(Toolkit& toolkit, uint8_t attr) { toolkit.screen.WriteAt(kMemoBorderRow, 10, 1, attr); }
+
 inline std::string MemoryRow(const Station& station, int row) { return station.toolkit.screen.Memory().RowText(row); }
 
 // Row 1, the frame's top border, with the record counters: `total` from column 3 and
@@ -182,15 +188,30 @@ inline EnvironmentLookup NetworkEnvironment(std::string netdrive, std::optional<
   };
 }
 
-// A station on `dir` (NETDRIVE is all its environment) whose console keeps its frames;
-// its keys are pushed to `script`.
+// A station on `dir` (NETDRIVE is all its environment, and DORVEN_PRINTER when a
+// printer is given) whose console keeps its frames; its keys are pushed to `script`.
 struct WatchedStation {
-  explicit WatchedStation(const DataDir& dir)
+  explicit WatchedStation(const DataDir& dir, std::optional<std::string> printer = std::nullopt)
       : clock(Day(1994, 3, 8), At(11, 0, 5)),
         script(clock),
         console(script),
         toolkit(console, clock),
-        program(toolkit, {}, NetworkEnvironment(dir.path()), &test_support::TestFileEnv()) {}
+        program(toolkit, {}, WatchedEnvironment(dir.path(), std::move(printer)), &test_support::TestFileEnv()) {}
+
+  static EnvironmentLookup WatchedEnvironment(std::string netdrive, std::optional<std::string> printer) {
+    return [network = NetworkEnvironment(std::move(netdrive)),
+            printer = std::move(printer)](std::string_view name) -> std::optional<std::string> {
+      if (name == "DORVEN_PRINTER") return printer;
+      return network(name);
+    };
+  }
+  // Whether any frame presented so far holds `text` on row `row`.
+  bool Showed(int row, std::string_view text) const {
+    for (const platform::ScreenMemory& frame : console.frames) {
+      if (frame.RowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
 
   platform::FakeClock clock;
   platform::ScriptedConsole script;

@@ -32,7 +32,7 @@ std::string ExpectedReport(const CallRecord& call, const std::string& rec_no_tex
   }
   report += "\r\n";
   for (const std::string& line : memo_lines) report += line + "\r\n";
-  if (paper) report += "\r\n\r\n";
+  if (paper) report += "\f\r\n";  // every paper ends with a form feed
   return report;
 }
 
@@ -74,9 +74,11 @@ TEST(FindBrowseTerminal, CallFoundBrowsedExportedAndPrinted) {
   tmux.Keys("f");
   ASSERT_TRUE(tmux.WaitForText("Produce a text file from the current record?")) << tmux.Screen();
   tmux.Keys("y");
+  ASSERT_TRUE(tmux.WaitForText("Text file E2E-006.TXT written")) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitFor([&] { return !ReadBytes(text_file).empty(); })) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitForText("press <ANY KEY> for more")) << tmux.Screen();
   tmux.Keys("o");
+  ASSERT_TRUE(tmux.WaitForText("Sent to the printer")) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitFor([&] { return !ReadBytes(printer).empty(); })) << tmux.Screen();
   ASSERT_TRUE(tmux.WaitForText("press <ANY KEY> for more")) << tmux.Screen();
   tmux.Keys("Escape");  // ends the scan

@@ -45,5 +45,23 @@ INSTANTIATE_TEST_SUITE_P(
         CounterCase{"SevenDigits", {{1234567, 1234567}}, "TotalRec#1234567", "ReadRec#1234567"}),
     [](const ::testing::TestParamInfo<CounterCase>& info) { return info.param.name; });
 
+// A store raises the count on the title at once, and the title names the call stored:
+// the counters of the browse before it do not stand on.
+TEST(RecordCountersAfterAStore, FollowTheStore) {
+  DataDir dir;
+  StoreNumberedCalls(dir, 3);
+  WatchedStation station(dir);
+  station.script.PushKey('b');  // browse: TotalRec# 3
+  station.script.PushKeys({kKeyEsc, 't'});
+  for (char c : std::string("NEW CALLER")) station.script.PushKey(static_cast<uint8_t>(c));
+  station.script.PushKeys({kKeyCtrlEnter, kKeyEsc});
+  EXPECT_EQ(station.program.Start(), 0);
+  EXPECT_TRUE(station.script.ScriptDone());
+  ASSERT_FALSE(station.console.at_keys.empty());
+  const std::string title = station.console.at_keys.back().RowText(1);  // at the ESC that ends
+  EXPECT_NE(title.find("TotalRec#   4"), std::string::npos) << title;
+  EXPECT_NE(title.find("ReadRec#   4"), std::string::npos) << title;
+}
+
 }  // namespace
 }  // namespace callog_test

@@ -87,6 +87,7 @@ class Report : public ::testing::Test {
     auto station = std::make_unique<Station>(dir_.path(), Day(1994, 3, 8), At(11, 0, 5),
                                              WithPrinter(dir_, std::move(environment)), std::move(parameters));
     station->Open();
+    DrawMemoBorder(station->toolkit, station->program.Scheme().normal_attr);
     return station;
   }
   // Find by company at the hit on record 7 (the first one, from the newest down).
@@ -116,9 +117,8 @@ TEST_F(Report, TextFileFromFindIsNamedFromNetnameAndHoldsTheStoredCall) {
   station->program.RunFind();
   EXPECT_EQ(ReadBytes(dir_.path() + "JOHN-007.TXT"), ReportLines("   7", true, "ANNE") + kTextRule + kReportMemoLines);
   ExpectTheTableReadsOn(*station);
-  // The question's place on the memo border is drawn again.
-  EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51),
-            std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
+  // The memo border the question covered is given back.
+  EXPECT_EQ(MemoryRow(*station, 10), kMemoBorderRow);
 }
 
 TEST_F(Report, TextFileFromBrowseOfAnOpenCall) {
@@ -226,19 +226,18 @@ TEST_F(Report, AnsweringNoOrEnterWritesNoFileButRedrawsTheBorder) {
   station->Key(kKeyEsc);
   station->program.RunFind();
   EXPECT_FALSE(std::filesystem::exists(dir_.path() + "DORV-007.TXT"));
-  EXPECT_EQ(MemoryRow(*station, 10).substr(14, 51),
-            std::string(14, '\xCD') + "< MEMO FIELD >" + std::string(23, '\xCD'));
+  EXPECT_EQ(MemoryRow(*station, 10), kMemoBorderRow);
   EXPECT_TRUE(station->console.ScriptDone());
 }
 
-TEST_F(Report, PaperFromFindHasTheSpacedRuleTheStoredMemoAndTwoEmptyLines) {
+TEST_F(Report, PaperFromFindHasTheSpacedRuleTheStoredMemoAndAFormFeed) {
   StoreRecord7(true);
   auto station = MakeStation();
   FindAcme(*station);
   station->Type("o");
   station->Key(kKeyEsc);
   station->program.RunFind();
-  EXPECT_EQ(Printed(), ReportLines("   7", true, "ANNE") + kPaperRule + kReportMemoLines + "\r\n\r\n");
+  EXPECT_EQ(Printed(), ReportLines("   7", true, "ANNE") + kPaperRule + kReportMemoLines + "\f\r\n");
   // The sweep sounded first: 17 tones from 50 Hz up to 690 Hz.
   int sweep_tones = 0;
   for (const auto& tone : station->console.Tones()) sweep_tones += tone.hertz >= 50 ? 1 : 0;
@@ -251,7 +250,7 @@ TEST_F(Report, EmptyMemoGivesOneEmptyLine) {
   station->Type("o");
   station->Key(kKeyEsc);
   station->program.RunBrowse();
-  EXPECT_EQ(Printed(), ReportLines("   1", false, "ANNE   ") + kPaperRule + "\r\n" + "\r\n\r\n");
+  EXPECT_EQ(Printed(), ReportLines("   1", false, "ANNE   ") + kPaperRule + "\r\n" + "\f\r\n");
 }
 
 // What comes after the rule on paper.
@@ -281,7 +280,7 @@ TEST_F(Report, PaperDuringEntryTakesTheMemoOfTheCallUnderEntry) {
     const std::string printed = Printed();
     const size_t second = printed.find("Record Number:", 1);
     ASSERT_NE(second, std::string::npos);
-    EXPECT_EQ(AfterTheRule(printed.substr(0, second)), "\r\n\r\n\r\n");
+    EXPECT_EQ(AfterTheRule(printed.substr(0, second)), "\r\n\f\r\n");
     EXPECT_EQ(AfterTheRule(printed.substr(second)), "typed\r\nmemo\r\n\f\r\n");
   }
   WriteBytes(PrinterFile(dir_), "");
@@ -292,7 +291,7 @@ TEST_F(Report, PaperDuringEntryTakesTheMemoOfTheCallUnderEntry) {
     station->QuitLosingParked();
     station->Revise(1);
     station->program.MainLoop();
-    EXPECT_EQ(AfterTheRule(Printed()), "stored memo\r\n\r\n\r\n");
+    EXPECT_EQ(AfterTheRule(Printed()), "stored memo\r\n\f\r\n");
     EXPECT_EQ(Printed().substr(0, 21), "Record Number:    1\r\n");
   }
 }
@@ -337,7 +336,7 @@ TEST_F(Report, PaperFromBrowseWhileAnEntryIsParkedTakesTheShownCallsMemo) {
   station->Key(kKeyEsc);
   station->QuitLosingParked();
   station->program.MainLoop();
-  EXPECT_EQ(AfterTheRule(Printed()), "stored memo\r\n\r\n\r\n");
+  EXPECT_EQ(AfterTheRule(Printed()), "stored memo\r\n\f\r\n");
 }
 
 TEST_F(Report, OptionPPrintsNothingAndOptionTOffersNoFile) {
@@ -385,7 +384,7 @@ TEST_F(Report, PrinterFileIsAppendedTo) {
   station->Type("oo");
   station->Key(kKeyEsc);
   station->program.RunBrowse();
-  const std::string report = ReportLines("   7", true, "ANNE   ") + kPaperRule + kReportMemoLines + "\r\n\r\n";
+  const std::string report = ReportLines("   7", true, "ANNE   ") + kPaperRule + kReportMemoLines + "\f\r\n";
   EXPECT_EQ(Printed(), "earlier\r\n" + report + report);
 }
 
@@ -399,7 +398,7 @@ TEST_F(Report, PrinterCommandReceivesEachReport) {
   station->Type("o");
   station->Key(kKeyEsc);
   station->program.RunBrowse();
-  const std::string report = ReportLines("   7", true, "ANNE   ") + kPaperRule + kReportMemoLines + "\r\n\r\n";
+  const std::string report = ReportLines("   7", true, "ANNE   ") + kPaperRule + kReportMemoLines + "\f\r\n";
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (ReadBytes(out).size() < report.size() && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -451,6 +450,73 @@ TEST_F(Report, TextFileThatCannotBeWrittenShowsTheBoxAndChangesNothingElse) {
   EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Written! ");
   ExpectTheTableReadsOn(*station);
   EXPECT_TRUE(station->console.ScriptDone());
+}
+
+}  // namespace
+}  // namespace callog_test
+
+namespace callog_test {
+namespace {
+
+// What a text file and a print say on the message row, and a text file of the same
+// name (record numbers move at a pack) replaced only when the operator says so.
+class ReportSays : public ::testing::Test {
+ protected:
+  ReportSays() { StoreNumberedCalls(dir_, 3); }
+  // Browse on record 1 with `keys`, then ESC.
+  void BrowseWith(WatchedStation& station, std::initializer_list<uint16_t> keys) {
+    station.program.Startup().ChooseColourScheme();
+    ASSERT_TRUE(station.program.Startup().OpenCallFiles());
+    station.script.PushKeys(keys);
+    station.script.PushKey(kKeyEsc);
+    (void)station.program.Browse().Run(false);
+    station.program.Startup().CloseCallFiles();
+    EXPECT_TRUE(station.script.ScriptDone());
+  }
+  std::string TextFile() const { return dir_.path() + "DORV-001.TXT"; }
+
+  DataDir dir_;
+};
+
+TEST_F(ReportSays, TextFileNamesItselfAndAsksBeforeReplacingOne) {
+  {
+    WatchedStation station(dir_);
+    BrowseWith(station, {'f', 'y'});
+    EXPECT_TRUE(station.Showed(23, "Text file DORV-001.TXT written")) << "no name shown";
+    ASSERT_FALSE(station.console.at_keys.empty());
+    EXPECT_EQ(station.console.at_keys.back().RowText(23), station.console.at_keys.front().RowText(23))
+        << "the message row is given back";
+  }
+  const std::string written = ReadBytes(TextFile());
+  ASSERT_NE(written.find("CALLER 1"), std::string::npos);
+  const struct {
+    uint16_t answer;
+    bool replaced;
+  } answers[] = {{'n', false}, {kKeyEnter, false}, {'y', true}};
+  for (const auto& a : answers) {
+    WriteBytes(TextFile(), "another call's file");
+    WatchedStation station(dir_);
+    BrowseWith(station, {'f', 'y', a.answer});
+    EXPECT_TRUE(station.Showed(23, " DORV-001.TXT exists: overwrite? [N] ")) << a.answer;
+    EXPECT_EQ(ReadBytes(TextFile()), a.replaced ? written : "another call's file") << a.answer;
+    EXPECT_EQ(station.Showed(23, "Text file DORV-001.TXT written"), a.replaced) << a.answer;
+  }
+}
+
+TEST_F(ReportSays, PrintSaysWhereItWent) {
+  WriteBytes(PrinterFile(dir_), "");
+  {
+    WatchedStation station(dir_, PrinterFile(dir_));
+    BrowseWith(station, {'o'});
+    EXPECT_TRUE(station.Showed(23, " Sent to the printer "));
+    EXPECT_EQ(PrintedRecordNumbers(dir_), std::vector<int32_t>{1});
+  }
+  {
+    WatchedStation station(dir_, dir_.path() + "no-such-dir/printer");  // a printer that is not there
+    BrowseWith(station, {'o'});
+    EXPECT_TRUE(station.Showed(23, " Not printed: the printer is not ready "));
+    EXPECT_FALSE(station.Showed(23, " Sent to the printer "));
+  }
 }
 
 }  // namespace

@@ -29,8 +29,11 @@ TEST_F(ScreenRoutinesTest, ErrorBoxShowsTheStatusRightAlignedInThree) {
     DbStatus status;
     std::string_view code_text;
   } cases[] = {
-      {515, " Error #515."}, {5, " Error #  5."},         {-1, " Error # -1."},
-      {0, " Error #  0."},   {-32768, " Error #-32768."},
+      {515, " Error #515."},
+      {5, " Error #  5."},
+      {-1, " Error # -1."},
+      {-32768, " Error #-32768."},
+      {0, ""},  // a refusal, no failure of the files: no number at all
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
@@ -39,9 +42,12 @@ TEST_F(ScreenRoutinesTest, ErrorBoxShowsTheStatusRightAlignedInThree) {
     screen_.ErrorBox(c.status, " Values Not Saved! Someone Changed Your Record! ");
     EXPECT_EQ(Text(13, 21, 23), " ERROR WITH DBF FILES x");
     EXPECT_EQ(Text(15, 27, c.code_text.size() + 1), std::string(c.code_text) + "x");
+    if (c.code_text.empty()) {
+      EXPECT_EQ(Text(15, 1, 80), std::string(80, 'x'));
+    }
     EXPECT_EQ(Text(17, 21, 49), " Values Not Saved! Someone Changed Your Record! x");
     EXPECT_EQ(AttrAt(13, 21), 0x6F);
-    EXPECT_EQ(AttrAt(15, 27), 0x6F);
+    EXPECT_EQ(AttrAt(15, 27), c.code_text.empty() ? 0x1E : 0x6F);
     EXPECT_EQ(AttrAt(17, 21), 0x6F);
     // The bell, then three seconds; nothing is cleared afterwards.
     EXPECT_EQ(console_.events, (std::vector<std::string>{"beep", "pause 3000"}));
