@@ -61,13 +61,13 @@ constexpr std::string_view kNoSuchText = "ZQXJ NO SUCH TEXT";  // upper case, as
 // The text the floors look for, known only when they run, as a typed text is: a
 // constant would let the compiler build its letters into the floors' loops.
 const std::string& FloorText() {
-  static const std::string text = [] {
+  static const std::string kText = [] {
     std::string typed(kNoSuchText);
     benchmark::DoNotOptimize(typed.data());
     benchmark::ClobberMemory();
     return typed;
   }();
-  return text;
+  return kText;
 }
 
 // The keys of one find (the choice letter, the text, Enter), then none while the scan
