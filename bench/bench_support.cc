@@ -1,5 +1,6 @@
 #include "bench/bench_support.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -33,4 +34,29 @@ void CollectingReporter::ReportRuns(const std::vector<Run>& runs) {
 double CollectingReporter::SecondsPerIteration(const std::string& name) const {
   const auto found = seconds_per_iteration_.find(name);
   return found == seconds_per_iteration_.end() ? 0.0 : found->second;
+}
+
+namespace {
+// "100000,2500000" as its call counts; false for anything else.
+bool ParseSizes(std::string_view text, std::vector<int64_t>& sizes) {
+  for (;;) {
+    const size_t comma = std::min(text.find(','), text.size());
+    const std::string_view part = text.substr(0, comma);
+    int64_t calls = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), calls);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size() || calls <= 0) return false;
+    sizes.push_back(calls);
+    if (comma == text.size()) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+}  // namespace
+
+std::optional<std::vector<int64_t>> BenchSizes(std::vector<int64_t> defaults, const char* program) {
+  const char* chosen = std::getenv("BENCH_SIZES");
+  if (chosen == nullptr || *chosen == '\0') return defaults;
+  std::vector<int64_t> sizes;
+  if (ParseSizes(chosen, sizes)) return sizes;
+  std::fprintf(stderr, "%s: BENCH_SIZES must be call counts above 0 parted by commas, not '%s'\n", program, chosen);
+  return std::nullopt;
 }

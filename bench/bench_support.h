@@ -4,12 +4,19 @@
 // after the runs.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "samples/data_directory.h"
+
+// The table sizes BENCH_SIZES names ("10000,10000000": call counts above 0 parted by
+// commas), or `defaults` when it is unset or empty; none, with a message naming
+// `program` on stderr, for anything else.
+std::optional<std::vector<int64_t>> BenchSizes(std::vector<int64_t> defaults, const char* program);
 
 // DORVEN_BENCH_DIR when it is set and not empty, else the system temporary directory.
 // For flushes to mean anything it should be a real disk, not a memory file system.

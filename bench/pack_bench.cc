@@ -164,34 +164,14 @@ void BmPackAgainstCopy(benchmark::State& state, int64_t calls) {
   state.counters["peak_rss_MiB"] = static_cast<double>(figure.peak_kib) / 1024.0;
 }
 
-// "100000,2500000" as its call counts; false, with `sizes` untouched, for anything else.
-bool ParseSizes(std::string_view text, std::vector<int64_t>& sizes) {
-  std::vector<int64_t> parsed;
-  for (;;) {
-    const size_t comma = std::min(text.find(','), text.size());
-    const std::string_view part = text.substr(0, comma);
-    int64_t calls = 0;
-    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), calls);
-    if (part.empty() || error != std::errc() || end != part.data() + part.size() || calls <= 0) return false;
-    parsed.push_back(calls);
-    if (comma == text.size()) break;
-    text.remove_prefix(comma + 1);
-  }
-  sizes = parsed;
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::vector<int64_t> sizes = {10'000, 100'000, 1'000'000};
-  const char* chosen = std::getenv("BENCH_SIZES");
-  if (chosen != nullptr && *chosen != '\0' && !ParseSizes(chosen, sizes)) {
-    std::fprintf(stderr, "pack_bench: BENCH_SIZES must be call counts above 0 parted by commas, not '%s'\n", chosen);
-    return 2;
-  }
+  const std::optional<std::vector<int64_t>> chosen_sizes = BenchSizes({10'000, 100'000, 1'000'000}, "pack_bench");
+  if (!chosen_sizes) return 2;
+  const std::vector<int64_t>& sizes = *chosen_sizes;
   for (const int64_t calls : sizes) {
     const std::string name = "BmPackAgainstCopy/" + std::to_string(calls);
     benchmark::RegisterBenchmark(name.c_str(), BmPackAgainstCopy, calls)

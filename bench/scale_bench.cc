@@ -186,23 +186,6 @@ std::optional<double> TimePack(const fs::path& dir) {
   return seconds;
 }
 
-// "10000,10000000" as its call counts; false for anything else.
-bool ParseSizes(std::string_view text, std::vector<int64_t>& sizes) {
-  std::vector<int64_t> parsed;
-  for (;;) {
-    const size_t comma = std::min(text.find(','), text.size());
-    const std::string_view part = text.substr(0, comma);
-    int64_t calls = 0;
-    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), calls);
-    if (part.empty() || error != std::errc() || end != part.data() + part.size() || calls <= 0) return false;
-    parsed.push_back(calls);
-    if (comma == text.size()) break;
-    text.remove_prefix(comma + 1);
-  }
-  sizes = parsed;
-  return true;
-}
-
 DataDirectoryOptions ScaleOptions(int64_t calls) {
   DataDirectoryOptions options;
   options.calls = calls;
@@ -249,12 +232,9 @@ struct Row {
 }  // namespace
 
 int main() {
-  std::vector<int64_t> sizes = {10'000, 100'000, 1'000'000};
-  const char* chosen = std::getenv("BENCH_SIZES");
-  if (chosen != nullptr && *chosen != '\0' && !ParseSizes(chosen, sizes)) {
-    std::fprintf(stderr, "scale_bench: BENCH_SIZES must be call counts above 0 parted by commas, not '%s'\n", chosen);
-    return 2;
-  }
+  const std::optional<std::vector<int64_t>> chosen_sizes = BenchSizes({10'000, 100'000, 1'000'000}, "scale_bench");
+  if (!chosen_sizes) return 2;
+  const std::vector<int64_t>& sizes = *chosen_sizes;
   int repeats = 3;
   if (const char* text = std::getenv("BENCH_REPEATS"); text != nullptr && *text != '\0') repeats = std::atoi(text);
   repeats = std::max(repeats, 1);
