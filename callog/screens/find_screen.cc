@@ -27,6 +27,10 @@ constexpr int32_t kRunRecords = 256;
 // the disk's queue instead of leaving it to work while the scan matches.
 constexpr int32_t kAheadPieceRecords = 8 * kRunRecords;
 constexpr int32_t kAheadWindowRecords = 64 * kRunRecords;
+// A run read slower than this came from the disk: from then on the scan asks for the
+// records ahead. Runs in the page cache take a few microseconds, and asking for them
+// costs about as much as matching them.
+constexpr int64_t kDiskReadMicros = 200;
 // A memo find reads the memos of a run in one piece when they lie within this span,
 // as memos stored one call after another do; scattered ones are read one by one. The
 // piece reaches a few blocks past the last memo's first, where most memos end.
@@ -175,10 +179,15 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
   const int32_t last = std::max(1, scan.rec_no - kRunRecords + 1);
   const CallCodec& codec = p_.store.Codec();
   if (!codec.DecodesEveryRecord()) return MatchRecords(scan, last);
-  ExpectOlderRecords(scan, last);
+  if (scan.reading_ahead) ExpectOlderRecords(scan, last);
   LoadedRun& run = scan.run;
   scan.memos.clear();  // the last run's: a record matched alone reads its memo anew
+  const int64_t read_start = p_.toolkit.clock.MonotonicMicros();
   p_.store.LoadRun(last, scan.rec_no - last + 1, run);
+  if (!scan.reading_ahead && p_.toolkit.clock.MonotonicMicros() - read_start > kDiskReadMicros) {
+    scan.reading_ahead = true;
+    ExpectOlderRecords(scan, last);
+  }
   if (run.failure) return MatchRecords(scan, last);
   if (scan.field == kMemoField) LoadRunMemos(scan);
   p_.toolkit.keyboard.PresentWhenDue();  // once a run: a clock read costs more than a record

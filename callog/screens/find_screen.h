@@ -40,6 +40,7 @@ class FindScreen {
     CallFieldIndex field;
     int32_t rec_no = 0;                // the record under test; the scan goes down from the newest
     int32_t expected_from = 0;         // the oldest record asked to be read ahead
+    bool reading_ahead = false;        // a run came from the disk: the records ahead are asked for
     LoadedRun run;                     // the records read with it, its room kept from run to run
     LoadedCall loaded;                 // a record loaded alone, or a hit taken from the run
     std::optional<Counters> counters;  // of the last live record, not yet on the screen

@@ -1,5 +1,6 @@
 // The pacing of a console's key polls: the first ask polls, then at most one a
-// millisecond by the coarse clock, however often the scan asks.
+// millisecond by the coarse clock, however often the scan asks; the clock itself is
+// looked at once every few asks.
 #include "platform/key_poll_pacer.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,11 @@ TEST(KeyPollPacer, PollsFirstThenOnceAnIntervalOfTheClock) {
   };
   for (size_t i = 0; i < steps.size(); ++i) {
     clock.Advance(steps[i].advance_micros);
-    EXPECT_EQ(pacer.Due(), steps[i].due) << "ask " << i;
+    // The first of each group of asks reads the clock; the rest of the group never polls.
+    EXPECT_EQ(pacer.Due(), steps[i].due) << "step " << i;
+    for (int ask = 1; ask < platform::KeyPollPacer::kAsksPerClockRead; ++ask) {
+      EXPECT_FALSE(pacer.Due()) << "step " << i << ", ask " << ask;
+    }
   }
 }
 
