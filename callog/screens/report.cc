@@ -25,6 +25,7 @@ constexpr std::string_view kPrinterDropped = " Not printed whole: the printer di
 constexpr int kMessageRow = 23;
 constexpr int kMessageColumn = 3;
 constexpr int kMessageEnd = 78;
+constexpr size_t kMessageWidth = kMessageEnd - kMessageColumn + 1;
 constexpr int kSayMilliseconds = 1000;
 
 // The file's own name, without the NETDRIVE directory: what the operator looks for.
@@ -66,21 +67,20 @@ void Report::PrintStored(const ReportedCall& call) {
 }
 
 void Report::Say(std::string_view text) {
-  Screen& screen = tk_.screen;
-  const CoveredArea covered(screen, kMessageColumn, kMessageRow, kMessageEnd, kMessageRow);
-  screen.WriteAt(std::string(kMessageEnd - kMessageColumn + 1, ' '), kMessageRow, kMessageColumn,
-                 routines_.scheme().normal_attr);
-  screen.WriteAt(text.substr(0, kMessageEnd - kMessageColumn + 1), kMessageRow, kMessageColumn,
-                 routines_.scheme().high_attr);
+  const CoveredArea covered(tk_.screen, kMessageColumn, kMessageRow, kMessageEnd, kMessageRow);
+  BlankMessageRow();
+  tk_.screen.WriteAt(text.substr(0, kMessageWidth), kMessageRow, kMessageColumn, routines_.scheme().high_attr);
   tk_.sound.Pause(kSayMilliseconds);
 }
 
 bool Report::AskOnMessageRow(std::string_view question) {
-  Screen& screen = tk_.screen;
-  const CoveredArea covered(screen, kMessageColumn, kMessageRow, kMessageEnd, kMessageRow);
-  screen.WriteAt(std::string(kMessageEnd - kMessageColumn + 1, ' '), kMessageRow, kMessageColumn,
-                 routines_.scheme().normal_attr);
-  return AskKey(screen, tk_.keyboard, question, kMessageRow, kMessageColumn, routines_.scheme().high_attr, 'N');
+  const CoveredArea covered(tk_.screen, kMessageColumn, kMessageRow, kMessageEnd, kMessageRow);
+  BlankMessageRow();
+  return AskKey(tk_.screen, tk_.keyboard, question, kMessageRow, kMessageColumn, routines_.scheme().high_attr, 'N');
+}
+
+void Report::BlankMessageRow() {
+  tk_.screen.WriteAt(std::string(kMessageWidth, ' '), kMessageRow, kMessageColumn, routines_.scheme().normal_attr);
 }
 
 bool Report::TakeReportKey(uint8_t ch, const ReportedCall& call) {

@@ -46,6 +46,7 @@ class Report {
   void Say(std::string_view text);
   // A yes-or-no question on the message row, the row given back after the answer.
   bool AskOnMessageRow(std::string_view question);
+  void BlankMessageRow();  // under a Say or a question
 
   Toolkit& tk_;
   ScreenRoutines& routines_;

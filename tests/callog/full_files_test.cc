@@ -12,18 +12,12 @@
 #include "calls/call_table_layout.h"
 #include "engine/byte_coding.h"
 #include "find_browse_fixture.h"
+#include "tests/support/four_bytes.h"
 
 namespace callog_test {
 namespace {
 
-void PutFour(const std::string& path, int64_t offset, uint32_t value) {
-  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-  std::array<uint8_t, 4> bytes{};
-  UnsignedLongToBytes(value, bytes);
-  file.seekp(offset);
-  file.write(reinterpret_cast<const char*>(bytes.data()), 4);
-  ASSERT_TRUE(file.good()) << path;
-}
+using test_support::PutFour;
 
 std::vector<char> Head(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -13,9 +13,12 @@
 #include "engine/byte_coding.h"
 #include "engine/status_text.h"
 #include "store_fixture.h"
+#include "tests/support/four_bytes.h"
 
 namespace store_test {
 namespace {
+
+using test_support::PutFour;
 
 constexpr int64_t kGiB = int64_t{1} << 30;
 
@@ -26,15 +29,6 @@ std::vector<uint8_t> BytesAt(const std::string& path, int64_t offset, size_t len
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
   bytes.resize(static_cast<size_t>(file.gcount()));
   return bytes;
-}
-
-void PutFour(const std::string& path, int64_t offset, uint32_t value) {
-  std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
-  std::array<uint8_t, 4> bytes{};
-  UnsignedLongToBytes(value, bytes);
-  file.seekp(offset);
-  file.write(reinterpret_cast<const char*>(bytes.data()), 4);
-  ASSERT_TRUE(file.good()) << path;
 }
 
 uint32_t FourAt(const std::string& path, int64_t offset) {
