@@ -47,7 +47,9 @@ const StepBox& BoxOf(PackStep step) {
 }  // namespace
 
 PackScreen::PackScreen(Toolkit& toolkit, std::ostream* plain_lines)
-    : tk_(toolkit), plain_lines_(plain_lines), routines_(toolkit, scheme_) {}
+    : tk_(toolkit), plain_lines_(plain_lines), routines_(toolkit, scheme_) {
+  routines_.LeaveBoxesShown();  // the pack's last screen, its box included, stays on the terminal
+}
 
 void PackScreen::ShowTitle() {
   tk_.screen.ClearWindow();

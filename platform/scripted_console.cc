@@ -133,6 +133,8 @@ void ScriptedConsole::Present(const ScreenMemory& screen, const Cursor& cursor) 
 void ScriptedConsole::Sleep(std::chrono::milliseconds duration) {
   const int64_t micros = std::chrono::microseconds(duration).count();
   if (micros <= 0) return;
+  paused_frames_.push_back(presented_);
+  if (paused_frames_.size() > kPausedFramesKept) paused_frames_.pop_front();
   clock_.Advance(micros);
   slept_micros_ += micros;
 }

@@ -57,6 +57,10 @@ class ScriptedConsole final : public Console {
   bool ScriptExhausted() const { return exhausted_; }
   int EscapesAfterScript() const { return escapes_after_script_; }
   int64_t SleptMicros() const { return slept_micros_; }
+  // The frames presented when the last kPausedFramesKept pauses began, oldest first:
+  // what a box showed during its pause, though it gave its cells back afterwards.
+  const std::deque<ScreenMemory>& PausedFrames() const { return paused_frames_; }
+  static constexpr size_t kPausedFramesKept = 8;
   // The longest wait each idle wait was allowed, in order: what a real console would sleep.
   const std::vector<std::chrono::milliseconds>& IdleWaitsAsked() const { return idle_waits_asked_; }
 
@@ -99,6 +103,7 @@ class ScriptedConsole final : public Console {
   bool exhausted_ = false;
   int escapes_after_script_ = 0;
   int64_t slept_micros_ = 0;
+  std::deque<ScreenMemory> paused_frames_;
   std::vector<std::chrono::milliseconds> idle_waits_asked_;
 };
 

@@ -1,7 +1,9 @@
 #include "screen/screen_routines.h"
 
+#include <optional>
 #include <string>
 
+#include "toolkit/covered_area.h"
 #include "toolkit/right_aligned.h"
 #include "engine/status.h"
 
@@ -18,6 +20,10 @@ constexpr int kLeftStretchEnd = 28;
 constexpr int kRightStretchStart = 53;
 constexpr int kRightStretchEnd = 78;
 constexpr int kCounterWidth = 4;
+// The error box: its title on row 13 and its text on row 17, both from column 21.
+constexpr int kBoxLeft = 21;
+constexpr int kBoxTop = 13;
+constexpr int kBoxBottom = 17;
 
 // ╞, 78 ═, ╡ in code page 437: joins the single vertical border.
 const std::string kLowerSeparator = "\xC6" + std::string(78, '\xCD') + "\xB5";
@@ -60,15 +66,18 @@ void ScreenRoutines::ShowToggledOff(std::string_view text) {
 
 void ScreenRoutines::ErrorBox(DbStatus status, std::string_view text) {
   Screen& screen = tk_.screen;
-  screen.WriteAt(" ERROR WITH DBF FILES ", 13, 21, scheme_.box_attr);
+  // The box is shown for its three seconds and then gives back the cells it covered.
+  std::optional<CoveredArea> covered;
+  if (!boxes_stay_) covered.emplace(screen, kBoxLeft, kBoxTop, kScreenWidth, kBoxBottom);
+  screen.WriteAt(" ERROR WITH DBF FILES ", kBoxTop, kBoxLeft, scheme_.box_attr);
   screen.Console().Beep();
   // A refusal (another station changed the call) is no error of the files: no number.
   if (status != kOk) {
     const std::string code = " Error #" + RightAligned(status, 3) + ".";
     screen.WriteAt(CutTo(code, 20), 15, 27, scheme_.box_attr);
   }
-  screen.WriteAt(text, 17, 21, scheme_.box_attr);
-  tk_.sound.Pause(3000);  // the box stays until the caller redraws
+  screen.WriteAt(text, kBoxBottom, kBoxLeft, scheme_.box_attr);
+  tk_.sound.Pause(3000);
 }
 
 void ScreenRoutines::ShowRecordCounters(int32_t total, int32_t read, char fill) {

@@ -19,8 +19,12 @@ class ScreenRoutines {
   void ShowMessage(std::string_view text);
   void ShowReturning(std::string_view text);   // + ". returning...", one second
   void ShowToggledOff(std::string_view text);  // + ". TIMER IS NOW TOGGLED OFF! ", two seconds
-  // " ERROR WITH DBF FILES ", the bell, " Error #" + `status`, the text; three seconds.
+  // " ERROR WITH DBF FILES ", the bell, " Error #" + `status`, the text; three seconds,
+  // then the cells it covered come back.
   void ErrorBox(DbStatus status, std::string_view text);
+  // From now on an error box stays on the screen after its pause: for a program whose
+  // last screen stays on the terminal when it ends, so its box is still read there.
+  void LeaveBoxesShown() { boxes_stay_ = true; }
   // On the top border, through standard output (at the cursor, in the current text
   // attribute, the cursor put back): "TotalRec#" from column 3 and "ReadRec#" ending
   // at column 78, each number right-aligned in 4 columns; a wider one takes more of the
@@ -38,4 +42,5 @@ class ScreenRoutines {
  private:
   Toolkit& tk_;
   const ColourScheme& scheme_;
+  bool boxes_stay_ = false;
 };

@@ -283,8 +283,8 @@ TEST_F(Browse, StartsAndShowsTheRecordAfterATextFileCouldNotBeCreated) {
   station_.Type("fy");
   station_.Key(kKeyEsc);
   station_.program.RunBrowse();
-  EXPECT_EQ(MemoryRow(station_, 17).substr(20, 24), " Text File Not Created! ");
-  EXPECT_EQ(MemoryRow(station_, 15).substr(26, 12), " Error #  3.");
+  EXPECT_EQ(ErrorBoxRow(station_, 17).substr(20, 24), " Text File Not Created! ");
+  EXPECT_EQ(ErrorBoxRow(station_, 15).substr(26, 12), " Error #  3.");
   station_.Type("Bo");  // from the main menu: browse, and the call it shows printed
   station_.Key(kKeyEsc);
   station_.Key(kKeyEsc);

@@ -30,6 +30,7 @@
 #include "toolkit/toolkit.h"
 #include "calls/call_table_layout.h"
 #include "samples/data_directory.h"
+#include "tests/support/error_box_frame.h"
 #include "tests/support/script_run_out.h"
 #include "tests/support/stored_calls.h"
 #include "tests/support/test_file_env.h"

@@ -137,6 +137,10 @@ inline const std::string kMemoBorderRow =
 inline void DrawMemoBorder(Toolkit& toolkit, uint8_t attr) { toolkit.screen.WriteAt(kMemoBorderRow, 10, 1, attr); }
 
 inline std::string MemoryRow(const Station& station, int row) { return station.toolkit.screen.Memory().RowText(row); }
+// Row `row` of the last error box, as it was on the screen during its pause.
+inline std::string ErrorBoxRow(const Station& station, int row) {
+  return test_support::LastErrorBoxFrame(station.console.PausedFrames()).RowText(row);
+}
 
 // Row 1, the frame's top border, with the record counters: `total` from column 3 and
 // `read` ending at column 78, the frame line around them, the corners and the title.

@@ -63,7 +63,7 @@ TEST_P(FullFilesStore, BoxSaysWhichFileIsFullAndTheEntryIsParked) {
   station.Key(kKeyCtrlEnter);
   station.program.RunEntry();
 
-  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  const platform::ScreenMemory screen = test_support::LastErrorBoxFrame(station.console.PausedFrames());
   EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(screen.RowText(15).substr(26, 12), std::string(" Error #") + c.code + ".");
   const std::string box = c.box;

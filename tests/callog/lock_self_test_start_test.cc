@@ -43,7 +43,7 @@ TEST_P(LockRefusalAtStart, EndsWithOneBeforeTheMenuAndTouchesNothing) {
   // The box, which the end of the run took away with the screen.
   Station shown(dir.path(), Day(1994, 3, 8), At(11, 0), {}, {"/N"});
   EXPECT_FALSE(shown.program.Startup().CheckLocks());
-  const platform::ScreenMemory& screen = shown.toolkit.screen.Memory();
+  const platform::ScreenMemory screen = test_support::LastErrorBoxFrame(shown.console.PausedFrames());
   EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  1.");
   EXPECT_EQ(screen.RowText(17).substr(20, 34), " Locks do not work on this drive! ");

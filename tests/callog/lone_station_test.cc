@@ -58,7 +58,7 @@ TEST_P(StationBesideAnother, StartsOnlyWhereItMayAndWritesNothingWhenRefused) {
   // The box, which the end of the run took away with the screen.
   Station shown(dir.path(), Day(1994, 3, 7), At(9, 0), {}, Parameters(c.starting));
   EXPECT_FALSE(shown.program.Startup().HoldStation());
-  const platform::ScreenMemory& screen = shown.toolkit.screen.Memory();
+  const platform::ScreenMemory screen = test_support::LastErrorBoxFrame(shown.console.PausedFrames());
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error # 33.");
   EXPECT_EQ(screen.RowText(17).substr(20, c.box.size()), c.box);
 }

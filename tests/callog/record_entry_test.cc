@@ -422,7 +422,8 @@ TEST_F(RecordEntry, RefusedResaveParksAndKeepsTheTypedRevision) {
   station.Type("R");
   station.program.Revise(found);
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
-  EXPECT_EQ(screen.RowText(17).substr(20, 48), " Values Not Saved! Someone Changed Your Record! ");
+  const platform::ScreenMemory box = test_support::LastErrorBoxFrame(station.console.PausedFrames());
+  EXPECT_EQ(box.RowText(17).substr(20, 48), " Values Not Saved! Someone Changed Your Record! ");
   EXPECT_EQ(station.console.BeepCount(), 1);
   station.Wait(seconds(1));
   station.QuitLosingParked();
@@ -577,9 +578,10 @@ TEST_P(FailedStore, ParksTheEntryAndStoresItOnceAfterwards) {
   }
   ASSERT_GE(failures, 1) << "the fault was never met";
   const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
-  EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
-  EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  5.");
-  EXPECT_EQ(screen.RowText(17).substr(20, c.box.size()), c.box);
+  const platform::ScreenMemory box = test_support::LastErrorBoxFrame(station.console.PausedFrames());
+  EXPECT_EQ(box.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
+  EXPECT_EQ(box.RowText(15).substr(26, 12), " Error #  5.");
+  EXPECT_EQ(box.RowText(17).substr(20, c.box.size()), c.box);
   EXPECT_EQ(station.console.BeepCount(), 1);  // one box
 
   ASSERT_TRUE(station.program.Parked().has_value());

@@ -183,7 +183,7 @@ TEST_F(Report, TextFileGoesIntoANetdriveDirectoryNamedWithoutItsSlash) {
   station->Key(kKeyEsc);
   station->program.RunBrowse();
   EXPECT_EQ(ReadBytes(dir_.path() + "DORV-007.TXT").substr(0, 21), "Record Number:    7\r\n");
-  EXPECT_EQ(MemoryRow(*station, 13).find("ERROR"), std::string::npos);
+  EXPECT_EQ(ErrorBoxRow(*station, 13).find("ERROR"), std::string::npos);
 }
 
 // A text file name longer than 255 characters is refused with the box of a path not
@@ -198,9 +198,9 @@ TEST_F(Report, TextFileNameLongerThan255CharactersIsNotCreated) {
   station->Type("fy");
   station->Key(kKeyEsc);
   station->program.RunBrowse();
-  EXPECT_EQ(MemoryRow(*station, 13).substr(20, 22), " ERROR WITH DBF FILES ");
-  EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #  3.");
-  EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Created! ");
+  EXPECT_EQ(ErrorBoxRow(*station, 13).substr(20, 22), " ERROR WITH DBF FILES ");
+  EXPECT_EQ(ErrorBoxRow(*station, 15).substr(26, 12), " Error #  3.");
+  EXPECT_EQ(ErrorBoxRow(*station, 17).substr(20, 24), " Text File Not Created! ");
   EXPECT_TRUE(std::filesystem::is_empty(deep.path()));
   ExpectTheTableReadsOn(*station);
 }
@@ -370,7 +370,7 @@ TEST_F(Report, PrinterThatIsNotThereTakesNothingAndSaysNothing) {
   EXPECT_FALSE(std::filesystem::exists(absent));  // a printer is never created
   EXPECT_EQ(Printed(), "");
   EXPECT_FALSE(station->console.Tones().empty());  // the sweep has sounded
-  EXPECT_EQ(MemoryRow(*station, 13).find("ERROR"), std::string::npos);
+  EXPECT_EQ(ErrorBoxRow(*station, 13).find("ERROR"), std::string::npos);
   ExpectTheTableReadsOn(*station);
 }
 
@@ -428,9 +428,9 @@ TEST_F(Report, TextFileThatCannotBeCreatedShowsTheBoxAndKeepsNoStatus) {
   station->Key(kKeyEsc);
   station->program.RunBrowse();
   ExpectTheTableReadsOn(*station);
-  EXPECT_EQ(MemoryRow(*station, 13).substr(20, 22), " ERROR WITH DBF FILES ");
-  EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #  3.");
-  EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Created! ");
+  EXPECT_EQ(ErrorBoxRow(*station, 13).substr(20, 22), " ERROR WITH DBF FILES ");
+  EXPECT_EQ(ErrorBoxRow(*station, 15).substr(26, 12), " Error #  3.");
+  EXPECT_EQ(ErrorBoxRow(*station, 17).substr(20, 24), " Text File Not Created! ");
   EXPECT_EQ(MemoryRow(*station, 1).substr(66, 12), "ReadRec#   7");
   EXPECT_TRUE(station->console.ScriptDone());
 }
@@ -446,8 +446,8 @@ TEST_F(Report, TextFileThatCannotBeWrittenShowsTheBoxAndChangesNothingElse) {
   station->Key(kKeyEsc);
   station->program.RunBrowse();
   test_support::SetTestFaultHook({});
-  EXPECT_EQ(MemoryRow(*station, 15).substr(26, 12), " Error #101.");
-  EXPECT_EQ(MemoryRow(*station, 17).substr(20, 24), " Text File Not Written! ");
+  EXPECT_EQ(ErrorBoxRow(*station, 15).substr(26, 12), " Error #101.");
+  EXPECT_EQ(ErrorBoxRow(*station, 17).substr(20, 24), " Text File Not Written! ");
   ExpectTheTableReadsOn(*station);
   EXPECT_TRUE(station->console.ScriptDone());
 }

@@ -158,7 +158,7 @@ TEST(WaysOut, ErrorBoxShowsTheOpenFailure) {
   DataDir dir(/*make_files=*/false);
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
   EXPECT_FALSE(station.program.Startup().OpenCallFiles());
-  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  const platform::ScreenMemory screen = test_support::LastErrorBoxFrame(station.console.PausedFrames());
   EXPECT_EQ(screen.RowText(13).substr(20, 22), " ERROR WITH DBF FILES ");
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error #  2.");
   EXPECT_EQ(screen.RowText(17).substr(20, 21), "Problem Opening DBF's");
@@ -188,7 +188,7 @@ TEST(WaysOut, NoStartWhileTheMemoPackerHoldsTheFiles) {
 
   Station station(dir.path(), Day(1994, 3, 7), At(9, 0));
   EXPECT_FALSE(station.program.Startup().HoldStation());
-  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  const platform::ScreenMemory screen = test_support::LastErrorBoxFrame(station.console.PausedFrames());
   EXPECT_EQ(screen.RowText(15).substr(26, 12), " Error # 33.");
   EXPECT_EQ(screen.RowText(17).substr(20, 31), "Files in use by the memo packer");
 }

@@ -76,7 +76,7 @@ TEST(TwoStations, SecondRevisionOfOneCallIsRefusedAndParked) {
   b.Type("R");
   b.QuitLosingParked();  // the refusal parks the revision
   b.program.Revise(found_by_b);
-  EXPECT_EQ(MemoryRow(b, 17).substr(20, 48), " Values Not Saved! Someone Changed Your Record! ");
+  EXPECT_EQ(ErrorBoxRow(b, 17).substr(20, 48), " Values Not Saved! Someone Changed Your Record! ");
   b.program.MainLoop();
   ASSERT_TRUE(b.program.Parked().has_value());
   EXPECT_EQ(b.program.Parked()->values[kCallerField], "J. SMITHSON (B)");

@@ -95,7 +95,7 @@ TEST(CallFilesTest, AFailedCloseIsShownOnceWithTheTablesStatusFirst) {
     EXPECT_EQ(status, c.shown);
     EXPECT_EQ(station.console.beeps, 1);
     EXPECT_EQ(station.BoxMessage(), "Problem Closing DBF's.");
-    EXPECT_EQ(station.Text(15, 27, 12),
+    EXPECT_EQ(station.BoxText(15, 27, 12),
               " Error #" + std::string(c.shown < 10 ? "  " : " ") + std::to_string(c.shown) + ".");
   }
 }

@@ -104,7 +104,7 @@ TEST_F(CallValuesTest, LoadFromATableLackingAFieldFailsWithTheGetBox) {
   station_->screen.ErrorBox(loaded.failure->status, StepBoxText(*loaded.failure));
   EXPECT_EQ(station_->console.beeps, 1);
   EXPECT_EQ(station_->BoxMessage(), " Values Not Got from Buffer!");
-  EXPECT_EQ(station_->Text(15, 27, 12), " Error #515.");
+  EXPECT_EQ(station_->BoxText(15, 27, 12), " Error #515.");
 }
 
 // The put failure keeps the store from running, outside network mode and in it.
@@ -137,7 +137,7 @@ TEST_F(CallValuesTest, FailedPutKeepsTheStoreFromRunning) {
 
       writer.screen.ErrorBox(outcome.failure.status, StepBoxText(outcome.failure));
       EXPECT_EQ(writer.console.beeps, 1);  // only the put's box
-      EXPECT_EQ(writer.Text(15, 27, 12), " Error #515.");
+      EXPECT_EQ(writer.BoxText(15, 27, 12), " Error #515.");
     }
     EXPECT_EQ(writer.store.Close(), kOk);
   }

@@ -63,7 +63,7 @@ TEST_P(LoadCallTest, NoCallToLoadGivesNoValuesAndNoCounters) {
       station_->screen.ErrorBox(loaded.failure->status, StepBoxText(*loaded.failure));
       EXPECT_EQ(station_->console.beeps, 1);
       EXPECT_EQ(station_->BoxMessage(), " - Can`t Get the Record!");
-      EXPECT_EQ(station_->Text(15, 27, 12), " Error #502.");
+      EXPECT_EQ(station_->BoxText(15, 27, 12), " Error #502.");
     } else {
       EXPECT_FALSE(loaded.failure.has_value());
     }

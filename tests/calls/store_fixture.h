@@ -33,6 +33,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/region_lock.h"
+#include "tests/support/error_box_frame.h"
 #include "tests/support/test_file_env.h"
 #include "toolkit/toolkit.h"
 #include "calls/call_table_layout.h"
@@ -46,13 +47,14 @@ class TestConsole final : public platform::Console {
   bool KeyReady() override { return false; }
   uint16_t ReadKey() override { return 0x011B; }  // ESC
   void Idle(std::chrono::milliseconds) override {}
-  void Present(const platform::ScreenMemory&, const platform::Cursor&) override {}
+  void Present(const platform::ScreenMemory& memory, const platform::Cursor&) override { presented = memory; }
   void Beep() override {
     ++beeps;
     events.push_back("beep");
   }
   void Sleep(std::chrono::milliseconds duration) override {
     events.push_back("pause " + std::to_string(duration.count()));
+    paused_frames.push_back(presented);
     if (on_pause) on_pause();
   }
   bool HasColours() const override { return true; }
@@ -62,6 +64,8 @@ class TestConsole final : public platform::Console {
   int beeps = 0;  // one for every error box
   std::vector<std::string> events;
   std::function<void()> on_pause;  // runs during every pause, e.g. the error box's
+  platform::ScreenMemory presented;
+  std::vector<platform::ScreenMemory> paused_frames;  // what was presented as each pause began
 };
 
 // A fresh directory, removed again at the end of the test.
@@ -151,17 +155,24 @@ struct Station {
   std::string Text(int row, int column, size_t length) const {
     return tk.screen.Memory().RowText(row).substr(column - 1, length);
   }
+  // The same of the last error box's frame.
+  std::string BoxText(int row, int column, size_t length) const {
+    return test_support::LastErrorBoxFrame(console.paused_frames).RowText(row).substr(column - 1, length);
+  }
   void ClearScreen() {
     tk.screen.Window().Set(1, 1, 80, 25);
     tk.screen.ClearWindow();
     console.beeps = 0;
+    console.paused_frames.clear();
     console.events.clear();
   }
-  // The message of the error box: the cells of row 17 from column 21 in the box attribute.
+  // The message of the last error box shown: the cells of row 17 from column 21 in the
+  // box attribute, as they were during the box's pause.
   std::string BoxMessage() const {
+    const platform::ScreenMemory box = test_support::LastErrorBoxFrame(console.paused_frames);
     std::string message;
     for (int column = 21; column <= 80; ++column) {
-      const platform::Cell cell = tk.screen.Memory().At(17, column);
+      const platform::Cell cell = box.At(17, column);
       if (cell.attr != scheme.box_attr) break;
       message.push_back(static_cast<char>(cell.ch));
     }

@@ -129,7 +129,7 @@ TEST(TwoStationsTest, SecondRevisionOfOneCallIsRefused) {
   ExpectNoLocksHeld(dir, second);
   second.screen.ErrorBox(refused.failure.status, StepBoxText(refused.failure));
   EXPECT_EQ(second.BoxMessage(), " Values Not Saved! Someone Changed Your Record! ");
-  EXPECT_EQ(second.Text(15, 27, 12), std::string(12, ' '));  // no error number for a refusal
+  EXPECT_EQ(second.BoxText(15, 27, 12), std::string(12, ' '));  // no error number for a refusal
 
   const std::vector<StoredCall> calls = ReadAllCalls(dir);
   ASSERT_EQ(calls.size(), 1u);

@@ -38,20 +38,27 @@ TEST_F(ScreenRoutinesTest, ErrorBoxShowsTheStatusRightAlignedInThree) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
     FillScreen('x');
+    const platform::ScreenMemory before = tk_.screen.Memory();
     console_.events.clear();
+    console_.paused_frames.clear();
     screen_.ErrorBox(c.status, " Values Not Saved! Someone Changed Your Record! ");
-    EXPECT_EQ(Text(13, 21, 23), " ERROR WITH DBF FILES x");
-    EXPECT_EQ(Text(15, 27, c.code_text.size() + 1), std::string(c.code_text) + "x");
-    if (c.code_text.empty()) {
-      EXPECT_EQ(Text(15, 1, 80), std::string(80, 'x'));
-    }
-    EXPECT_EQ(Text(17, 21, 49), " Values Not Saved! Someone Changed Your Record! x");
-    EXPECT_EQ(AttrAt(13, 21), 0x6F);
-    EXPECT_EQ(AttrAt(15, 27), c.code_text.empty() ? 0x1E : 0x6F);
-    EXPECT_EQ(AttrAt(17, 21), 0x6F);
-    // The bell, then three seconds; nothing is cleared afterwards.
+    // The bell, then three seconds with the box on the screen.
     EXPECT_EQ(console_.events, (std::vector<std::string>{"beep", "pause 3000"}));
-    EXPECT_EQ(Text(14, 1, 80), std::string(80, 'x'));
+    ASSERT_EQ(console_.paused_frames.size(), 1u);
+    const platform::ScreenMemory& box = console_.paused_frames.front();
+    auto box_text = [&](int row, int column, size_t length) { return box.RowText(row).substr(column - 1, length); };
+    EXPECT_EQ(box_text(13, 21, 23), " ERROR WITH DBF FILES x");
+    EXPECT_EQ(box_text(15, 27, c.code_text.size() + 1), std::string(c.code_text) + "x");
+    if (c.code_text.empty()) {
+      EXPECT_EQ(box_text(15, 1, 80), std::string(80, 'x'));
+    }
+    EXPECT_EQ(box_text(17, 21, 49), " Values Not Saved! Someone Changed Your Record! x");
+    EXPECT_EQ(box.At(13, 21).attr, 0x6F);
+    EXPECT_EQ(box.At(15, 27).attr, c.code_text.empty() ? 0x1E : 0x6F);
+    EXPECT_EQ(box.At(17, 21).attr, 0x6F);
+    EXPECT_EQ(box_text(14, 1, 80), std::string(80, 'x'));
+    // Then every cell it covered is back as it was.
+    EXPECT_TRUE(tk_.screen.Memory() == before);
   }
 }
 
@@ -166,7 +173,7 @@ TEST(ColourSchemeTest, RoutinesDrawInTheSchemeChosenAfterThem) {
   ScreenRoutines screen{tk, scheme};
   scheme = ColourSchemeFor(3);
   screen.ErrorBox(5, "text");
-  EXPECT_EQ(tk.screen.Memory().At(13, 21).attr, 0x6F);
+  EXPECT_EQ(console.paused_frames.back().At(13, 21).attr, 0x6F);
   screen.ShowMessage("Searching...");
   EXPECT_EQ(tk.screen.Memory().At(6, 13).attr, 0x74);
   EXPECT_EQ(tk.screen.Memory().At(6, 2).attr, 0x71);

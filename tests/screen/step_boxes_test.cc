@@ -45,7 +45,7 @@ TEST(StepBoxes, EveryStepShowsItsOwnBoxOrNone) {
     ShowStepFailure(station.screen, failure);
     EXPECT_EQ(station.BoxMessage(), c.box);
     EXPECT_EQ(station.console.beeps, c.box.empty() ? 0 : 1);
-    EXPECT_EQ(station.Text(15, 27, 12), c.box.empty() ? std::string(12, ' ') : " Error #530.");
+    EXPECT_EQ(station.BoxText(15, 27, 12), c.box.empty() ? std::string(12, ' ') : " Error #530.");
   }
 }
 
