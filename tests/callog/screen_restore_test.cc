@@ -29,6 +29,7 @@ struct RestoreCase {
   int shown_row;
   Setup setup = Setup::kPlain;
   bool printer = true;
+  int first_row = 1;  // rows above it may differ: the title's counters, the call's times
 };
 
 void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
@@ -78,7 +79,7 @@ TEST_P(ScreenRestore, TheScreenAfterThePromptIsTheScreenBefore) {
   EXPECT_TRUE(station.Showed(c.shown_row, c.shown)) << "the prompt never showed";
   const std::vector<std::string> before = Rows(at_keys[c.before]);
   const std::vector<std::string> after = Rows(at_keys[c.after]);
-  for (int row = 0; row < 25; ++row) {
+  for (int row = c.first_row - 1; row < 25; ++row) {
     EXPECT_EQ(after[row], before[row]) << "row " << row + 1;
   }
 }
@@ -127,6 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
                     "Text file DORV-003.TXT written", 23},
         RestoreCase{"FindChoiceLeft", {'F', kKeyEsc, kKeyEsc}, 0, 2, "Find: Caller", 23},
         RestoreCase{"FindPromptLeft", {'F', 'C', kKeyEsc, kKeyEsc}, 0, 3, "Enter a NAME:", 23},
+        // Back at the menu, which keeps the times and counters of the call last shown.
+        RestoreCase{"BrowseEnterWithACallParked",
+                    {'T', 'P', kKeyEsc, 'B', kKeyEnter, kKeyEsc, 'y'},
+                    3,
+                    5,
+                    "You can't choose a browse in ESCAPE mode",
+                    6,
+                    Setup::kPlain,
+                    true,
+                    3},
+        RestoreCase{
+            "FindEnterWithACallParked",
+            {'T', 'P', kKeyEsc, 'F', 'C', 'C', 'A', 'L', 'L', 'E', 'R', kKeyEnter, kWait, kKeyEnter, kKeyEsc, 'y'},
+            3,
+            13,
+            "You can't choose a find in ESCAPE mode",
+            6,
+            Setup::kPlain,
+            true,
+            3},
         RestoreCase{"ParkedQuitDeclined",
                     {'T', 'P', kKeyEsc, kKeyEsc, 'n', kKeyEsc, 'y'},
                     3,
