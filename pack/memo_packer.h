@@ -44,6 +44,9 @@ class MemoPacker {
   // for standard output, the summary of a pack that succeeded.
   std::vector<std::string> ErrorLines() const;
   const std::string& SummaryLine() const { return summary_line_; }
+  // Which way an interrupted pack was finished, for standard error where no screen
+  // showed it; empty when there was none.
+  const std::string& RecoveryLine() const { return screen_.RecoveryLine(); }
 
  private:
   bool EnoughMemory();
