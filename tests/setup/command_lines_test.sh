@@ -29,8 +29,12 @@ check() {
   fi
 }
 
-# --help ends naming the manual page; --version is one scheme for all.
+# --help ends naming the manual page; --version is one scheme for all, and the
+# manual pages carry it in their title line.
+man_dir=$(cd "$(dirname "$0")/../../man" && pwd)
 for program in dorven d3pack d3init; do
+  check "${program}_manual_page_version" 0 '^$' '^$' \
+    "grep -q '^\\.TH .* \"Dorven call log $version\" ' '$man_dir/$program.1'"
   check "${program}_help" 0 "^usage: $program .*"$'\n'"The manual page: man $program\$" '^$' "\"\$$program\" --help"
   check "${program}_short_help" 0 "^usage: $program .*man $program\$" '^$' "\"\$$program\" -h"
   check "${program}_version" 0 "^$program \\(Dorven call log\\) ${version//./\\.}\$" '^$' "\"\$$program\" --version"
