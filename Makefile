@@ -87,6 +87,7 @@ install: programs
 # Removes exactly the files install puts there (the build tree's installed_files.txt,
 # relative to the prefix); the directories stay, as other programs may use them.
 uninstall: $(BUILD)/CMakeCache.txt
+	@test -f $(BUILD)/installed_files.txt || cmake -S . -B $(BUILD) > /dev/null  # a tree configured before the list
 	@while read -r file; do \
 	  [ -z "$$file" ] || rm -f -- "$(DESTDIR)$(PREFIX)/$$file" || exit 1; \
 	done < $(BUILD)/installed_files.txt
