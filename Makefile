@@ -49,7 +49,7 @@ fuzz: deps-test
 # The layout check and the static checks, each failing on the first difference: every
 # source as .clang-format lays it out, then clang-tidy's bug-prone and naming checks
 # (.clang-tidy) over every file the build compiles.
-SOURCE_DIRS := platform engine toolkit calls screen callog pack samples tools bench fuzz tests
+SOURCE_DIRS := version platform engine toolkit calls screen callog pack samples tools bench fuzz tests
 lint: deps-test build
 	find $(SOURCE_DIRS) -name '*.cc' -o -name '*.h' -o -name '*.c' | sort | xargs clang-format --dry-run -Werror
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/($(subst $(eval) ,|,$(SOURCE_DIRS)))/' >$(BUILD)/lint.log 2>&1 \
