@@ -8,19 +8,19 @@ FUZZ_SECONDS ?= 60
 WERROR     ?= OFF
 PREFIX     ?= /usr/local
 
-.PHONY: all build test test-sanitize bench fuzz lint run clean deps programs install
+.PHONY: all build test test-sanitize bench fuzz lint run clean deps deps-run deps-test programs install uninstall
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDORVEN_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDORVEN_TESTS=ON -DDORVEN_BENCH=ON -DDORVEN_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: deps build
+test: deps-test build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize:
+test-sanitize: deps-test
 	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDORVEN_SANITIZE=ON -DDORVEN_BENCH=OFF -DDORVEN_WERROR=$(WERROR)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
@@ -28,7 +28,7 @@ test-sanitize:
 # Engine scan against plain preads, appends with and without flushes, a network-mode
 # store against a plain append with the same flushes, find against a backward read of
 # the table in runs, and d3pack against copying and syncing both files.
-bench: build
+bench: deps-test build
 	$(BUILD)/bench/dorven_bench
 	$(BUILD)/bench/find_bench
 	$(BUILD)/bench/pack_bench
@@ -39,7 +39,7 @@ bench: build
 
 # Feeds arbitrary table and memo bytes through the engine, then arbitrary terminal
 # bytes through the key decoder, each for FUZZ_SECONDS.
-fuzz:
+fuzz: deps-test
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDORVEN_FUZZ=ON -DDORVEN_BENCH=OFF -DDORVEN_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target engine_fuzz terminal_keys_fuzz
 	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/corpus_keys
@@ -49,33 +49,48 @@ fuzz:
 # The layout check and the static checks, each failing on the first difference: every
 # source as .clang-format lays it out, then clang-tidy's bug-prone and naming checks
 # (.clang-tidy) over every file the build compiles.
-SOURCE_DIRS := platform engine toolkit calls screen callog pack samples tools bench fuzz tests
-lint: deps build
+SOURCE_DIRS := version platform engine toolkit calls screen callog pack samples tools bench fuzz tests
+lint: deps-test build
 	find $(SOURCE_DIRS) -name '*.cc' -o -name '*.h' -o -name '*.c' | sort | xargs clang-format --dry-run -Werror
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/($(subst $(eval) ,|,$(SOURCE_DIRS)))/' >$(BUILD)/lint.log 2>&1 \
 	  || { sed 's/\x1b\[[0-9;]*m//g' $(BUILD)/lint.log | grep -E '(warning|error): ' | sort -u; echo "lint: clang-tidy found the above"; exit 1; }
 
 # Starts dorven on data/, made with 50 sample calls when it holds no table yet.
-run: deps programs
+run: deps-run programs
 	@test -f data/D3.DBF || $(BUILD)/d3init --calls 50 data
 	cd data && env -u NETDRIVE $(abspath $(BUILD))/dorven
 
-# The Debian packages the build and the tests need, installed when missing (as root,
-# or through sudo -n); otherwise the apt-get line to run is printed.
+# The Debian packages, installed when missing (as root, or through sudo -n); otherwise
+# the apt-get line to run is printed. deps-run: what building and running need;
+# deps-test: the test tools too; deps: both.
 deps:
 	tools/install-deps.sh
+deps-run:
+	tools/install-deps.sh run
+deps-test:
+	tools/install-deps.sh test
 
-# The three programs alone, without the tests and benchmarks. A build tree made
+# The three programs alone, without the tests and benchmarks (a new build tree is
+# configured without them, so GoogleTest need not be installed). A build tree made
 # before is kept as it is configured (CMake re-runs by itself when it must).
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDORVEN_TESTS=OFF -DDORVEN_BENCH=OFF
 
 programs: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target dorven d3pack d3init
 
-# The programs into $(DESTDIR)$(PREFIX)/bin, their manual pages into share/man/man1.
+# The programs, stripped, into $(DESTDIR)$(PREFIX)/bin, their manual pages into
+# share/man/man1.
 install: programs
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Removes exactly the files install puts there (the build tree's installed_files.txt,
+# relative to the prefix); the directories stay, as other programs may use them.
+uninstall: $(BUILD)/CMakeCache.txt
+	@test -f $(BUILD)/installed_files.txt || cmake -S . -B $(BUILD) > /dev/null  # a tree configured before the list
+	@while read -r file; do \
+	  [ -z "$$file" ] || rm -f -- "$(DESTDIR)$(PREFIX)/$$file" || exit 1; \
+	done < $(BUILD)/installed_files.txt
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,7 @@
-// dorven on the terminal: the memory check and the title line on standard output, then
-// the call log on the terminal console until ESC at the main menu. The terminal is given
-// back on every way out; the exit status is 1 when the call files could not be opened.
+// dorven on the terminal: the memory check, then the call log on the terminal console
+// until ESC at the main menu. The terminal is given back on every way out, and after a
+// run the title stays on the shell's screen in bold; the exit status is 1 when the call
+// files could not be opened, 2 for a bad argument.
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -17,13 +18,12 @@
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "platform/terminal_console.h"
+#include "version/program_version.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr std::string_view kHighIntensity = "\x1b[1m";
-constexpr std::string_view kLowIntensity = "\x1b[22m";
 
 std::optional<std::string> ProcessEnvironment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const CommandLine command_line = ReadCommandLine(arguments);
   switch (command_line.action) {
-    case CommandLineAction::kHelp: std::cout << kDorvenUsage; return 0;
-    case CommandLineAction::kVersion: std::cout << kDorvenVersion << '\n'; return 0;
+    case CommandLineAction::kHelp: std::cout << DorvenUsage(); return 0;
+    case CommandLineAction::kVersion: std::cout << VersionLine("dorven") << '\n'; return 0;
     case CommandLineAction::kRefuse:
-      std::cerr << "dorven: unknown option " << command_line.refused << '\n' << kDorvenUsage;
+      std::cerr << "dorven: " << command_line.refused << '\n' << DorvenUsage();
       return kExitUsage;
     case CommandLineAction::kRun: break;
   }
@@ -58,9 +58,6 @@ int main(int argc, char** argv) {
     std::cin.peek();  // waits for a key and leaves it in the input
     return kExitFailure;
   }
-  // The title stays on the shell's screen, which the terminal console keeps apart.
-  std::cout << kHighIntensity << kProgramTitle << kLowIntensity << '\n' << std::flush;
-
   platform::RealClock clock;
   std::string error;
   std::unique_ptr<platform::TerminalConsole> console = platform::TerminalConsole::Open(clock, error);
@@ -76,6 +73,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> lines = program.RescueCalls();
     program.Presence().Heartbeat().Leave();  // an ended station beats no more: a pack need not wait for it
     console->Restore();
+    console->WriteBoldLine(kProgramTitle);
     for (const std::string& line : lines) std::cerr << "dorven: " << line << '\n';
     for (const NextBlockDamage& damage : program.Store().DamageFound()) {
       std::cerr << "dorven: " << NextBlockNote(damage) << '\n';
@@ -85,8 +83,13 @@ int main(int argc, char** argv) {
   platform::NoteTerminationForKeyWait();
   const int exit_status = program.Start();
   console->Restore();
-  // The error box went with the screen: the reason stays in the shell.
-  if (exit_status != 0) std::cerr << "dorven: " << program.StartFailure() << '\n';
+  // The error box went with the screen: the reason stays in the shell. A program
+  // that could not start leaves no title.
+  if (program.StartFailure().empty()) {
+    console->WriteBoldLine(kProgramTitle);
+  } else {
+    std::cerr << "dorven: " << program.StartFailure() << '\n';
+  }
   for (const NextBlockDamage& damage : program.Store().DamageFound()) {
     std::cerr << "dorven: " << NextBlockNote(damage) << '\n';
   }

@@ -18,10 +18,14 @@ constexpr OptionSpelling kOptionSpellings[] = {
 
 }  // namespace
 
-ProgramOptions ReadProgramOption(std::string_view parameter) {
+std::optional<ProgramOptions> ProgramOptionSpelled(std::string_view parameter) {
   std::string_view cut = parameter.substr(0, kOptionLength);
   for (const OptionSpelling& spelling : kOptionSpellings) {
     if (cut == spelling.capitals || cut == spelling.small) return spelling.options;
   }
-  return ProgramOptions{};
+  return std::nullopt;
+}
+
+ProgramOptions ReadProgramOption(std::string_view parameter) {
+  return ProgramOptionSpelled(parameter).value_or(ProgramOptions{});
 }

@@ -1,18 +1,12 @@
 #include "callog/program_settings.h"
 
-#include <filesystem>
-#include <system_error>
-
 std::string ProgramSettings::Environment(std::string_view name) const {
   if (!environment) return std::string();
   return environment(name).value_or(std::string());
 }
 
 std::string DirectoryPrefix(std::string netdrive) {
-  std::error_code ignored;
-  if (!netdrive.empty() && !netdrive.ends_with('/') && std::filesystem::is_directory(netdrive, ignored)) {
-    netdrive += '/';
-  }
+  if (!netdrive.empty() && !netdrive.ends_with('/')) netdrive += '/';
   return netdrive;
 }
 

@@ -26,8 +26,9 @@ struct ProgramSettings {
   std::string Environment(std::string_view name) const;
 };
 
-// NETDRIVE as the prefix of the file names: a directory named without its trailing
-// "/" gets one; anything else is put in front unchanged.
+// NETDRIVE as the prefix of the file names: it always names a directory, so one
+// named without its trailing "/" gets one, whether or not it exists; a message then
+// names the path that was meant.
 std::string DirectoryPrefix(std::string netdrive);
 // Why `path` cannot be used: longer than kMaxPathLength, with the path named.
 std::optional<std::string> PathTooLong(std::string_view path);

@@ -5,9 +5,11 @@
 // On a terminal the packer's screen is shown by the terminal console, which works in
 // the terminal's alternate screen; when it gives the shell screen back, the lines of
 // the packer's last screen are printed there, so what it wrote stays in view.
-// Without a terminal (cron, or output redirected) only plain lines are written.
-// Either way the shell lines come last: why a pack failed and what the packed files
-// could not keep on standard error, the summary of a pack on standard output.
+// Without a terminal (cron, or output redirected), or with --quiet, there is no screen:
+// standard output gets the summary of a pack that succeeded (nothing with --quiet),
+// standard error why a pack failed, what it mended or could not keep, and which way
+// an interrupted pack was finished. On a terminal the shell lines come after the
+// screen's: the failures on standard error, the summary on standard output.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -29,23 +31,31 @@ constexpr int kExitPacked = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-int Finish(const MemoPacker& packer, bool packed) {
+int Finish(const MemoPacker& packer, bool packed, bool quiet) {
   for (const std::string& line : packer.ErrorLines()) std::cerr << line << '\n';
-  if (!packer.SummaryLine().empty()) std::cout << packer.SummaryLine() << '\n';
+  if (!quiet && !packer.SummaryLine().empty()) std::cout << packer.SummaryLine() << '\n';
   std::cout << std::flush;
+  if (!std::cout) {
+    // The pack stands, but whoever reads the output would not learn of it.
+    std::cerr << kProgramName << ": standard output: the summary could not be written\n";
+    return kExitFailed;
+  }
   return packed ? kExitPacked : kExitFailed;
 }
 
-int Pack() {
+int Pack(bool quiet) {
   platform::RealClock clock;
   std::string no_terminal;
-  std::unique_ptr<platform::TerminalConsole> terminal = platform::TerminalConsole::Open(clock, no_terminal);
+  std::unique_ptr<platform::TerminalConsole> terminal =
+      quiet ? nullptr : platform::TerminalConsole::Open(clock, no_terminal);
   if (!terminal) {
     PlainConsole console;
     Toolkit toolkit(console, clock);
-    MemoPacker packer(toolkit, "", &std::cout, *platform::FileEnv::Plain());
+    std::ostream no_screen(nullptr);  // the screen's plain lines go nowhere
+    MemoPacker packer(toolkit, "", &no_screen, *platform::FileEnv::Plain());
     const bool packed = packer.Run();
-    return Finish(packer, packed);
+    if (!packer.RecoveryLine().empty()) std::cerr << packer.RecoveryLine() << '\n';
+    return Finish(packer, packed, quiet);
   }
 
   Toolkit toolkit(*terminal, clock);
@@ -54,7 +64,7 @@ int Pack() {
   const platform::ScreenMemory last_screen = toolkit.screen.Memory();
   terminal->Restore();
   std::cout << ScreenLines(last_screen);
-  return Finish(packer, packed);
+  return Finish(packer, packed, quiet);
 }
 
 // --help, --version and a bad argument, answered before any file is opened.
@@ -75,5 +85,5 @@ int Answer(const PackCommand& command) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   const PackCommand command = ParsePackCommand(arguments);
-  return command.what == PackCommand::Action::kPack ? Pack() : Answer(command);
+  return command.what == PackCommand::Action::kPack ? Pack(command.quiet) : Answer(command);
 }

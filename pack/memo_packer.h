@@ -27,8 +27,9 @@ class MemoPacker {
  public:
   // Works on the files in `directory` ("" for the current directory). Without a
   // terminal, `plain_lines` takes what the packer writes as plain lines (the title,
-  // the progress line, the dots, the result and the error boxes' texts); on a
-  // terminal it is null and the screen shows everything. Every file operation of the
+  // the progress line, the dots, the result and the error boxes' texts: the program
+  // drops them, the tests read them); on a terminal it is null and the screen shows
+  // everything. Every file operation of the
   // pack goes by `env`, which must outlive the packer.
   MemoPacker(Toolkit& toolkit, std::string directory, std::ostream* plain_lines, const platform::FileEnv& env);
 
@@ -44,6 +45,9 @@ class MemoPacker {
   // for standard output, the summary of a pack that succeeded.
   std::vector<std::string> ErrorLines() const;
   const std::string& SummaryLine() const { return summary_line_; }
+  // Which way an interrupted pack was finished, for standard error where no screen
+  // showed it; empty when there was none.
+  const std::string& RecoveryLine() const { return screen_.RecoveryLine(); }
 
  private:
   bool EnoughMemory();

@@ -1,7 +1,7 @@
 #pragma once
-// The command line of d3pack:  d3pack [--help|-h] [--version]
-// Without arguments it packs the call files in the current directory. Every answer
-// here is given before any file is opened.
+// The command line of d3pack:  d3pack [--quiet] | --help | --version
+// Without arguments it packs the call files in the current directory; --quiet packs
+// them writing nothing on success. Every answer here is given before any file is opened.
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,7 +9,8 @@
 struct PackCommand {
   enum class Action { kPack, kHelp, kVersion, kUsageError };
   Action what = Action::kPack;
-  std::string error;  // for kUsageError: what was wrong
+  std::string error;   // for kUsageError: what was wrong
+  bool quiet = false;  // --quiet (-q): nothing on standard output, no screen
 };
 
 // `arguments` excludes the program name. An argument it does not know is an error
@@ -17,4 +18,4 @@ struct PackCommand {
 PackCommand ParsePackCommand(std::span<const std::string_view> arguments);
 
 std::string PackUsageText();
-std::string PackVersionLine();  // "d3pack 1.01"
+std::string PackVersionLine();  // "d3pack (Dorven call log) 3.16"

@@ -87,8 +87,12 @@ void PackScreen::ShowFailure(const PackOutcome& outcome) {
 }
 
 void PackScreen::ShowRecovery(Recovery::Way way) {
-  if (way == Recovery::Way::kRolledBack) WriteLine(kRolledBackLine);
-  if (way == Recovery::Way::kRolledForward) WriteLine(kRolledForwardLine);
+  const std::string_view line = way == Recovery::Way::kRolledBack      ? kRolledBackLine
+                                : way == Recovery::Way::kRolledForward ? kRolledForwardLine
+                                                                       : std::string_view();
+  if (line.empty()) return;
+  WriteLine(line);
+  recovery_line_ = ShellLine(line);
 }
 
 void PackScreen::ShowSuccess() {

@@ -35,6 +35,8 @@ class PackScreen final : public PackProgress {
 
   // The shell line of the first failure; empty when none failed.
   const std::string& FailureLine() const { return failure_line_; }
+  // The way the last recovery went as a shell line; empty when none was needed.
+  const std::string& RecoveryLine() const { return recovery_line_; }
 
   void Begin() override;
   void LiveRecord(int32_t total, int32_t rec_no) override;
@@ -58,4 +60,5 @@ class PackScreen final : public PackProgress {
   int32_t progress_total_ = 0;
   int32_t progress_record_ = 0;  // the batch's last live record; 0: none
   std::string failure_line_;
+  std::string recovery_line_;
 };

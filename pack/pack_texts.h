@@ -10,9 +10,8 @@ constexpr std::string_view kNewTableName = "Temp.DBF";
 constexpr std::string_view kNewMemoName = "Temp.DBT";
 constexpr std::string_view kBackupName = "D3.BAK";
 
-// The program and its version, as --version gives them and the title shows the version.
+// The program's name, and the title of its screen (whose version is the screen's own).
 constexpr std::string_view kProgramName = "d3pack";
-constexpr std::string_view kPackVersion = "1.01";
 constexpr std::string_view kTitle = " Dorven (D3) Memo Packer, ver 1.01 ";
 constexpr std::string_view kProgressLine = " ....Memo packer in progress! ";
 constexpr std::string_view kRecordDot = ".";

@@ -1,7 +1,7 @@
 #pragma once
-// The console of d3pack without a terminal (from cron, or with its output redirected):
-// nothing is presented, no key ever comes, and pauses pass at once, since nobody is
-// watching. The packer's plain lines are then all of its output.
+// The console of d3pack without a terminal (from cron, or with its output redirected)
+// or with --quiet: nothing is presented, no key ever comes, and pauses pass at once,
+// since nobody is watching. The shell lines are then all of its output.
 #include <chrono>
 #include <cstdint>
 

@@ -262,6 +262,10 @@ bool TerminalConsole::TakeTerminal(std::string& error) {
   AppendCapability(resume, "smcup");
   if (key_reports_) resume += kKeyReportsOn;
   CopyInto(resume, g_restore.resume_bytes, sizeof g_restore.resume_bytes, g_restore.resume_length);
+  // Read now: the terminal's description goes with the screen when it is given back.
+  AppendCapability(bold_on_, "bold");
+  AppendCapability(bold_off_, "sgr0");
+  if (bold_off_.empty()) bold_on_.clear();  // a bold never switched off would stay on
   tcgetattr(STDIN_FILENO, &g_restore.program_modes);
   g_restore.taken = 1;
 
@@ -318,6 +322,12 @@ void TerminalConsole::Restore() {
   delscreen(g_screen);
   g_screen = nullptr;
   g_console = nullptr;
+}
+
+void TerminalConsole::WriteBoldLine(std::string_view text) const {
+  if (bold_on_.empty()) return;
+  const std::string line = bold_on_ + std::string(text) + bold_off_ + "\n";
+  WriteAll(line.data(), line.size());
 }
 
 // ---- Input ------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -51,6 +52,10 @@ class TerminalConsole final : public Console {
   // Gives the terminal back (also done by the destructor and at exit).
   void Restore();
 
+  // Once the terminal is given back: `text` and a line end on the shell's screen in
+  // the terminal's bold, as its type describes it. Nothing on a type without bold.
+  void WriteBoldLine(std::string_view text) const;
+
  private:
   enum class ColourDepth { kNone, kEight, kSixteen };
 
@@ -77,6 +82,7 @@ class TerminalConsole final : public Console {
   Cursor wanted_cursor_, shown_cursor_;
   bool shown_valid_ = false;  // false: the terminal holds something else
   bool notice_shown_ = false;
+  std::string bold_on_, bold_off_;  // the type's bold and plain attributes; empty without bold
   std::unique_ptr<ConsoleSpeaker> speaker_;
   ToneBurst burst_;
 };

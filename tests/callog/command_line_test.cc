@@ -26,17 +26,29 @@ TEST(ReadCommandLine, TellsTheActionFromTheArguments) {
       {{}, CommandLineAction::kRun, ""},
       {{"/N"}, CommandLineAction::kRun, ""},
       {{"/npt"}, CommandLineAction::kRun, ""},
-      {{"N"}, CommandLineAction::kRun, ""},  // no option: the program ignores it
+      {{"/PT"}, CommandLineAction::kRun, ""},
+      {{"N"}, CommandLineAction::kRefuse, "unexpected argument N"},
+      {{"somedir"}, CommandLineAction::kRefuse, "unexpected argument somedir"},
+      {{"/N", "somedir"}, CommandLineAction::kRefuse, "unexpected argument somedir"},
+      {{"/X"}, CommandLineAction::kRefuse, "unknown option /X"},
+      {{"/Nt"}, CommandLineAction::kRefuse, "unknown option /Nt"},  // mixed letters spell nothing
+      {{"/"}, CommandLineAction::kRefuse, "unknown option /"},
+      {{"/NPTX"}, CommandLineAction::kRefuse, "unknown option /NPTX"},
+      {{""}, CommandLineAction::kRefuse, "unexpected argument "},
+      // One option: the letters combine within it, a second would be ignored.
+      {{"/N", "/T"}, CommandLineAction::kRefuse, "unexpected argument /T"},
+      {{"/N", "/X"}, CommandLineAction::kRefuse, "unexpected argument /X"},
+      {{"/X", "--help"}, CommandLineAction::kRefuse, "unknown option /X"},
       {{"--help"}, CommandLineAction::kHelp, ""},
       {{"-h"}, CommandLineAction::kHelp, ""},
       {{"/N", "--help"}, CommandLineAction::kHelp, ""},
       {{"--version"}, CommandLineAction::kVersion, ""},
       {{"--version", "-x"}, CommandLineAction::kVersion, ""},  // the first that asks decides
-      {{"-x"}, CommandLineAction::kRefuse, "-x"},
-      {{"-"}, CommandLineAction::kRefuse, "-"},
-      {{"--HELP"}, CommandLineAction::kRefuse, "--HELP"},
-      {{"-help"}, CommandLineAction::kRefuse, "-help"},
-      {{"/N", "-v", "--help"}, CommandLineAction::kRefuse, "-v"},
+      {{"-x"}, CommandLineAction::kRefuse, "unknown option -x"},
+      {{"-"}, CommandLineAction::kRefuse, "unknown option -"},
+      {{"--HELP"}, CommandLineAction::kRefuse, "unknown option --HELP"},
+      {{"-help"}, CommandLineAction::kRefuse, "unknown option -help"},
+      {{"/N", "-v", "--help"}, CommandLineAction::kRefuse, "unknown option -v"},
   };
   for (const ReadCase& c : cases) {
     std::string label;
@@ -76,12 +88,12 @@ struct AnswerCase {
 
 TEST(CommandLineAnswers, ComeBeforeTheTerminal) {
   const DataDir dir(/*make_files=*/false);
-  const std::string usage(kDorvenUsage);
+  const std::string usage = DorvenUsage();
   const AnswerCase cases[] = {
       {"--help", 0, usage, ""},
       {"-h", 0, usage, ""},
       {"/N --help", 0, usage, ""},
-      {"--version", 0, "dorven 3.16np\n", ""},
+      {"--version", 0, "dorven (Dorven call log) 3.16\n", ""},
       {"-x", 2, "", "dorven: unknown option -x\n" + usage},
       {"/N --verbose", 2, "", "dorven: unknown option --verbose\n" + usage},
   };
@@ -91,17 +103,18 @@ TEST(CommandLineAnswers, ComeBeforeTheTerminal) {
     EXPECT_EQ(run.out, c.out) << c.arguments;
     EXPECT_EQ(run.err, c.err) << c.arguments;
   }
-  EXPECT_NE(usage.find("usage: dorven"), std::string::npos);
+  EXPECT_EQ(usage.rfind("usage: dorven", 0), 0u);
+  EXPECT_TRUE(usage.ends_with("\nThe manual page: man dorven\n")) << usage;
 }
 
 // The longest paths pass the check: 249 characters and D3.DBF make 255. The program
-// goes on to the terminal, which it cannot have here.
+// goes on to the terminal, which it cannot have here: no title on the redirected output.
 TEST(CommandLineAnswers, NetdriveAsLongAsTheCallFilesAllowGoesOnToTheTerminal) {
   const DataDir dir(/*make_files=*/false);
   const std::string netdrive = "/" + std::string(247, 'n') + "/";
   const ProgramRun run = RunWithoutTerminal(dir, "", netdrive);
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.out.find("CALL DORVEN ver 3.16np"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "dorven: standard input and output must be a terminal\n");
 }
 

@@ -68,9 +68,10 @@ TEST(DataPaths, ComeFromNetdrive) {
   EXPECT_EQ(unset.program.Settings().files.table_path, "D3.DBF");
   EXPECT_EQ(unset.program.Settings().files.memo_path, "D3.DBT");
 
+  // NETDRIVE is a directory, whatever its name ends with.
   Station drive("F:\\DATA\\", Day(1994, 3, 7), At(9, 0));
-  EXPECT_EQ(drive.program.Settings().files.table_path, "F:\\DATA\\D3.DBF");
-  EXPECT_EQ(drive.program.Settings().files.memo_path, "F:\\DATA\\D3.DBT");
+  EXPECT_EQ(drive.program.Settings().files.table_path, "F:\\DATA\\/D3.DBF");
+  EXPECT_EQ(drive.program.Settings().files.memo_path, "F:\\DATA\\/D3.DBT");
 
   // Nothing is cut: a deep directory opens its own files and takes the call.
   DataDir deep(/*make_files=*/true, 60);
@@ -93,7 +94,7 @@ TEST(DataPaths, ComeFromNetdrive) {
   EXPECT_EQ(calls[1].Trimmed(kCallerField), "No slash caller");
 }
 
-TEST(DataPaths, DirectoryPrefixAddsTheSlashOnlyToAnExistingDirectory) {
+TEST(DataPaths, DirectoryPrefixAddsTheSlashWhetherOrNotTheDirectoryExists) {
   const DataDir dir(/*make_files=*/false);
   const std::string no_slash = dir.path().substr(0, dir.path().size() - 1);
   const std::string file = dir.path() + "plain";
@@ -105,9 +106,11 @@ TEST(DataPaths, DirectoryPrefixAddsTheSlashOnlyToAnExistingDirectory) {
       {"", ""},
       {dir.path(), dir.path()},
       {no_slash, dir.path()},
-      {no_slash + "-missing", no_slash + "-missing"},  // put in front unchanged
-      {file, file},                                    // a file is no directory
-      {"F:\\DATA", "F:\\DATA"},
+      {no_slash + "-missing", no_slash + "-missing/"},  // the message names the path meant
+      {file, file + "/"},                               // the open then says it is no directory
+      {"/srv/nodir", "/srv/nodir/"},
+      {"/", "/"},
+      {"F:\\DATA", "F:\\DATA/"},
   };
   for (const auto& c : cases) EXPECT_EQ(DirectoryPrefix(c.netdrive), c.prefix) << c.netdrive;
 }

@@ -67,8 +67,8 @@ TEST(TerminalEndToEnd, CallTypedAndSavedWithCtrlJThenEsc) {
   tmux.Keys("Escape");
   ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(20))) << tmux.Screen();
   EXPECT_EQ(tmux.ExitStatus(), "0\n");
-  // The shell's screen is back, with the title line the program printed first (the
-  // capture drops trailing blanks).
+  // The shell's screen is back, with the title line the program printed at its end
+  // (the capture drops trailing blanks).
   const std::string after = tmux.Screen();
   EXPECT_EQ(after.rfind(" CALL DORVEN ver 3.16np\n", 0), 0u) << after;
   EXPECT_EQ(after.find("Browse"), std::string::npos) << after;
@@ -90,8 +90,9 @@ TEST(TerminalEndToEnd, FilesThatCannotBeOpenedEndWithOneAndTheShellScreen) {
   EXPECT_NE(tmux.Screen().find(" ERROR WITH DBF FILES"), std::string::npos);
   ASSERT_TRUE(tmux.WaitForExit(std::chrono::seconds(20))) << tmux.Screen();
   EXPECT_EQ(tmux.ExitStatus(), "1\n");
+  // The shell's screen is back, without the title: the program never started.
   const std::string after = tmux.Screen();
-  EXPECT_EQ(after.rfind(" CALL DORVEN ver 3.16np\n", 0), 0u) << after;
+  EXPECT_EQ(after.find("CALL DORVEN"), std::string::npos) << after;
   EXPECT_EQ(after.find("ERROR WITH DBF FILES"), std::string::npos) << after;
   EXPECT_EQ(tmux.StandardError(), "dorven: D3.DBF: No such file or directory\n");
 }

@@ -1,7 +1,7 @@
 // dorven ended by a signal in a real terminal: SIGTERM, SIGHUP, SIGINT and SIGFPE at
 // the main menu end it with 128 + signal, and the shell finds its terminal as it left it: the
-// same modes, the shell's screen with the title line, the program's screen gone, and
-// after SIGTERM and SIGHUP, which end it at a key wait, the station's slot of the
+// same modes, the shell's screen, the program's screen gone, and after SIGTERM and
+// SIGHUP, which end it at a key wait, the title line and the station's slot of the
 // stations file free again (the others end it at once, as a kill would).
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST(TerminalSignals, EndingSignalsGiveTheShellItsTerminalBack) {
   const struct {
     const char* signal;
     int status;
-    bool frees_slot;
+    bool frees_slot;  // and leaves the title: an end at the key wait, not an interruption
   } cases[] = {{"TERM", 143, true}, {"HUP", 129, true}, {"INT", 130, false}, {"FPE", 136, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.signal);
@@ -38,7 +38,7 @@ TEST(TerminalSignals, EndingSignalsGiveTheShellItsTerminalBack) {
     EXPECT_EQ(tmux.ExitStatus(), std::to_string(c.status) + "\n");
     EXPECT_EQ(ReadBytes(dir.path() + "modes.after"), ReadBytes(dir.path() + "modes.before"));
     const std::string after = tmux.Screen();
-    EXPECT_EQ(after.rfind(" CALL DORVEN ver 3.16np\n", 0), 0u) << after;
+    EXPECT_EQ(after.rfind(" CALL DORVEN ver 3.16np\n", 0), c.frees_slot ? 0u : std::string::npos) << after;
     EXPECT_EQ(after.find("Browse"), std::string::npos) << after;
     const std::vector<uint8_t> free_file = FreeStationsFile();
     if (c.frees_slot) {

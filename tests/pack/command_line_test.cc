@@ -41,9 +41,34 @@ TEST(PackCommandLine, TakesHelpAndVersionAndNothingElse) {
   }
 }
 
-TEST(PackCommandLine, VersionIsTheOneTheTitleShows) {
-  EXPECT_EQ(PackVersionLine(), "d3pack 1.01");
-  EXPECT_NE(kTitle.find("ver " + std::string(kPackVersion) + " "), std::string_view::npos);
+TEST(PackCommandLine, QuietPacksWithoutOutput) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    Action action;
+    bool quiet;
+  } cases[] = {
+      {{}, Action::kPack, false},
+      {{"--quiet"}, Action::kPack, true},
+      {{"-q"}, Action::kPack, true},
+      {{"-q", "--quiet"}, Action::kPack, true},
+      {{"--quiet", "--help"}, Action::kHelp, true},
+      {{"--quiet=yes"}, Action::kUsageError, false},
+      {{"--quiet", "calls"}, Action::kUsageError, true},
+      {{"-Q"}, Action::kUsageError, false},
+  };
+  for (const auto& c : cases) {
+    const PackCommand command = ParsePackCommand(c.arguments);
+    const std::string what = c.arguments.empty() ? "(none)" : std::string(c.arguments.front());
+    EXPECT_EQ(command.what, c.action) << what;
+    if (c.action != Action::kUsageError) {
+      EXPECT_EQ(command.quiet, c.quiet) << what;
+    }
+  }
+}
+
+TEST(PackCommandLine, VersionIsTheCallLogsAndTheTitleStaysAsItWas) {
+  EXPECT_EQ(PackVersionLine(), "d3pack (Dorven call log) 3.16");
+  EXPECT_EQ(kTitle, " Dorven (D3) Memo Packer, ver 1.01 ");
 }
 
 // The program in a directory of call files with deleted calls, which a pack would change.
@@ -70,7 +95,7 @@ TEST_P(PackProgramArgumentsTest, AnswersWithoutOpeningAFile) {
   const ProgramRun run = RunPackProgram(dir.Path(), c.arguments);
   EXPECT_EQ(run.status, c.status);
   const std::string out = c.answer == ProgramCase::kUsageOnOut     ? PackUsageText()
-                          : c.answer == ProgramCase::kVersionOnOut ? "d3pack 1.01\n"
+                          : c.answer == ProgramCase::kVersionOnOut ? "d3pack (Dorven call log) 3.16\n"
                                                                    : "";
   EXPECT_EQ(run.out, out);
   EXPECT_EQ(run.err, c.error_line + (c.answer == ProgramCase::kUsageOnError ? PackUsageText() : ""));

@@ -459,21 +459,22 @@ TEST_F(MendedFaultsTest, TooLittleMemoryGivesTheFourLinesAndFails) {
   EXPECT_TRUE(enough.packed) << enough.lines;
 }
 
-// The program itself, with its output redirected: plain lines, the shell lines and
-// its exit status.
+// The program itself, with its output redirected: no screen and no plain lines, the
+// summary alone on standard output, the failure alone on standard error, and its
+// exit status.
 TEST_F(MendedFaultsTest, ProgramExitsWithZeroAfterSuccessAndOneAfterFailure) {
   WriteCallFiles(dir_.Path(), {{"ADAMS", "memo of Adams"}, {"BAKER", "memo of Baker", '*'}});
   const size_t memo_before = FileBytes(dir_.File("D3.DBT")).size();
   ProgramRun run = RunPackProgram(dir_.Path());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, SuccessLines(2) + "d3pack: 1 call kept, 1 removed; D3.DBT " + std::to_string(memo_before) +
-                         " -> " + std::to_string(FileBytes(dir_.File("D3.DBT")).size()) + " bytes\n");
+  EXPECT_EQ(run.out, "d3pack: 1 call kept, 1 removed; D3.DBT " + std::to_string(memo_before) + " -> " +
+                         std::to_string(FileBytes(dir_.File("D3.DBT")).size()) + " bytes\n");
   EXPECT_EQ(run.err, "");
 
   std::filesystem::remove(dir_.File("D3.DBT"));
   run = RunPackProgram(dir_.Path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, StartLines() + BoxLines(" Error #  2.", kOpenProblem));
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "d3pack: D3.DBT: No such file or directory\n");
 }
 

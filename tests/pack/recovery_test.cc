@@ -105,6 +105,20 @@ TEST_P(RecoveryTest, NextRunPutsBackAPairThatBelongsTogether) {
   for (const auto& [name, source] : state.files) WriteFileBytes(dir_.File(name), sources_.at(source));
   const Snapshot before = TakeSnapshot(dir_.Path());
 
+  // The program on the same state, quiet and without a screen: the way it went, or
+  // its refusal, on standard error alone.
+  ScratchDirectory quiet_dir;
+  for (const auto& [name, source] : state.files) WriteFileBytes(quiet_dir.File(name), sources_.at(source));
+  const ProgramRun quiet = RunPackProgram(quiet_dir.Path(), "--quiet");
+  EXPECT_EQ(quiet.out, "");
+  if (state.line == kRecoveryRefused) {
+    EXPECT_EQ(quiet.status, 1);
+    EXPECT_EQ(quiet.err.rfind("d3pack: " + std::string(kRecoveryRefused), 0), 0u) << quiet.err;
+  } else {
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, state.line.empty() ? "" : "d3pack: " + std::string(state.line) + "\n");
+  }
+
   const PackRun run = RunPacker(dir_.Path());
   const std::string title = " Dorven (D3) Memo Packer, ver 1.01 \n";
   if (state.line == kRecoveryRefused) {

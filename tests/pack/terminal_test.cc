@@ -20,7 +20,8 @@ struct PackPane {
   std::vector<std::string> lines;
   std::string status;
 };
-PackPane PaneAfterPack(const ScratchDirectory& directory, const std::string& prefix = "") {
+PackPane PaneAfterPack(const ScratchDirectory& directory, const std::string& prefix = "",
+                       const std::string& arguments = "") {
   test_support::TmuxOptions options;
   options.socket_prefix = "d3pack-test-";
   options.history = true;
@@ -29,8 +30,8 @@ PackPane PaneAfterPack(const ScratchDirectory& directory, const std::string& pre
   test_support::TmuxSession tmux(options);
   const std::string ended = directory.Path() + ".ended";
   const std::string program = std::string(DORVEN_BINARY_DIR) + "/d3pack";
-  EXPECT_EQ(tmux.Start("cd " + ShellQuote(directory.Path()) + " && " + prefix + ShellQuote(program) + "; echo $? > " +
-                       ShellQuote(ended)),
+  EXPECT_EQ(tmux.Start("cd " + ShellQuote(directory.Path()) + " && " + prefix + ShellQuote(program) + arguments +
+                       "; echo $? > " + ShellQuote(ended)),
             0);
   EXPECT_TRUE(tmux.WaitFor([&] { return !FileBytes(ended).empty(); })) << tmux.Screen();
   PackPane pane{tmux.Lines(), FileBytes(ended)};
@@ -51,6 +52,15 @@ int LineHolding(const std::vector<std::string>& lines, const std::string& text) 
     if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
   }
   return -1;
+}
+
+// The lines that hold anything, but for the note tmux leaves once the pane's command ended.
+std::vector<std::string> Written(const std::vector<std::string>& lines) {
+  std::vector<std::string> written;
+  for (const std::string& line : lines) {
+    if (!line.empty() && !line.starts_with("Pane is dead")) written.push_back(line);
+  }
+  return written;
 }
 
 class PackOnATerminal : public ::testing::Test {
@@ -77,6 +87,19 @@ TEST_F(PackOnATerminal, SummaryFollowsTheLastScreen) {
   const int summary = LineStarting(lines, "d3pack: 1 call kept, 1 removed; D3.DBT ");
   EXPECT_GE(success, 0);
   EXPECT_GT(summary, success);
+}
+
+// --quiet on a terminal: no screen and no summary; a failure still names its cause.
+TEST_F(PackOnATerminal, QuietShowsNothingButAFailure) {
+  const PackPane packed = PaneAfterPack(dir_, "", " --quiet");
+  EXPECT_EQ(packed.status, "0\n");
+  EXPECT_EQ(Written(packed.lines), std::vector<std::string>{});
+  EXPECT_EQ(ReadStoredCalls(dir_.Path()).size(), 1u);  // the pack was done
+
+  std::filesystem::remove(dir_.File("D3.DBT"));
+  const PackPane failed = PaneAfterPack(dir_, "", " --quiet");
+  EXPECT_EQ(failed.status, "1\n");
+  EXPECT_EQ(Written(failed.lines), std::vector<std::string>{"d3pack: D3.DBT: No such file or directory"});
 }
 
 // Locks all granted and none enforced: the refusal follows its box, and nothing changed.

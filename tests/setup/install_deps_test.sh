@@ -26,15 +26,16 @@ stub "$work/sudo-works" sudo '[ "$2" = true ] && exit 0' 'echo "sudo $*" >> "$ST
 stub "$work/sudo-asks" sudo 'echo "sudo: a password is required" >&2' 'exit 1'
 
 # One case: name, missing packages, uid, which sudo ("" for none), apt-get's status,
-# the exit status expected, the log expected and standard output expected.
+# the exit status expected, the log expected, standard output expected, and the
+# script's arguments (none: every purpose).
 check() {
-  local name=$1 missing=$2 uid=$3 sudo=$4 apt_status=$5 want_status=$6 want_log=$7 want_out=$8
+  local name=$1 missing=$2 uid=$3 sudo=$4 apt_status=$5 want_status=$6 want_log=$7 want_out=$8 arguments=${9:-}
   local log="$work/$name.log" path="$work/base"
   [ -n "$sudo" ] && path="$path:$work/sudo-$sudo"
   : > "$log"
   local out status
   out=$(PATH=$path STUB_MISSING=$missing STUB_UID=$uid STUB_LOG=$log STUB_APT_STATUS=$apt_status \
-        "$BASH" "$script" 2> "$work/$name.err")
+        "$BASH" "$script" $arguments 2> "$work/$name.err")
   status=$?
   local got_log
   got_log=$(cat "$log")
@@ -68,5 +69,37 @@ fuse="bindfs fuse3"
 check missing_fuse_tools_as_root "$fuse" 0 "" 0 0 \
   "DEBIAN_FRONTEND=noninteractive apt-get update -q
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $fuse" ""
+
+# One purpose at a time: running needs the compiler and ncurses, never the test tools.
+run_list="cmake
+make
+g++
+libncurses-dev"
+check list_run "" 1000 "" 0 0 "" "$run_list" "--list run"
+test_list="$run_list
+libgtest-dev
+libbenchmark-dev
+tmux
+python3
+python3-dbfread
+python3-dbf
+clang
+libclang-rt-14-dev
+groff-base
+bindfs
+fuse3
+clang-format
+clang-tidy"
+check list_test "" 1000 "" 0 0 "" "$test_list" "--list test"
+check list_every_purpose "" 1000 "" 0 0 "" "$test_list" "--list"
+check list_both_purposes_once "" 1000 "" 0 0 "" "$test_list" "--list test run test"
+check run_leaves_the_test_tools_out "tmux clang libncurses-dev bindfs" 0 "" 0 0 \
+  "DEBIAN_FRONTEND=noninteractive apt-get update -q
+DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends libncurses-dev" "" run
+check run_with_nothing_of_its_own_missing "tmux clang-tidy" 1000 "" 0 0 "" "" run
+check test_takes_the_test_tools "tmux g++" 1000 "" 0 1 "" \
+  "apt-get install -y -q --no-install-recommends g++ tmux" test
+check unknown_purpose "" 0 "" 0 2 "" "" lint
+check unknown_option "" 0 "" 0 2 "" "" --all
 
 all_passed

@@ -5,6 +5,7 @@
 
 #include "samples/data_directory.h"
 #include "tools/d3init/options.h"
+#include "version/program_version.h"
 
 namespace {
 constexpr int kExitMade = 0;
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   const InitCommand command = ParseInitCommand(arguments);
   switch (command.what) {
     case InitCommand::Action::kHelp: std::cout << UsageText(); return kExitMade;
+    case InitCommand::Action::kVersion: std::cout << VersionLine("d3init") << "\n"; return kExitMade;
     case InitCommand::Action::kUsageError:
       std::cerr << "d3init: " << command.error << "\n" << UsageText();
       return kExitUsage;

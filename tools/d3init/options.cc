@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "version/program_version.h"
+
 namespace {
 
 // A whole decimal number, all of the text, no sign.
@@ -34,6 +36,10 @@ InitCommand ParseInitCommand(std::span<const std::string_view> arguments) {
     }
     if (argument == "-h" || argument == "--help") {
       command.what = InitCommand::Action::kHelp;
+      return command;
+    }
+    if (argument == "--version") {
+      command.what = InitCommand::Action::kVersion;
       return command;
     }
     if (argument.size() > 1 && argument.front() == '-') {
@@ -78,5 +84,9 @@ std::string UsageText() {
          "  --calls N          fill the table with N generated calls (default 0)\n"
          "  --deleted PERCENT  mark that share of the calls deleted, 0 to 100 (default 0)\n"
          "  --seed S           seed of the generated calls (default 1)\n"
-         "  --force            replace existing D3.DBF and D3.DBT\n";
+         "  --force            replace existing D3.DBF and D3.DBT\n"
+         "  -h, --help         print this text and exit\n"
+         "  --version          print the program's name and version and exit\n"
+         "  Exit status 0 when made, 1 when refused or failed, 2 for a bad argument.\n" +
+         ManualPageLine("d3init");
 }
