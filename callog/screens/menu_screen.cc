@@ -85,7 +85,9 @@ MenuCommand MenuScreen::Choose(bool parked, bool redraw, RescueNotice rescue) {
   }
   const MenuCommand command = CommandOf(WaitKeyWithHelp(tk_, clock_, scheme_, ClockFace::Menu(parked), kMenuHelp));
   // The keys belong to the menu: the screen it leaves for starts without them.
-  if (command != MenuCommand::kNone && body_keys_shown_) {
+  const bool leaves =
+      command == MenuCommand::kFind || command == MenuCommand::kTimer || command == MenuCommand::kBrowse;
+  if (leaves && body_keys_shown_) {
     screen.WriteAt(std::string(kBodyKeys.size(), ' '), kBodyKeysRow, kBodyKeysColumn, scheme_.normal_attr);
     body_keys_shown_ = false;
   }
