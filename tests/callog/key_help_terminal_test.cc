@@ -35,11 +35,11 @@ TEST(KeyHelpTerminal, F1AtTheMainMenuOpensTheKeysAndAnyKeyGivesTheScreenBack) {
     const char* name;
     std::string keys;
     bool literal;
-  } kHelpKeys[] = {
+  } help_keys[] = {
       {"F1", "F1", false},        {"ss3", "\x1bOP", true},      {"vt220", "\x1b[11~", true},
       {"linux", "\x1b[[A", true}, {"question mark", "?", true},
   };
-  for (const auto& help : kHelpKeys) {
+  for (const auto& help : help_keys) {
     if (help.literal) {
       tmux.Text(help.keys);
     } else {

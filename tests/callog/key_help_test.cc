@@ -73,9 +73,9 @@ TEST_P(KeyHelp, BoxNamesTheScreensKeysAndAnyKeyGivesTheScreenBack) {
   station.program.Startup().ChooseColourScheme();
   ASSERT_TRUE(station.program.Startup().OpenCallFiles());
   // The screen's key, the key that closes the box, the key the screen takes next.
-  const uint16_t kCloses = 'z';
+  const uint16_t closes = 'z';
   Push(station.script, c.to_screen);
-  Push(station.script, {c.help_key, kCloses});
+  Push(station.script, {c.help_key, closes});
   Push(station.script, c.to_end);
   if (c.revision) {
     FoundCall found{station.program.Store().Load(1), false, false};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -10,6 +11,7 @@
 
 #include "callog/form/call_form.h"
 #include "find_browse_fixture.h"
+#include "tests/support/forwarding_console.h"
 
 namespace callog_test {
 namespace {
@@ -179,6 +181,62 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<std::tuple<ScrollCase, bool>>& info) {
       return std::get<0>(info.param).name + (std::get<1>(info.param) ? "AtAFindHit" : "InBrowse");
     });
+
+// A network station whose console runs `at_key` just before it gives its n-th key.
+class KeyHookConsole final : public test_support::ForwardingConsole {
+ public:
+  explicit KeyHookConsole(platform::ScriptedConsole& script) : ForwardingConsole(script), script_(script) {}
+  uint16_t ReadKey() override {
+    if (keys_read_++ == hook_at_ && at_key_) at_key_();
+    return script_.ReadKey();
+  }
+  void RunAt(size_t n, std::function<void()> action) {
+    hook_at_ = n;
+    at_key_ = std::move(action);
+  }
+
+ private:
+  platform::ScriptedConsole& script_;
+  size_t keys_read_ = 0;
+  size_t hook_at_ = 0;
+  std::function<void()> at_key_;
+};
+
+// While one station reads a memo in the viewer, it holds no lock: another station
+// stores a call meanwhile without waiting, and the viewer goes on.
+TEST(MemoViewerInNetworkMode, HoldsNoLockWhileTheMemoIsRead) {
+  DataDir dir;
+  ASSERT_EQ(AddStoredCall(dir, NumberedCall(1), NumberedLines(30)), 1);
+  platform::FakeClock clock(Day(1994, 3, 8), At(11, 0, 5));
+  platform::ScriptedConsole script(clock);
+  KeyHookConsole console(script);
+  Toolkit toolkit(console, clock);
+  Program viewing(toolkit, {"/N"}, NetworkEnvironment(dir.path(), "ANNE"), &test_support::TestFileEnv());
+  ASSERT_TRUE(viewing.Settings().options.network_mode);
+  ASSERT_TRUE(viewing.Startup().OpenCallFiles());
+  Station other(dir.path(), Day(1994, 3, 8), At(11, 0, 5), {{"NETNAME", "BOB"}}, {"/N"});
+  other.Open();
+
+  // Browse, Ctrl-P, then in the viewer: the other station's call, Down, ESC, ESC.
+  script.PushKeys({kKeyCtrlP, kKeyDown, kKeyEsc, kKeyEsc});
+  bool stored = false;
+  console.RunAt(1, [&] {
+    other.Type("TStored meanwhile");
+    other.Key(kKeyCtrlEnter);
+    other.Key(kKeyEsc);
+    other.program.MainLoop();
+    stored = other.console.ScriptDone() && !other.program.Parked().has_value();
+  });
+  viewing.RunBrowse();
+  EXPECT_TRUE(script.ScriptDone());
+  EXPECT_TRUE(stored);
+  EXPECT_EQ(script.Presented().RowText(11).substr(2, 7), "line 01");  // back on the browse screen
+  viewing.Startup().CloseCallFiles();
+  other.Close();
+  const std::vector<StoredCall> calls = ReadCalls(dir);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].Trimmed(kCallerField), "Stored meanwhile");
+}
 
 }  // namespace
 }  // namespace callog_test
