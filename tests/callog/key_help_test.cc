@@ -93,6 +93,9 @@ TEST_P(KeyHelp, BoxNamesTheScreensKeysAndAnyKeyGivesTheScreenBack) {
   const platform::ScreenMemory& shown = at_keys[help_at + 1];
   const platform::ScreenMemory& after = at_keys[help_at + 2];
   EXPECT_EQ(after, before) << "the screen after the box is closed:\n" << after.RowText(1);
+  const std::vector<platform::Cursor>& cursors = station.console.cursors_at_keys;
+  EXPECT_EQ(cursors[help_at + 2], cursors[help_at]);  // where it was, in its shape
+  EXPECT_EQ(cursors[help_at + 1].shape, platform::CursorShape::kOff);
 
   const KeyHelpBoxArea area = KeyHelpBoxAreaFor(*c.page);
   ASSERT_GE(area.x1, 2);
