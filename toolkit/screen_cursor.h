@@ -13,6 +13,9 @@ class ScreenCursor {
   void Half() { cursor_.shape = platform::CursorShape::kHalf; }
   void Off() { cursor_.shape = platform::CursorShape::kOff; }
 
+  // Puts back a state taken with State(): a box that hides the cursor, then leaves.
+  void SetState(const platform::Cursor& state) { cursor_ = state; }
+
   void Save() { saved_ = cursor_; }
   void Restore() { cursor_ = saved_; }
 

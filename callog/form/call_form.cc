@@ -50,11 +50,11 @@ constexpr struct {
     {9, 76, kBlanks.substr(0, 3)},
 };
 
-constexpr int kMemoFirstRow = 11;
-constexpr int kMemoRows = 11;
+constexpr int kMemoFirstRow = kMemoWindowFirstRow;
+constexpr int kMemoRows = kMemoWindowRows;
 constexpr int kEditedMemoFirstRow = 12;
 constexpr int kEditedMemoRows = 10;
-constexpr int kMemoColumn = 3;
+constexpr int kMemoColumn = kMemoWindowColumn;
 
 }  // namespace
 
@@ -84,21 +84,34 @@ void CallFormView::BlankValues() {
   for (const auto& area : kBlankedValues) screen_.WriteAt(area.text, area.row, area.column, scheme_.normal_attr);
 }
 
-void CallFormView::ShowMemo(const MemoBuffer& memo) {
+void CallFormView::BlankMemoWindow() {
   const std::string blank_line(78, ' ');
   for (int row = kMemoFirstRow; row < kMemoFirstRow + kMemoRows; ++row) {
     screen_.WriteAt(blank_line, row, 2, scheme_.normal_attr);
   }
-  WriteMemoLines(memo, kMemoFirstRow, kMemoRows);
+}
+
+void CallFormView::ShowMemo(const MemoBuffer& memo) {
+  BlankMemoWindow();
+  (void)WriteMemoLines(memo, kMemoFirstRow, kMemoRows);
+}
+
+void CallFormView::ShowMemoMarked(const MemoBuffer& memo) {
+  BlankMemoWindow();
+  if (WriteMemoLines(memo, kMemoFirstRow, kMemoRows)) {
+    screen_.WriteAt(std::string(1, kMemoMoreBelow), kMemoFirstRow + kMemoRows - 1, kMemoMarkColumn,
+                    scheme_.normal_attr);
+  }
 }
 
 void CallFormView::ShowEditedMemo(const MemoBuffer& memo) {
-  WriteMemoLines(memo, kEditedMemoFirstRow, kEditedMemoRows);
+  (void)WriteMemoLines(memo, kEditedMemoFirstRow, kEditedMemoRows);
 }
 
-void CallFormView::WriteMemoLines(const MemoBuffer& memo, int first_row, int rows) {
+bool CallFormView::WriteMemoLines(const MemoBuffer& memo, int first_row, int rows) {
   MemoLines lines(memo);
   for (int line = 0; line < rows && !lines.Ended(); ++line) {
     screen_.WriteAt(lines.Next(), first_row + line, kMemoColumn, scheme_.normal_attr);
   }
+  return lines.TextFollows();
 }

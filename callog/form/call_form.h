@@ -53,6 +53,16 @@ inline constexpr FormFieldPlace kOkField = {"Ok? ", 9, 72, kClosedField, 1};
 constexpr int kClosedShownRow = 9;
 constexpr int kClosedShownColumn = 76;
 
+// The memo window: 11 lines of up to 76 characters from row 11, column 3. A memo that
+// goes on below it has a mark in column 79 of its last row (↓ in code page 437); the
+// memo viewer marks the lines above it likewise (↑) on the first row.
+constexpr int kMemoWindowFirstRow = 11;
+constexpr int kMemoWindowRows = 11;
+constexpr int kMemoWindowColumn = 3;
+constexpr int kMemoMarkColumn = 79;
+constexpr char kMemoMoreBelow = '\x19';
+constexpr char kMemoMoreAbove = '\x18';
+
 constexpr std::string_view ClosedText(bool closed) { return closed ? "YES" : "NO "; }
 
 // The call values that come to the form without their trailing blanks (COUNTRY keeps
@@ -74,12 +84,17 @@ class CallFormView {
   void BlankValues();
   // The memo window, rows 11-21, blanked first, then one memo line a row.
   void ShowMemo(const MemoBuffer& memo);
+  // The same with the mark of a memo that goes on below the window (find and browse,
+  // where Ctrl-P reads the rest).
+  void ShowMemoMarked(const MemoBuffer& memo);
   // The editor's text one row lower, rows 12-21, not blanked first (entry shows it on
   // a cleared body).
   void ShowEditedMemo(const MemoBuffer& memo);
 
  private:
-  void WriteMemoLines(const MemoBuffer& memo, int first_row, int rows);
+  void BlankMemoWindow();
+  // True when a line after the last one written holds text.
+  bool WriteMemoLines(const MemoBuffer& memo, int first_row, int rows);
 
   Screen& screen_;
   const ColourScheme& scheme_;

@@ -27,3 +27,9 @@ std::string MemoLines::Next() {
   }
   return line;
 }
+
+bool MemoLines::TextFollows() {
+  bool text = false;
+  while (!ended_) text = !Next().empty() || text;
+  return text;
+}

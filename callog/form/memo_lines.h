@@ -13,6 +13,9 @@ class MemoLines {
   // memo gives one empty line), and Ended() then tells that no more follow.
   std::string Next();
   bool Ended() const { return ended_; }
+  // Whether a line still to come holds a character: blank lines at the end of a memo
+  // show nothing more. Reads the lines to the end.
+  bool TextFollows();
 
  private:
   const MemoBuffer& memo_;

@@ -7,6 +7,9 @@
 #include "callog/key_wait_scope.h"
 #include "callog/screens/call_deletion.h"
 #include "callog/screens/function_bar.h"
+#include "callog/screens/key_help_pages.h"
+#include "callog/screens/key_help_wait.h"
+#include "callog/screens/memo_viewer.h"
 #include "callog/screens/stored_call.h"
 #include "screen/step_boxes.h"
 #include "toolkit/key_codes.h"
@@ -92,7 +95,11 @@ bool BrowseScreen::Loop(bool parked, BrowseResult& result) {
   p_.form.DrawLabels();
   if (!LandOn(position_, +1)) return false;
   for (;;) {
-    const uint16_t key = p_.clock.WaitKey(ClockFace{});
+    const uint16_t key = WaitKeyWithHelp(p_.toolkit, p_.clock, p_.scheme, ClockFace{}, kBrowseHelp);
+    if (key == kKeyCtrlP) {
+      ViewMemo(p_, *memo_);
+      continue;
+    }
     const uint8_t ch = KeyChar(key);
     const ReportedCall reported{on_form_->call.values, on_form_->call.rec_no, on_form_->closed};
     p_.report.TakeReportKey(ch, reported);
@@ -175,7 +182,8 @@ bool BrowseScreen::ShowRecord(int32_t rec_no) {
   FoundCall call{std::move(loaded), false, true};
   call.closed = IsClosedCall(call.call.values);
   p_.form.ShowValues(call.call.values, call.closed, true);
-  p_.form.ShowMemo(LoadMemoForScreen(p_.store, p_.routines, call.call.values));
+  *memo_ = LoadMemoForScreen(p_.store, p_.routines, call.call.values);
+  p_.form.ShowMemoMarked(*memo_);
   on_form_ = std::move(call);
   position_ = rec_no;
   shown_ = rec_no;

@@ -6,6 +6,7 @@
 // the other way when none lies that way; Up and Down that find only such records stay
 // on the record shown and sound the bump. Every key does a bounded amount of work.
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "callog/screens/found_call.h"
@@ -45,4 +46,5 @@ class BrowseScreen {
   int32_t shown_ = 0;        // the record on the form; 0 before the first is drawn
   int last_direction_ = +1;  // of the last move
   std::optional<FoundCall> on_form_;
+  std::unique_ptr<MemoBuffer> memo_ = std::make_unique<MemoBuffer>();  // its memo, for Ctrl-P
 };

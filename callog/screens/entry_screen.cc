@@ -1,11 +1,14 @@
 #include "callog/screens/entry_screen.h"
 
 #include <string>
+#include <utility>
 
 #include "callog/editor_commands.h"
 #include "callog/key_wait_scope.h"
 #include "callog/screen_texts.h"
 #include "callog/screens/function_bar.h"
+#include "callog/screens/key_help_pages.h"
+#include "callog/screens/key_help_wait.h"
 #include "callog/screens/stored_call.h"
 #include "screen/step_boxes.h"
 #include "toolkit/key_codes.h"
@@ -119,7 +122,11 @@ EntryResult EntryScreen::Run(CallEntry entry) {
     const CallEntry*& editing;
     ~EditingScope() { editing = nullptr; }
   } editing{editing_};
-  KeyWaitScope waits(p_.toolkit.keyboard, [this, &entry] { return p_.clock.WaitKey(Face(entry)); });
+  help_ = &kFormHelp;
+  KeyWaitScope waits(p_.toolkit.keyboard, [this, &entry] {
+    if (help_ == nullptr) return p_.clock.WaitKey(Face(entry));
+    return WaitKeyWithHelp(p_.toolkit, p_.clock, p_.scheme, Face(entry), *help_);
+  });
   DrawFunctionBar(p_.toolkit.screen, p_.scheme, ActiveScreen::kEntry, false);
   p_.toolkit.screen.WriteAt(kFormHint, kHintRow, kHintColumn, p_.scheme.high_attr);
   for (;;) {
@@ -135,7 +142,7 @@ EntryResult EntryScreen::Run(CallEntry entry) {
 EntryScreen::FieldEnd EntryScreen::EditField(CallEntry& entry) {
   if (entry.form_field == kOkFormField) return EditOkField(entry);
   if (entry.form_field < kCallerFormField || entry.form_field > kOkFormField) {
-    const bool save = memo_.Edit(entry);
+    const bool save = EditMemo(entry);
     entry.form_field = kCallerFormField;
     return save ? FieldEnd::kSave : FieldEnd::kGoOn;
   }
@@ -182,17 +189,27 @@ EntryScreen::FieldEnd EntryScreen::AfterField(CallEntry& entry, uint8_t command,
   }
   switch (*key) {
     case FieldKey::kSave: return FieldEnd::kSave;
-    case FieldKey::kMemo: return memo_.Edit(entry) ? FieldEnd::kSave : FieldEnd::kGoOn;
+    case FieldKey::kMemo: return EditMemo(entry) ? FieldEnd::kSave : FieldEnd::kGoOn;
     case FieldKey::kPrint: PrintEntry(entry); return FieldEnd::kGoOn;
     default: entry.form_field = MovedField(*key, entry.form_field); return FieldEnd::kGoOn;
   }
 }
 
+bool EntryScreen::EditMemo(CallEntry& entry) {
+  help_ = &kMemoEditorHelp;
+  const bool save = memo_.Edit(entry);
+  help_ = &kFormHelp;
+  return save;
+}
+
 bool EntryScreen::AbortConfirmed() {
   p_.routines.ClearBody();
   Toolkit& tk = p_.toolkit;
+  // The question names its keys: no help over it.
+  const KeyHelpPage* const help = std::exchange(help_, nullptr);
   const bool yes =
       AskKey(tk.screen, tk.keyboard, "Do you really want to ABORT the record? ", 6, 13, p_.scheme.high_attr, 'N');
+  help_ = help;
   if (yes) p_.routines.ShowToggledOff(kAborting);
   return yes;
 }
@@ -228,7 +245,7 @@ EntryScreen::StoreChoice EntryScreen::AskRewriteOrNew(CallEntry& entry) {
     screen.WriteAt("Press <R> for Re-Write or <N> for New: ", 23, 19, kTitleBoxAttr);
     screen.Cursor().MoveTo(58, 23);
     screen.Cursor().Half();
-    const uint8_t answer = KeyChar(p_.clock.WaitKey(Face(entry)));
+    const uint8_t answer = KeyChar(WaitKeyWithHelp(p_.toolkit, p_.clock, p_.scheme, Face(entry), kRewriteHelp));
     screen.Cursor().Off();
     if (answer == 'N' || answer == 'n') {
       // Stored as a new call that began when the revision began.
@@ -237,7 +254,11 @@ EntryScreen::StoreChoice EntryScreen::AskRewriteOrNew(CallEntry& entry) {
       entry.values[kStartTimeField] = TimeToText("hh:mm", entry.start_time);
     } else if (answer == 27) {
       Toolkit& tk = p_.toolkit;
-      if (AskKey(tk.screen, tk.keyboard, "Do you really want to ABORT the record?", 23, 18, scheme.high_attr, 'N')) {
+      const KeyHelpPage* const help = std::exchange(help_, nullptr);
+      const bool abort =
+          AskKey(tk.screen, tk.keyboard, "Do you really want to ABORT the record?", 23, 18, scheme.high_attr, 'N');
+      help_ = help;
+      if (abort) {
         p_.routines.ShowToggledOff(kAborting);
         return StoreChoice::kAbort;
       }

@@ -11,6 +11,7 @@
 #include "callog/screens/memo_screen.h"
 #include "callog/screens/screen_parts.h"
 #include "calls/call_entry.h"
+#include "screen/key_help_box.h"
 
 struct EntryResult {
   enum End { kStored, kAborted, kParked };
@@ -38,6 +39,8 @@ class EntryScreen {
   FieldEnd EditField(CallEntry& entry);
   FieldEnd EditOkField(CallEntry& entry);
   FieldEnd AfterField(CallEntry& entry, uint8_t command, bool escaped);
+  // The memo editor, with its keys on F1.
+  bool EditMemo(CallEntry& entry);
   bool AbortConfirmed();
   void PrintEntry(const CallEntry& entry);
   EntryResult Park(CallEntry entry);
@@ -48,6 +51,7 @@ class EntryScreen {
 
   ScreenParts p_;
   const CallEntry* editing_ = nullptr;
+  const KeyHelpPage* help_ = nullptr;  // the keys F1 shows in the editors; none over a question
   const ProgramSettings& settings_;
   MemoScreen& memo_;
 };

@@ -6,6 +6,9 @@
 #include "callog/key_wait_scope.h"
 #include "callog/screens/call_deletion.h"
 #include "callog/screens/function_bar.h"
+#include "callog/screens/key_help_pages.h"
+#include "callog/screens/key_help_wait.h"
+#include "callog/screens/memo_viewer.h"
 #include "callog/screens/stored_call.h"
 #include "screen/step_boxes.h"
 #include "engine/memo_span.h"
@@ -116,7 +119,7 @@ FindResult FindScreen::Run(bool parked) {
     }
     screen.Cursor().MoveTo(kChoiceKeyColumn, 23);
     screen.Cursor().Half();
-    const uint8_t ch = KeyChar(p_.clock.WaitKey(ClockFace{}));
+    const uint8_t ch = KeyChar(WaitKeyWithHelp(p_.toolkit, p_.clock, p_.scheme, ClockFace{}, kFindChoiceHelp));
     screen.Cursor().Off();
     const std::optional<size_t> choice = ChoiceIndex(ch);
     if (choice) result = FindByField(*choice, parked);
@@ -310,7 +313,8 @@ FindScreen::HitEnd FindScreen::AnswerHit(const FoundCall& hit) {
   const CallRecord& values = hit.call.values;
   p_.form.DrawLabels();
   p_.form.ShowValues(values, hit.closed, true);
-  p_.form.ShowMemo(LoadMemoForScreen(p_.store, p_.routines, values));
+  const MemoBuffer memo = LoadMemoForScreen(p_.store, p_.routines, values);
+  p_.form.ShowMemoMarked(memo);
 
   Screen& screen = p_.toolkit.screen;
   const ReportedCall reported{values, hit.call.rec_no, hit.closed};
@@ -318,10 +322,14 @@ FindScreen::HitEnd FindScreen::AnswerHit(const FoundCall& hit) {
     screen.WriteAt(kHitPrompt, 23, 3, p_.scheme.high_attr);
     screen.Cursor().MoveTo(49, 23);
     screen.Cursor().Half();
-    const uint16_t key = p_.clock.WaitKey(ClockFace{});
+    const uint16_t key = WaitKeyWithHelp(p_.toolkit, p_.clock, p_.scheme, ClockFace{}, kFindHitHelp);
     const uint8_t ch = KeyChar(key);
     screen.Cursor().Off();
     screen.WriteAt(std::string(45, ' '), 23, 3, p_.scheme.high_attr);
+    if (key == kKeyCtrlP) {
+      ViewMemo(p_, memo);
+      continue;
+    }
     if (p_.report.TakeReportKey(ch, reported)) continue;
     if (key == kKeyDel) {
       // Deleted: the scan goes on with the next older record; else the hit stays.

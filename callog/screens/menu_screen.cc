@@ -6,6 +6,8 @@
 #include "callog/screen_texts.h"
 #include "callog/screens/border_question.h"
 #include "callog/screens/function_bar.h"
+#include "callog/screens/key_help_pages.h"
+#include "callog/screens/key_help_wait.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/strings.h"
 
@@ -20,6 +22,11 @@ constexpr struct {
   uint8_t letter;
   MenuCommand command;
 } kMenuKeys[] = {{'F', MenuCommand::kFind}, {'T', MenuCommand::kTimer}, {'B', MenuCommand::kBrowse}};
+
+// What the empty body says, centred in the frame on the message row: the keys that begin.
+constexpr std::string_view kBodyKeys = "T new call   F find   B browse   F1 help   ESC quit";
+constexpr int kBodyKeysRow = 6;
+constexpr int kBodyKeysColumn = 2 + (78 - static_cast<int>(kBodyKeys.size())) / 2;
 
 const std::string kTimeLineTemplate = "Start: ../../.. \x07 ..:..  Stop: ../../.. \x07 ..:..   ET: ..:..   Time:";
 
@@ -71,9 +78,19 @@ MenuCommand MenuScreen::Choose(bool parked, bool redraw, RescueNotice rescue) {
     } else if (parked) {
       screen.WriteAt("You have ESCAPED from a record edit.", 5, 21, scheme_.high_attr);
       screen.WriteAt("You must press <T> to resume.", 6, 24, scheme_.high_attr);
+    } else {
+      screen.WriteAt(kBodyKeys, kBodyKeysRow, kBodyKeysColumn, scheme_.normal_attr);
+      body_keys_shown_ = true;
     }
   }
-  const MenuCommand command = CommandOf(clock_.WaitKey(ClockFace::Menu(parked)));
+  const MenuCommand command = CommandOf(WaitKeyWithHelp(tk_, clock_, scheme_, ClockFace::Menu(parked), kMenuHelp));
+  // The keys belong to the menu: the screen it leaves for starts without them.
+  const bool leaves =
+      command == MenuCommand::kFind || command == MenuCommand::kTimer || command == MenuCommand::kBrowse;
+  if (leaves && body_keys_shown_) {
+    screen.WriteAt(std::string(kBodyKeys.size(), ' '), kBodyKeysRow, kBodyKeysColumn, scheme_.normal_attr);
+    body_keys_shown_ = false;
+  }
   if (command == MenuCommand::kQuit && parked && !QuitConfirmed()) return MenuCommand::kStay;
   return command;
 }

@@ -27,7 +27,8 @@ class MenuScreen {
   // the menu bar, on a cleared screen.
   void DrawWholeScreen();
   // The bar, the body (cleared when `redraw`, with the notice of a parked entry), and
-  // the command of the next key. Function and cursor keys and letters without a
+  // the command of the next key. An empty body names the keys that begin, until the
+  // menu is left. F1 and ? show the menu's keys. Function and cursor keys and letters without a
   // meaning here give kNone: the body then stays as it is. ESC with a call parked asks
   // first whether to quit and lose it.
   MenuCommand Choose(bool parked, bool redraw, RescueNotice rescue = {});
@@ -39,4 +40,5 @@ class MenuScreen {
   ScreenRoutines& routines_;
   CallClock& clock_;
   const ColourScheme& scheme_;
+  bool body_keys_shown_ = false;
 };

@@ -168,9 +168,11 @@ class FrameKeepingConsole final : public test_support::ForwardingConsole {
 
   std::vector<platform::ScreenMemory> frames;
   std::vector<platform::ScreenMemory> at_keys;
+  std::vector<platform::Cursor> cursors_at_keys;  // the cursor presented with each of at_keys
 
   uint16_t ReadKey() override {
     at_keys.push_back(script_.Presented());
+    cursors_at_keys.push_back(script_.PresentedCursor());
     return script_.ReadKey();
   }
   void Present(const platform::ScreenMemory& screen, const platform::Cursor& cursor) override {

@@ -351,7 +351,8 @@ TEST_F(Find, ChoicePromptWaitsForOneOfTheTenLettersOrEsc) {
   StoreNumberedCalls(dir_, 1);
   Open();
   station_.Type("x");
-  station_.Key(kKeyF1);
+  station_.Key(kKeyF1);  // the keys' help, closed by the next key
+  station_.Type("x");
   station_.Key(kKeyEsc);
   const FindResult result = RunFind();
   EXPECT_FALSE(result.chosen);

@@ -4,6 +4,7 @@
 
 #include "callog/screens/function_bar.h"
 #include "callog_fixture.h"
+#include "find_browse_fixture.h"
 
 namespace callog_test {
 namespace {
@@ -117,6 +118,62 @@ TEST(MainMenu, FunctionKeysAndUnknownLettersChangeNothing) {
   EXPECT_FALSE(station.program.Parked().has_value());
   station.Close();
 }
+
+const std::string kBodyKeys = "T new call   F find   B browse   F1 help   ESC quit";
+
+TEST(MainMenu, EmptyBodyNamesTheKeysThatBegin) {
+  DataDir dir;
+  Station station(dir.path(), Day(1994, 3, 7), platform::DosTime{9, 0, 0, 50});
+  ShowMainMenu(station);
+  const platform::ScreenMemory& screen = station.toolkit.screen.Memory();
+  // Centred in the frame's 78 columns, the message row's place.
+  EXPECT_EQ(screen.RowText(6), kBorder + Repeat(' ', 13) + kBodyKeys + Repeat(' ', 14) + kBorder);
+  for (int column = 2; column <= 79; ++column) {
+    EXPECT_EQ(screen.At(6, column).attr, station.program.Scheme().normal_attr) << column;
+  }
+}
+
+struct BodyCase {
+  std::string name;
+  std::vector<uint16_t> keys;  // from the main menu to the screen looked at
+  bool named;                  // the keys stand in the body there
+  std::vector<uint16_t> to_end;
+  friend void PrintTo(const BodyCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class MenuBodyKeys : public ::testing::TestWithParam<BodyCase> {};
+
+TEST_P(MenuBodyKeys, StandOnTheMenuAlone) {
+  const BodyCase& c = GetParam();
+  DataDir dir;
+  StoreNumberedCalls(dir, 2);
+  WatchedStation station(dir);
+  station.program.Startup().ChooseColourScheme();
+  ASSERT_TRUE(station.program.Startup().OpenCallFiles());
+  for (uint16_t key : c.keys) station.script.PushKey(key);
+  for (uint16_t key : c.to_end) station.script.PushKey(key);
+  station.program.MainLoop();
+  station.program.Startup().CloseCallFiles();
+  EXPECT_TRUE(station.script.ScriptDone());
+  ASSERT_GT(station.console.at_keys.size(), c.keys.size());
+  const platform::ScreenMemory& frame = station.console.at_keys[c.keys.size()];
+  for (int row = 3; row <= 21; ++row) {
+    const bool here = c.named && row == 6;
+    EXPECT_EQ(frame.RowText(row).find(kBodyKeys) != std::string::npos, here) << row << ": " << frame.RowText(row);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, MenuBodyKeys,
+    ::testing::Values(BodyCase{"MainMenu", {}, true, {kKeyEsc}},
+                      BodyCase{"NewCallForm", {'t'}, false, {kKeyEsc, kKeyEsc, 'y'}},
+                      BodyCase{"NewCallFormAfterAFunctionKey", {kKeyPgDn, 't'}, false, {kKeyEsc, kKeyEsc, 'y'}},
+                      BodyCase{"FindChoice", {'f'}, false, {kKeyEsc, kKeyEsc}},
+                      BodyCase{"Browse", {'b'}, false, {kKeyEsc, kKeyEsc}},
+                      BodyCase{"BackFromFind", {'f', kKeyEsc}, true, {kKeyEsc}},
+                      BodyCase{"ParkedCallsNotice", {'t', kKeyEsc}, false, {kKeyEsc, 'y'}},
+                      BodyCase{"BackAfterTheParkedCallIsStored", {'t', kKeyEsc, 't', kKeyCtrlEnter}, true, {kKeyEsc}}),
+    [](const ::testing::TestParamInfo<BodyCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace callog_test
