@@ -57,7 +57,9 @@ TEST(KeyHelpBox, StaysInsideTheFrameAndGivesBackWhatItCovered) {
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
         const bool inside = row >= area.y1 && row <= area.y2 && column >= area.x1 && column <= area.x2;
-        if (!inside) EXPECT_EQ(shown.At(row, column), before.At(row, column)) << row << "," << column;
+        if (!inside) {
+          EXPECT_EQ(shown.At(row, column), before.At(row, column)) << row << "," << column;
+        }
       }
       if (shown.RowText(row).find("Key  w") != std::string::npos) ++rows_with_keys;
     }
