@@ -71,7 +71,7 @@ $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
 
 programs: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target dorven d3pack d3init
+	cmake --build $(BUILD) -j $(JOBS) --target dorven d3pack d3init d3report
 
 # The programs into $(DESTDIR)$(PREFIX)/bin, their manual pages into share/man/man1.
 install: programs

@@ -1,0 +1,110 @@
+#include "report/call_scan.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+#include "engine/memo_file.h"
+#include "engine/memo_span.h"
+#include "engine/records.h"
+#include "engine/text.h"
+
+namespace {
+// A run's memos are read in one piece while they lie within this span, as memos
+// stored one call after another do; the piece reaches a few blocks past the last
+// memo's first, where most memos end. Others are read one by one.
+constexpr int64_t kMostRunMemoBytes = 2 << 20;
+constexpr int64_t kBlocksPastTheLastMemo = 8;
+// A memo read by itself grows by this much a read until its end byte is found.
+constexpr size_t kAloneStepBytes = 64 * 1024;
+}  // namespace
+
+ScanFailure CallScan::FailureOf(const StepFailure& failure) const {
+  const bool memo = failure.step == StoreStep::kReadMemo;
+  return {failure.step, failure.status, memo ? store_.Files().memo_path : store_.Files().table_path};
+}
+
+std::optional<ScanFailure> CallScan::Run(const std::function<void(const ScannedCall&)>& visit) {
+  const int32_t count = store_.RecordCount();
+  for (int32_t first = 1; first <= count; first += kRunRecords) {
+    store_.LoadRun(first, std::min(kRunRecords, count - first + 1), run_);
+    if (run_.failure) return FailureOf(*run_.failure);
+    if (with_memos_) {
+      if (auto failure = ReadRunMemos()) return failure;
+    }
+    for (int32_t i = 0; i < run_.count; ++i) {
+      ScannedCall call{run_.first + i, run_.Record(run_.first + i), {}};
+      if (DeletedState(call.record[0]) != 0) continue;
+      const int64_t block = with_memos_ ? blocks_[static_cast<size_t>(i)] : 0;
+      if (block > 0) {
+        const auto text = MemoTextIn(memos_, memos_first_, block, memos_.size());
+        if (text) {
+          call.memo = *text;
+        } else if (auto failure = ReadMemoAlone(block, call.memo)) {
+          return failure;
+        }
+      }
+      visit(call);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ScanFailure> CallScan::ReadRunMemos() {
+  const CallCodec& codec = store_.Codec();
+  blocks_.assign(static_cast<size_t>(run_.count), 0);
+  memos_.clear();
+  int64_t first = INT64_MAX, last = 0;
+  for (int32_t i = 0; i < run_.count; ++i) {
+    const std::span<const uint8_t> record = run_.Record(run_.first + i);
+    if (DeletedState(record[0]) != 0) continue;
+    const std::span<const uint8_t> field = codec.FieldBytes(record, kMemoField);
+    const std::string_view text(reinterpret_cast<const char*>(field.data()), field.size());
+    int64_t block = 0;
+    // A blank reference names no memo; one that is no number reads as the empty memo,
+    // as the call log shows it.
+    if (IsBlankMemoReference(text) || !BlockFromText(text, block)) continue;
+    // Block 0 is the memo file's header: its read is refused as damage.
+    if (block < 1) return FailureOf({StoreStep::kReadMemo, DbStatus(kDamagedMemo)});
+    blocks_[static_cast<size_t>(i)] = block;
+    first = std::min(first, block);
+    last = std::max(last, block);
+  }
+  if (last == 0) return std::nullopt;
+  const int64_t bytes = (last - first + kBlocksPastTheLastMemo) * kMemoBlockSize;
+  if (bytes > kMostRunMemoBytes) return std::nullopt;
+  memos_.resize(static_cast<size_t>(bytes));
+  size_t got = 0;
+  const std::optional<StepFailure> failure = store_.LoadMemoBlocks(first, memos_, got);
+  if (failure) return FailureOf(*failure);
+  memos_.resize(got);
+  memos_first_ = first;
+  return std::nullopt;
+}
+
+std::optional<ScanFailure> CallScan::ReadMemoAlone(int64_t block, std::span<const uint8_t>& text) {
+  // Read on until the end byte or the end of the file: a memo of any length goes whole,
+  // one past the end of the file is the empty memo.
+  alone_.clear();
+  for (;;) {
+    const size_t before = alone_.size();
+    alone_.resize(before + kAloneStepBytes);
+    size_t got = 0;
+    const int64_t from = block + static_cast<int64_t>(before / kMemoBlockSize);
+    const std::optional<StepFailure> failure =
+        store_.LoadMemoBlocks(from, std::span<uint8_t>(alone_).subspan(before), got);
+    if (failure) return FailureOf(*failure);
+    alone_.resize(before + got);
+    const void* end = std::memchr(alone_.data() + before, kMemoEnd, got);
+    if (end != nullptr) {
+      text =
+          std::span<const uint8_t>(alone_).first(static_cast<size_t>(static_cast<const uint8_t*>(end) - alone_.data()));
+      return std::nullopt;
+    }
+    if (got < kAloneStepBytes) {
+      text = alone_;
+      return std::nullopt;
+    }
+  }
+}
