@@ -43,12 +43,8 @@ inline KnownCall Known(std::string caller, std::string company, std::string by, 
   return call;
 }
 
-// An empty call table made as d3init makes it, then the calls appended in order.
-inline ::testing::AssertionResult MakeCallDirectory(const std::string& dir, const std::vector<KnownCall>& calls) {
-  DataDirectoryOptions options;
-  options.today = CalendarDay{2000, 1, 1};
-  const DataDirectoryResult made = MakeDataDirectory(dir, options);
-  if (!made.Ok()) return ::testing::AssertionFailure() << made.message;
+// The calls appended in order to the call files in `dir`, as a station stores them.
+inline ::testing::AssertionResult AppendCalls(const std::string& dir, const std::vector<KnownCall>& calls) {
   CallStore store(CallFiles{dir + "/D3.DBF", dir + "/D3.DBT", false});
   if (store.Open() != kOk) return ::testing::AssertionFailure() << "cannot open " << dir;
   for (const KnownCall& known : calls) {
@@ -81,6 +77,18 @@ inline ::testing::AssertionResult MakeCallDirectory(const std::string& dir, cons
   }
   (void)store.Close();
   return ::testing::AssertionSuccess();
+}
+
+// A call table made as d3init makes it, with `samples` of its sample calls, then `calls`.
+inline ::testing::AssertionResult MakeCallDirectory(const std::string& dir, const std::vector<KnownCall>& calls,
+                                                    int64_t samples = 0, int deleted_percent = 0) {
+  DataDirectoryOptions options;
+  options.calls = samples;
+  options.deleted_percent = deleted_percent;
+  options.today = CalendarDay{2000, 1, 1};
+  const DataDirectoryResult made = MakeDataDirectory(dir, options);
+  if (!made.Ok()) return ::testing::AssertionFailure() << made.message;
+  return AppendCalls(dir, calls);
 }
 
 // d3report with `arguments` (shell words) on `dir`, NETDRIVE unset.
