@@ -20,7 +20,7 @@ check() {
     return
   fi
   local program missing=""
-  for program in dorven d3pack d3init; do
+  for program in dorven d3pack d3init d3report; do
     [ -x "$dest$prefix/bin/$program" ] || missing+=" $prefix/bin/$program"
     cmp -s "$source_dir/man/$program.1" "$dest$prefix/share/man/man1/$program.1" ||
       missing+=" $prefix/share/man/man1/$program.1"
