@@ -1,9 +1,13 @@
 #include "report/call_rows.h"
 
+#include <array>
+#include <cstring>
 #include <string_view>
 
+#include "calls/call_table_layout.h"
 #include "report/call_filter.h"
 #include "report/csv_field.h"
+#include "report/csv_text.h"
 #include "report/stored_times.h"
 #include "report/utf8_text.h"
 #include "screen/form_labels.h"
@@ -20,17 +24,17 @@ static_assert(std::size(kLabelledFields) == kFormLabels.size());
 // The time line's labels and the memo window's, after the form's.
 constexpr std::string_view kTimeColumns[] = {"Start", "Stop", "ET", "Memo"};
 
+constexpr size_t kIsoDateTimeLength = 16;
+constexpr size_t kMinutesLength = 4;  // 99:59 is 5999 minutes
+
 std::string_view TextOf(std::span<const uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// A date field and a time field as one ISO 8601 date and time; empty when either
-// cannot be read.
-std::string DateTimeOf(const CallCodec& codec, std::span<const uint8_t> record, CallFieldIndex date,
-                       CallFieldIndex time) {
-  const int32_t day = StoredDay(TextOf(codec.FieldBytes(record, date)));
-  const int32_t minutes = StoredClockMinutes(TextOf(codec.FieldBytes(record, time)));
-  return day < 0 || minutes < 0 ? std::string() : IsoDateTimeText(day, minutes);
+constexpr size_t ValuesRoom() {
+  size_t room = 0;
+  for (const CallField& field : kCallFields) room += CsvFieldRoom(field.width) + 1;
+  return room + 2 * kIsoDateTimeLength + kMinutesLength + 8;
 }
 
 }  // namespace
@@ -47,35 +51,53 @@ std::string CallRowsHeader() {
     AppendCsvField(text, name);
     text.push_back(',');
   }
-  text.back() = '\r';  // the last field's comma
-  text.push_back('\n');
+  text.pop_back();  // the last field's comma
+  text += kCsvRecordEnd;
   return text;
 }
 
-void CallRowWriter::AppendText(std::string& out) { AppendCsvField(out, text_); }
+namespace {
 
-void CallRowWriter::Append(std::string& out, std::span<const uint8_t> record, std::span<const uint8_t> memo) {
+// `padded`: 16 bytes after the record may be read.
+void PutCallRow(ReportOutput& out, const CallCodec& codec, std::span<const uint8_t> record,
+                std::span<const uint8_t> memo, bool padded) {
+  char* at = out.Room(ValuesRoom() + CsvFieldRoom(memo.size()));
   for (CallFieldIndex field : kLabelledFields) {
-    text_.clear();
     if (field == kClosedField) {
-      text_ = IsClosedRecord(codec_, record) ? "YES" : "NO";
+      const std::string_view closed = IsClosedRecord(codec, record) ? "YES" : "NO";
+      at = closed.copy(at, closed.size()) + at;
     } else {
-      AppendValueAsUtf8(text_, TrimmedValue(codec_.FieldBytes(record, field)));
+      at = PutCsvValue(at, TrimmedValue(codec.FieldBytes(record, field)), padded);
     }
-    AppendText(out);
-    out.push_back(',');
+    *at++ = ',';
   }
-  text_ = DateTimeOf(codec_, record, kStartDateField, kStartTimeField);
-  AppendText(out);
-  out.push_back(',');
-  text_ = DateTimeOf(codec_, record, kStopDateField, kStopTimeField);
-  AppendText(out);
-  out.push_back(',');
-  const int32_t elapsed = StoredElapsedMinutes(TextOf(codec_.FieldBytes(record, kElapseTimeField)));
-  if (elapsed >= 0) out += std::to_string(elapsed);
-  out.push_back(',');
-  text_.clear();
-  AppendMemoAsUtf8(text_, memo);
-  AppendText(out);
-  out += kCsvRecordEnd;
+  at = PutIsoDateTime(at, TextOf(codec.FieldBytes(record, kStartDateField)),
+                      TextOf(codec.FieldBytes(record, kStartTimeField)));
+  *at++ = ',';
+  at = PutIsoDateTime(at, TextOf(codec.FieldBytes(record, kStopDateField)),
+                      TextOf(codec.FieldBytes(record, kStopTimeField)));
+  *at++ = ',';
+  const int32_t elapsed = StoredElapsedMinutes(TextOf(codec.FieldBytes(record, kElapseTimeField)));
+  if (elapsed >= 0) {
+    const std::string minutes = std::to_string(elapsed);
+    at = minutes.copy(at, minutes.size()) + at;
+  }
+  *at++ = ',';
+  if (!memo.empty()) at = PutCsvMemo(at, memo);
+  at = kCsvRecordEnd.copy(at, kCsvRecordEnd.size()) + at;
+  out.Commit(at);
+}
+
+}  // namespace
+
+void AppendCallRow(ReportOutput& out, const CallCodec& codec, std::span<const uint8_t> record,
+                   std::span<const uint8_t> memo) {
+  // The record copied with room after it, so that each value is scanned sixteen bytes
+  // at a time to its end; a table with longer records than the call table's goes
+  // without.
+  if (record.size() > kCallRecordLength) return PutCallRow(out, codec, record, memo, false);
+  std::array<uint8_t, kCallRecordLength + kValuePadding> padded;
+  std::memcpy(padded.data(), record.data(), record.size());
+  std::memset(padded.data() + record.size(), ' ', kValuePadding);
+  PutCallRow(out, codec, std::span<const uint8_t>(padded.data(), record.size()), memo, true);
 }

@@ -69,14 +69,12 @@ int RunReport(const ReportOptions& options, const std::string& directory, const 
   int64_t untimed = 0, undated = 0;
   if (options.calls) {
     CallSelection selection(store.Codec(), options.filter);
-    CallRowWriter writer(store.Codec());
-    output.Text() = CallRowsHeader();
+    output.Append(CallRowsHeader());
     failure = scan.Run([&](const ScannedCall& call) {
       CallTimes times;
       if (selection.Select(call.record, times) != FilterAnswer::kCounted) return;
       if (times.elapsed_minutes < 0) ++untimed;
-      writer.Append(output.Text(), call.record, call.memo);
-      output.FlushWhenFull();
+      AppendCallRow(output, store.Codec(), call.record, call.memo);
     });
     undated = selection.UndatedLeftOut();
   } else {
@@ -84,7 +82,7 @@ int RunReport(const ReportOptions& options, const std::string& directory, const 
     failure = scan.Run([&](const ScannedCall& call) { builder.Add(call.record); });
     if (!failure) {
       const Summary summary = builder.Finish();
-      output.Text() = options.csv ? SummaryCsv(summary) : SummaryText(summary, streams.terminal);
+      output.Append(options.csv ? SummaryCsv(summary) : SummaryText(summary, streams.terminal));
       untimed = summary.total.calls - summary.total.timed_calls;
       undated = summary.undated_left_out;
     }

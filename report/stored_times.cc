@@ -23,9 +23,26 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-int32_t CheckedDay(int year, int month, int day) {
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return -1;
-  return DayNumber(year, month, day);
+bool IsDate(int year, int month, int day) {
+  return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+int32_t CheckedDay(int year, int month, int day) { return IsDate(year, month, day) ? DayNumber(year, month, day) : -1; }
+
+// The parts of a stored "mm/dd/yy", the year as the pivot reads it; false when it is no date.
+bool StoredDateParts(std::string_view text, int& year, int& month, int& day) {
+  if (text.size() < 8 || text[2] != '/' || text[5] != '/') return false;
+  month = TwoDigits(text[0], text[1]);
+  day = TwoDigits(text[3], text[4]);
+  const int yy = TwoDigits(text[6], text[7]);
+  if (month < 0 || day < 0 || yy < 0) return false;
+  year = yy < kCenturyPivot ? 2000 + yy : 1900 + yy;
+  return IsDate(year, month, day);
+}
+
+char* PutDigits(char* at, int value, int digits) {
+  for (int i = digits - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+  return at + digits;
 }
 
 // "hh:mm" with hours up to `most_hours`, as minutes.
@@ -43,12 +60,8 @@ int32_t HoursAndMinutes(std::string_view text, int most_hours) {
 }  // namespace
 
 int32_t StoredDay(std::string_view text) {
-  if (text.size() < 8 || text[2] != '/' || text[5] != '/') return -1;
-  const int month = TwoDigits(text[0], text[1]);
-  const int day = TwoDigits(text[3], text[4]);
-  const int yy = TwoDigits(text[6], text[7]);
-  if (month < 0 || day < 0 || yy < 0) return -1;
-  return CheckedDay(yy < kCenturyPivot ? 2000 + yy : 1900 + yy, month, day);
+  int year = 0, month = 0, day = 0;
+  return StoredDateParts(text, year, month, day) ? DayNumber(year, month, day) : -1;
 }
 
 int32_t StoredClockMinutes(std::string_view text) { return HoursAndMinutes(text, 23); }
@@ -70,10 +83,19 @@ int32_t IsoTextToDay(std::string_view text) {
 
 std::string IsoDateText(int32_t day) { return DayToText("yyyy-mm-dd", day); }
 
-std::string IsoDateTimeText(int32_t day, int32_t clock_minutes) {
-  char time[16];
-  std::snprintf(time, sizeof time, "T%02d:%02d", clock_minutes / 60 % 100, clock_minutes % 60);
-  return IsoDateText(day) + time;
+char* PutIsoDateTime(char* at, std::string_view stored_date, std::string_view stored_time) {
+  int year = 0, month = 0, day = 0;
+  const int32_t minutes = StoredClockMinutes(stored_time);
+  if (minutes < 0 || !StoredDateParts(stored_date, year, month, day)) return at;
+  at = PutDigits(at, year, 4);
+  *at++ = '-';
+  at = PutDigits(at, month, 2);
+  *at++ = '-';
+  at = PutDigits(at, day, 2);
+  *at++ = 'T';
+  at = PutDigits(at, minutes / 60, 2);
+  *at++ = ':';
+  return PutDigits(at, minutes % 60, 2);
 }
 
 IsoWeek IsoWeekOf(int32_t day) {

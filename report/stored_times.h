@@ -21,8 +21,9 @@ int32_t StoredElapsedMinutes(std::string_view text);
 int32_t IsoTextToDay(std::string_view text);
 // "yyyy-mm-dd".
 std::string IsoDateText(int32_t day);
-// "yyyy-mm-ddThh:mm".
-std::string IsoDateTimeText(int32_t day, int32_t clock_minutes);
+// "yyyy-mm-ddThh:mm" of a stored "mm/dd/yy" and "hh:mm", written from `at` (16 bytes);
+// nothing when either cannot be read. Answers the end.
+char* PutIsoDateTime(char* at, std::string_view stored_date, std::string_view stored_time);
 
 // The ISO 8601 week a day falls in: weeks begin on Monday, and week 1 is the one that
 // holds the year's first Thursday, so the first days of January may be last year's.

@@ -1,15 +1,11 @@
 #include "report/utf8_text.h"
 
 #include <array>
+#include <cstring>
 
 #include "platform/cp437.h"
 
 namespace {
-
-constexpr uint8_t kCarriageReturn = 13;
-constexpr uint8_t kLineFeed = 10;
-constexpr uint8_t kTab = 9;
-constexpr uint8_t kSoftReturn = 141;
 
 // Each byte's UTF-8 form, at most three bytes, worked out once: every value of every
 // call goes through it.
@@ -46,28 +42,14 @@ void AppendValueAsUtf8(std::string& out, std::span<const uint8_t> bytes) {
   for (uint8_t c : bytes) AppendByte(out, forms, c);
 }
 
-void AppendMemoAsUtf8(std::string& out, std::span<const uint8_t> bytes) {
-  const auto& forms = Forms();
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const uint8_t c = bytes[i];
-    const bool line_feed_next = i + 1 < bytes.size() && bytes[i + 1] == kLineFeed;
-    if (c == kCarriageReturn || c == kSoftReturn) {
-      if (line_feed_next) ++i;
-      if (c == kCarriageReturn) {
-        out.push_back('\n');
-      } else if (!line_feed_next) {
-        AppendByte(out, forms, c);  // a letter ì, not a soft return
-      }
-    } else if (c == kLineFeed || c == kTab) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      AppendByte(out, forms, c);
-    }
-  }
-}
-
 std::span<const uint8_t> TrimmedValue(std::span<const uint8_t> bytes) {
+  // Most values end in a long run of blanks: passed over eight at a time.
+  constexpr uint64_t kBlanks = 0x2020202020202020;
   size_t length = bytes.size();
+  for (uint64_t word = 0; length >= 8; length -= 8) {
+    std::memcpy(&word, bytes.data() + length - 8, 8);
+    if (word != kBlanks) break;
+  }
   while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == 0)) --length;
   return bytes.first(length);
 }

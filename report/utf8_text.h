@@ -8,10 +8,6 @@
 // A stored value: each byte as the screen shows it (the control range as its PC
 // glyphs, byte 0 as a blank).
 void AppendValueAsUtf8(std::string& out, std::span<const uint8_t> bytes);
-// A memo text: its line ends (CR LF, or a CR or LF alone) as one LF each, a tab kept,
-// and a soft return (byte 141 then LF, where another dBase editor wrapped a line)
-// dropped, so the wrapped line reads on; every other byte as AppendValueAsUtf8.
-void AppendMemoAsUtf8(std::string& out, std::span<const uint8_t> bytes);
 // The bytes without their trailing blanks and NULs.
 std::span<const uint8_t> TrimmedValue(std::span<const uint8_t> bytes);
 // The characters of a UTF-8 text, each cell of the report's columns one of them.
