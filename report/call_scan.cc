@@ -16,8 +16,10 @@ namespace {
 // memo's first, where most memos end. Others are read one by one.
 constexpr int64_t kMostRunMemoBytes = 2 << 20;
 constexpr int64_t kBlocksPastTheLastMemo = 8;
-// A memo read by itself grows by this much a read until its end byte is found.
-constexpr size_t kAloneStepBytes = 64 * 1024;
+// A memo read by itself is read in pieces, the first of this many bytes and each next
+// one twice the last, until its end byte is found: most memos end in the first.
+constexpr size_t kAloneFirstBytes = 4 * 1024;
+static_assert(kAloneFirstBytes % kMemoBlockSize == 0);
 }  // namespace
 
 ScanFailure CallScan::FailureOf(const StepFailure& failure) const {
@@ -87,9 +89,9 @@ std::optional<ScanFailure> CallScan::ReadMemoAlone(int64_t block, std::span<cons
   // Read on until the end byte or the end of the file: a memo of any length goes whole,
   // one past the end of the file is the empty memo.
   alone_.clear();
-  for (;;) {
+  for (size_t step = kAloneFirstBytes;; step *= 2) {
     const size_t before = alone_.size();
-    alone_.resize(before + kAloneStepBytes);
+    alone_.resize(before + step);
     size_t got = 0;
     const int64_t from = block + static_cast<int64_t>(before / kMemoBlockSize);
     const std::optional<StepFailure> failure =
@@ -102,7 +104,7 @@ std::optional<ScanFailure> CallScan::ReadMemoAlone(int64_t block, std::span<cons
           std::span<const uint8_t>(alone_).first(static_cast<size_t>(static_cast<const uint8_t*>(end) - alone_.data()));
       return std::nullopt;
     }
-    if (got < kAloneStepBytes) {
+    if (got < step) {
       text = alone_;
       return std::nullopt;
     }

@@ -59,7 +59,9 @@ def main():
         expected = expected_row(call)
         for column, (got, want) in enumerate(zip(row, expected)):
             if got != want:
-                problems.append("call %d, %s: %r, dbfread %r" % (number, HEADER[column], got, want))
+                at = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
+                problems.append("call %d, %s: from character %d (of %d) %r, dbfread %r" % (
+                    number, HEADER[column], at, len(want), got[at:at + 60], want[at:at + 60]))
         if len(row) != len(expected):
             problems.append("call %d: %d fields" % (number, len(row)))
     for problem in problems[:20]:

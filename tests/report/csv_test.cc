@@ -27,7 +27,14 @@ std::vector<KnownCall> QuotingCalls() {
 TEST(ReportCsv, EveryCallReadsBackAsDbfreadReadsTheTable) {
   ScratchDirectory scratch;
   const std::string dir = scratch / "calls";
-  ASSERT_TRUE(MakeCallDirectory(dir, QuotingCalls(), 600, 10));
+  // Last, a memo of many blocks: past its run's piece, it is read by itself in pieces.
+  std::vector<KnownCall> calls = QuotingCalls();
+  KnownCall long_memo = Known("Long Memo", "", "ANN", "03/06/95", "00:30");
+  for (int line = 0; long_memo.memo.size() < 60'000; ++line) {
+    long_memo.memo += "line " + std::to_string(line) + ", \"quoted\" and \x84\r\n";
+  }
+  calls.push_back(long_memo);
+  ASSERT_TRUE(MakeCallDirectory(dir, calls, 600, 10));
   const RunResult run = RunReportOn(scratch, "--calls --csv", dir);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   {
@@ -37,7 +44,7 @@ TEST(ReportCsv, EveryCallReadsBackAsDbfreadReadsTheTable) {
   const RunResult check = RunCommand(
       scratch, kPython + " " + Quoted(kCheck) + " " + Quoted(scratch / "calls.csv") + " " + Quoted(dir + "/D3.DBF"));
   EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
-  EXPECT_NE(check.out.find("same: 543 calls"), std::string::npos) << check.out;  // 540 samples live, 3 known
+  EXPECT_NE(check.out.find("same: 544 calls"), std::string::npos) << check.out;  // 540 samples live, 4 known
 }
 
 TEST(ReportCsv, QuotesDoubledLineEndsAsLfAndRecordsEndInCrLf) {
@@ -46,12 +53,12 @@ TEST(ReportCsv, QuotesDoubledLineEndsAsLfAndRecordsEndInCrLf) {
   ASSERT_TRUE(MakeCallDirectory(dir, QuotingCalls()));
   const RunResult run = RunReportOn(scratch, "--calls", dir);
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const std::string kHeader =
+  const std::string header =
       "Caller,Company,By,Address,City,State,Country,Zip,Phone/Fax,Serial No,Equipment,Software,Problem,Ok?,Start,Stop,"
       "ET,Memo\r\n";
   EXPECT_EQ(
       run.out,
-      kHeader +
+      header +
           "\"Dana \"\"Doc\"\" Weiss\",\"Smith, Jones & Co\",ANN,,,,,,,,,,,YES,1995-03-04T09:00,1995-03-04T10:00,7,"
           "\"Said \"\"reboot\"\", then\nline two\n\nlast, line\"\r\n"
           "Ren\xC3\xA9 M\xC3\xBCller,Caf\xC3\xA9 \xC3\x9C,BOB,,,,,,,,,,,NO,1995-03-04T09:00,1995-03-04T10:00,62,"

@@ -31,7 +31,7 @@ TEST(ReportCommandLine, ExitStatusAndWhereTheTextGoes) {
     std::string arguments;
     int exit_code;
     std::string out_holds, err_holds;
-  } kCases[] = {
+  } cases[] = {
       {"--help", 0, "usage: d3report [OPTION...] [DIR]", ""},
       {"-h --bogus", 0, "See d3report(1).", ""},
       {"--version", 0, "d3report ", ""},
@@ -45,7 +45,7 @@ TEST(ReportCommandLine, ExitStatusAndWhereTheTextGoes) {
       {Quoted(scratch / "nothing"), 1, "", "d3report: " + scratch / "nothing" + "/D3.DBF: No such file or directory\n"},
       {Quoted(scratch / "calls"), 0, "Total", ""},
   };
-  for (const auto& c : kCases) {
+  for (const auto& c : cases) {
     const RunResult run = RunReportOn(scratch, c.arguments, "");
     EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments << "\n" << run.err;
     EXPECT_NE(run.out.find(c.out_holds), std::string::npos) << c.arguments << "\n" << run.out;
@@ -76,7 +76,7 @@ struct Damage {
 TEST(ReportDamage, IsRefusedWithOneLineNamingTheFileAndNothingWritten) {
   constexpr int64_t kFirstRecord = kCallHeaderLength;
   const int64_t memo_field = kFirstRecord + CallFieldOffset(kMemoField);
-  const Damage kCases[] = {
+  const Damage cases[] = {
       {"RecordCountPastTheRecords",
        [](const std::string& dir) { test_support::PutFour(dir + "/D3.DBF", kRecordCountOffset, 9); }, "", "D3.DBF"},
       {"RecordLengthZero",
@@ -89,7 +89,7 @@ TEST(ReportDamage, IsRefusedWithOneLineNamingTheFileAndNothingWritten) {
       {"FieldDirectoryWithoutTheCallFields",
        [](const std::string& dir) { PutBytes(dir + "/D3.DBF", kHeaderSize, "NOTCALLER"); }, "", "D3.DBF"},
   };
-  for (const Damage& c : kCases) {
+  for (const Damage& c : cases) {
     ScratchDirectory scratch;
     const std::string dir = scratch / "calls";
     ASSERT_TRUE(MakeCallDirectory(dir, TwoCalls()));

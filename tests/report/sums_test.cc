@@ -111,9 +111,9 @@ TEST(ReportHeader, NamesTheGroupWithTheFormsLabel) {
   ASSERT_TRUE(MakeCallDirectory(scratch.Path().string(), Calls()));
   const struct {
     std::string by, header;
-  } kCases[] = {{"day", "Day"},     {"week", "Week"},       {"month", "Month"},
-                {"operator", "By"}, {"company", "Company"}, {"caller", "Caller"}};
-  for (const auto& c : kCases) {
+  } cases[] = {{"day", "Day"},     {"week", "Week"},       {"month", "Month"},
+               {"operator", "By"}, {"company", "Company"}, {"caller", "Caller"}};
+  for (const auto& c : cases) {
     const RunResult run = RunReportOn(scratch, "--csv --by " + c.by, scratch.Path().string());
     ASSERT_EQ(run.exit_code, 0) << c.by;
     EXPECT_EQ(CsvLines(run.out).front(), c.header + ",Calls,Total,Average,Total minutes") << c.by;
