@@ -81,7 +81,17 @@ int32_t IsoTextToDay(std::string_view text) {
   return CheckedDay(year, month, day);
 }
 
-std::string IsoDateText(int32_t day) { return DayToText("yyyy-mm-dd", day); }
+std::string IsoDateText(int32_t day) {
+  int year = 0, month = 0, day_of_month = 0;
+  DayToDate(day, year, month, day_of_month);
+  char text[10];
+  char* at = PutDigits(text, year, 4);
+  *at++ = '-';
+  at = PutDigits(at, month, 2);
+  *at++ = '-';
+  PutDigits(at, day_of_month, 2);
+  return std::string(text, sizeof text);
+}
 
 char* PutIsoDateTime(char* at, std::string_view stored_date, std::string_view stored_time) {
   int year = 0, month = 0, day = 0;
@@ -112,4 +122,4 @@ std::string IsoWeekText(IsoWeek week) {
   return text;
 }
 
-std::string IsoMonthText(int32_t day) { return DayToText("yyyy-mm", day); }
+std::string IsoMonthText(int32_t day) { return IsoDateText(day).substr(0, 7); }

@@ -14,21 +14,6 @@ constexpr std::string_view kFullBlock = "\u2588";
 constexpr int kGap = 2;  // blanks between columns
 constexpr size_t kCallerLabel = 0, kCompanyLabel = 1, kByLabel = 2;
 
-struct Columns {
-  std::vector<std::string> cells;  // five a row: group, calls, total, average, minutes
-};
-
-std::string Padded(std::string_view text, size_t width, bool right) {
-  const size_t length = Utf8Length(text);
-  const std::string blanks(width > length ? width - length : 0, ' ');
-  return right ? blanks + std::string(text) : std::string(text) + blanks;
-}
-
-std::string TrimmedLine(std::string line) {
-  while (!line.empty() && line.back() == ' ') line.pop_back();
-  return line + "\n";
-}
-
 }  // namespace
 
 std::string HoursMinutesText(int64_t minutes) {
@@ -56,43 +41,56 @@ std::string GroupColumnName(GroupBy by) {
 }
 
 std::string SummaryText(const Summary& summary, bool bars) {
-  std::vector<std::vector<std::string>> rows;
-  rows.push_back({GroupColumnName(summary.by), "Calls", "Total", "Average"});
-  const auto add = [&rows](std::string key, const GroupTotals& totals) {
-    rows.push_back({std::move(key), std::to_string(totals.calls),
-                    HoursMinutesText(totals.timed_calls ? totals.minutes : -1),
-                    HoursMinutesText(totals.AverageMinutes())});
+  // The figures of each row as text once, their widths from them; a report by day of
+  // many years has tens of thousands of rows.
+  struct Cells {
+    std::string_view key;
+    std::string calls, total, average;
+    int64_t minutes = -1;  // the bar's length is scaled from it; -1: no bar
   };
-  for (const SummaryRow& row : summary.rows) add(row.key, row.totals);
-  add(std::string(kTotalText), summary.total);
+  std::vector<Cells> rows;
+  rows.reserve(summary.rows.size() + 2);
+  const std::string group_name = GroupColumnName(summary.by);
+  rows.push_back({group_name, "Calls", "Total", "Average", -1});
+  const auto add = [&rows](std::string_view key, const GroupTotals& totals, bool bar) {
+    rows.push_back({key, std::to_string(totals.calls), HoursMinutesText(totals.timed_calls ? totals.minutes : -1),
+                    HoursMinutesText(totals.AverageMinutes()), bar ? totals.minutes : -1});
+  };
+  for (const SummaryRow& row : summary.rows) add(row.key, row.totals, true);
+  add(kTotalText, summary.total, false);
 
-  std::vector<size_t> widths(4, 0);
-  for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Utf8Length(row[i]));
-  }
+  size_t key_width = 0, calls_width = 0, total_width = 0, average_width = 0;
   int64_t widest = 0;
-  for (const SummaryRow& row : summary.rows) widest = std::max(widest, row.totals.minutes);
-  size_t used = 0;
-  for (size_t width : widths) used += width + kGap;
+  for (const Cells& row : rows) {
+    key_width = std::max(key_width, Utf8Length(row.key));
+    calls_width = std::max(calls_width, row.calls.size());
+    total_width = std::max(total_width, row.total.size());
+    average_width = std::max(average_width, row.average.size());
+    widest = std::max(widest, row.minutes);
+  }
+  const size_t used = key_width + calls_width + total_width + average_width + 4 * kGap;
   const int64_t room = std::max<int64_t>(10, kReportWidth - static_cast<int64_t>(used));
 
   std::string text;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    std::string line;
-    for (size_t i = 0; i < rows[r].size(); ++i) {
-      if (i > 0) line.append(kGap, ' ');
-      line += Padded(rows[r][i], widths[i], i > 0);
+  text.reserve(rows.size() * (used + 8));
+  const auto right = [&text](const std::string& cell, size_t width) {
+    text.append(kGap + width - cell.size(), ' ');
+    text += cell;
+  };
+  for (const Cells& row : rows) {
+    text += row.key;
+    text.append(key_width - Utf8Length(row.key), ' ');
+    right(row.calls, calls_width);
+    right(row.total, total_width);
+    right(row.average, average_width);
+    if (bars && row.minutes > 0 && widest > 0) {
+      // Some time is never drawn as none.
+      const int64_t length = std::max<int64_t>(1, (row.minutes * room + widest / 2) / widest);
+      text.append(kGap, ' ');
+      for (int64_t i = 0; i < length; ++i) text += kFullBlock;
     }
-    // A bar for each group's row, none for the header and the totals.
-    const bool group_row = r > 0 && r + 1 < rows.size();
-    if (bars && group_row && widest > 0) {
-      const int64_t minutes = summary.rows[r - 1].totals.minutes;
-      int64_t length = (minutes * room + widest / 2) / widest;
-      if (minutes > 0 && length == 0) length = 1;  // some time is never drawn as none
-      line.append(kGap, ' ');
-      for (int64_t i = 0; i < length; ++i) line += kFullBlock;
-    }
-    text += TrimmedLine(std::move(line));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text.push_back('\n');
   }
   return text;
 }
