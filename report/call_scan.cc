@@ -27,30 +27,19 @@ ScanFailure CallScan::FailureOf(const StepFailure& failure) const {
   return {failure.step, failure.status, memo ? store_.Files().memo_path : store_.Files().table_path};
 }
 
-std::optional<ScanFailure> CallScan::Run(const std::function<void(const ScannedCall&)>& visit) {
-  const int32_t count = store_.RecordCount();
-  for (int32_t first = 1; first <= count; first += kRunRecords) {
-    store_.LoadRun(first, std::min(kRunRecords, count - first + 1), run_);
-    if (run_.failure) return FailureOf(*run_.failure);
-    if (with_memos_) {
-      if (auto failure = ReadRunMemos()) return failure;
-    }
-    for (int32_t i = 0; i < run_.count; ++i) {
-      ScannedCall call{run_.first + i, run_.Record(run_.first + i), {}};
-      if (DeletedState(call.record[0]) != 0) continue;
-      const int64_t block = with_memos_ ? blocks_[static_cast<size_t>(i)] : 0;
-      if (block > 0) {
-        const auto text = MemoTextIn(memos_, memos_first_, block, memos_.size());
-        if (text) {
-          call.memo = *text;
-        } else if (auto failure = ReadMemoAlone(block, call.memo)) {
-          return failure;
-        }
-      }
-      visit(call);
-    }
+std::optional<ScanFailure> CallScan::ReadRun(int32_t first, int32_t count) {
+  store_.LoadRun(first, count, run_);
+  if (run_.failure) return FailureOf(*run_.failure);
+  return with_memos_ ? ReadRunMemos() : std::nullopt;
+}
+
+std::optional<ScanFailure> CallScan::MemoOf(int32_t i, std::span<const uint8_t>& text) {
+  const int64_t block = blocks_[static_cast<size_t>(i)];
+  if (const auto in_piece = MemoTextIn(memos_, memos_first_, block, memos_.size())) {
+    text = *in_piece;
+    return std::nullopt;
   }
-  return std::nullopt;
+  return ReadMemoAlone(block, text);
 }
 
 std::optional<ScanFailure> CallScan::ReadRunMemos() {
