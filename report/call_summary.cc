@@ -63,9 +63,11 @@ void SummaryBuilder::Add(std::span<const uint8_t> record) {
     last_group_->Add(times.elapsed_minutes);
     return;
   }
-  const std::span<const uint8_t> name = TrimmedValue(codec_.FieldBytes(record, NameField(by_)));
-  name_.assign(reinterpret_cast<const char*>(name.data()), name.size());
-  by_name_[name_].Add(times.elapsed_minutes);
+  const std::span<const uint8_t> bytes = codec_.FieldBytes(record, NameField(by_));
+  const std::string_view name(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  auto group = by_name_.find(name);
+  if (group == by_name_.end()) group = by_name_.emplace(names_.emplace_back(name), GroupTotals{}).first;
+  group->second.Add(times.elapsed_minutes);
 }
 
 Summary SummaryBuilder::Finish() const {
@@ -80,7 +82,16 @@ Summary SummaryBuilder::Finish() const {
     });
     for (const auto& [group, totals] : groups) summary.rows.push_back({DateGroupText(by_, group), totals});
   } else {
-    std::vector<std::pair<std::string, GroupTotals>> groups(by_name_.begin(), by_name_.end());
+    // Names stored with other padding (NULs for blanks) are one group.
+    std::unordered_map<std::string, GroupTotals> trimmed;
+    for (const auto& [name, totals] : by_name_) {
+      const std::span<const uint8_t> text = TrimmedValue(AsBytes(name));
+      GroupTotals& group = trimmed[std::string(reinterpret_cast<const char*>(text.data()), text.size())];
+      group.calls += totals.calls;
+      group.timed_calls += totals.timed_calls;
+      group.minutes += totals.minutes;
+    }
+    std::vector<std::pair<std::string, GroupTotals>> groups(trimmed.begin(), trimmed.end());
     std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); });
     for (const auto& [name, totals] : groups) {
       std::string key;

@@ -2,7 +2,10 @@
 // The sums of a report: per group (a day, an ISO week, a month, an operator, a company
 // or a caller) the calls counted and their elapsed time, and the totals.
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,11 +56,27 @@ class SummaryBuilder {
   const CallCodec& codec_;
   GroupBy by_;
   CallSelection selection_;
+  // A stored value's bytes hashed eight at a time: every call is looked up by its name.
+  struct StoredBytesHash {
+    size_t operator()(std::string_view bytes) const {
+      uint64_t hash = bytes.size();
+      size_t at = 0;
+      for (uint64_t word = 0; at + 8 <= bytes.size(); at += 8) {
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15;
+        hash ^= hash >> 29;
+      }
+      for (; at < bytes.size(); ++at) hash = (hash ^ static_cast<uint8_t>(bytes[at])) * 0x100000001B3;
+      return static_cast<size_t>(hash ^ (hash >> 32));
+    }
+  };
+
   // Date groups by their number (a day, year x 100 + week or month; -1 no date), name
-  // groups by the stored bytes without their trailing blanks.
+  // groups by the stored bytes at the field's full width (merged by their text without
+  // trailing blanks at the end), the keys kept in names_.
   std::unordered_map<int64_t, GroupTotals> by_number_;
-  std::unordered_map<std::string, GroupTotals> by_name_;
+  std::unordered_map<std::string_view, GroupTotals, StoredBytesHash> by_name_;
+  std::deque<std::string> names_;
   int32_t last_day_ = -2;
   GroupTotals* last_group_ = nullptr;
-  std::string name_;
 };

@@ -3,6 +3,7 @@
 // date or time cannot be read, the deleted call never counted, and an empty table.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,31 @@ TEST(ReportDirectory, NetdriveIsTheDefaultAndAnArgumentGoesFirst) {
   const RunResult current =
       RunCommand(scratch, "cd " + Quoted(scratch / "calls") + " && env -u NETDRIVE " + kReport + " --csv");
   EXPECT_EQ(CsvLines(current.out).back(), kTotalAll);
+}
+
+}  // namespace
+}  // namespace report_test
+
+namespace report_test {
+namespace {
+
+// Another dBase tool may pad a value with NULs where the stores pad with blanks: the
+// same name is one group.
+TEST(ReportNames, PaddedWithNulsOrBlanksAreOneGroup) {
+  ScratchDirectory scratch;
+  const std::string dir = scratch.Path().string();
+  ASSERT_TRUE(MakeCallDirectory(
+      dir, {Known("A", "Acme", "ANN", "01/02/95", "00:10"), Known("B", "Acme", "ANN", "01/02/95", "00:20")}));
+  {
+    std::fstream table(dir + "/D3.DBF", std::ios::in | std::ios::out | std::ios::binary);
+    table.seekp(kCallHeaderLength + kCallRecordLength + CallFieldOffset(kCompanyField) + 4);
+    const std::string nuls(kCallFields[kCompanyField].width - 4, '\0');
+    table.write(nuls.data(), static_cast<std::streamsize>(nuls.size()));
+  }
+  const RunResult run = RunReportOn(scratch, "--csv --by company", dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(CsvLines(run.out), (std::vector<std::string>{"Company,Calls,Total,Average,Total minutes",
+                                                         "Acme,2,0:30,0:15,30", "Total,2,0:30,0:15,30"}));
 }
 
 }  // namespace
