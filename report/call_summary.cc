@@ -82,17 +82,26 @@ Summary SummaryBuilder::Finish() const {
     });
     for (const auto& [group, totals] : groups) summary.rows.push_back({DateGroupText(by_, group), totals});
   } else {
-    // Names stored with other padding (NULs for blanks) are one group.
-    std::unordered_map<std::string, GroupTotals> trimmed;
+    std::vector<std::pair<std::string, GroupTotals>> groups;
+    groups.reserve(by_name_.size());
     for (const auto& [name, totals] : by_name_) {
       const std::span<const uint8_t> text = TrimmedValue(AsBytes(name));
-      GroupTotals& group = trimmed[std::string(reinterpret_cast<const char*>(text.data()), text.size())];
-      group.calls += totals.calls;
-      group.timed_calls += totals.timed_calls;
-      group.minutes += totals.minutes;
+      groups.emplace_back(std::string(reinterpret_cast<const char*>(text.data()), text.size()), totals);
     }
-    std::vector<std::pair<std::string, GroupTotals>> groups(trimmed.begin(), trimmed.end());
     std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); });
+    // Names stored with other padding (NULs for blanks) are one group: they lie side by side now.
+    size_t kept = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      if (kept > 0 && groups[kept - 1].first == groups[i].first) {
+        GroupTotals& group = groups[kept - 1].second;
+        group.calls += groups[i].second.calls;
+        group.timed_calls += groups[i].second.timed_calls;
+        group.minutes += groups[i].second.minutes;
+      } else {
+        groups[kept++] = std::move(groups[i]);
+      }
+    }
+    groups.resize(kept);
     for (const auto& [name, totals] : groups) {
       std::string key;
       if (name.empty()) {
