@@ -98,7 +98,8 @@ Summary SummaryBuilder::Finish() const {
         group.timed_calls += groups[i].second.timed_calls;
         group.minutes += groups[i].second.minutes;
       } else {
-        groups[kept++] = std::move(groups[i]);
+        if (kept != i) groups[kept] = std::move(groups[i]);
+        ++kept;
       }
     }
     groups.resize(kept);
