@@ -32,6 +32,7 @@ bench: deps-test build
 	$(BUILD)/bench/dorven_bench
 	$(BUILD)/bench/find_bench
 	$(BUILD)/bench/pack_bench
+	$(BUILD)/bench/report_bench
 	$(BUILD)/bench/scale_bench
 	$(BUILD)/bench/idle_cpu_bench && $(BUILD)/bench/stations_bench
 	$(BUILD)/bench/exit_bench
@@ -77,7 +78,7 @@ $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDORVEN_TESTS=OFF -DDORVEN_BENCH=OFF
 
 programs: $(BUILD)/CMakeCache.txt
-	cmake --build $(BUILD) -j $(JOBS) --target dorven d3pack d3init
+	cmake --build $(BUILD) -j $(JOBS) --target dorven d3pack d3init d3report
 
 # The programs, stripped, into $(DESTDIR)$(PREFIX)/bin, their manual pages into
 # share/man/man1.

@@ -7,7 +7,7 @@ set -uo pipefail
 build_dir=$1
 version=$2
 source "$(dirname "$0")/cases.sh"
-export dorven="$build_dir/dorven" d3pack="$build_dir/d3pack" d3init="$build_dir/d3init"
+export dorven="$build_dir/dorven" d3pack="$build_dir/d3pack" d3init="$build_dir/d3init" d3report="$build_dir/d3report"
 
 # One case: its name, the exit status, the patterns of standard output and standard
 # error, and the command (run by bash in the case's directory, input from /dev/null).
@@ -32,7 +32,7 @@ check() {
 # --help ends naming the manual page; --version is one scheme for all, and the
 # manual pages carry it in their title line.
 man_dir=$(cd "$(dirname "$0")/../../man" && pwd)
-for program in dorven d3pack d3init; do
+for program in dorven d3pack d3init d3report; do
   check "${program}_manual_page_version" 0 '^$' '^$' \
     "grep -q '^\\.TH .* \"Dorven call log $version\" ' '$man_dir/$program.1'"
   check "${program}_help" 0 "^usage: $program .*"$'\n'"The manual page: man $program\$" '^$' "\"\$$program\" --help"

@@ -26,9 +26,9 @@ check() {
     cat "$work/$name.out"
     return
   fi
-  # The three programs and their pages, and whatever else the build tree's list names.
+  # The four programs and their pages, and whatever else the build tree's list names.
   local program problems="" want=""
-  for program in dorven d3pack d3init; do
+  for program in dorven d3pack d3init d3report; do
     want+="bin/$program"$'\n'"share/man/man1/$program.1"$'\n'
   done
   want=$(printf "%s" "$want" | cat - "$build_dir/installed_files.txt" | sed "/^$/d; s|^|${prefix#/}/|" | sort -u)

@@ -16,7 +16,7 @@ else
 fi
 
 source "$(dirname "$0")/cases.sh"
-for page in dorven d3pack d3init; do
+for page in dorven d3pack d3init d3report; do
   file="$man_dir/$page.1"
   warnings=$(format "$file" 2>&1 > /dev/null)
   status=$?
