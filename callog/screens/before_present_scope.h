@@ -1,0 +1,20 @@
+#pragma once
+// A hook run just before every present of the screen, for as long as the scope lives:
+// find's counters, kept up to date without a write a record.
+#include <functional>
+
+#include "toolkit/screen.h"
+
+// Runs `before` just before every present of `screen` while it lives.
+class BeforePresentScope {
+ public:
+  BeforePresentScope(Screen& screen, std::function<void()> before) : screen_(screen) {
+    screen_.SetBeforePresent(std::move(before));
+  }
+  ~BeforePresentScope() { screen_.SetBeforePresent({}); }
+  BeforePresentScope(const BeforePresentScope&) = delete;
+  BeforePresentScope& operator=(const BeforePresentScope&) = delete;
+
+ private:
+  Screen& screen_;
+};

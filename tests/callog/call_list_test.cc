@@ -1,0 +1,253 @@
+// The call list of browse and of a find hit: its keys against a table of 40 calls with
+// deleted and open ones, what a row shows, the screen it gives back, and its reads in
+// network mode.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "find_browse_fixture.h"
+
+namespace callog_test {
+namespace {
+
+// 40 calls, 3 and 21 deleted; Ok? is YES but for records 1, 5, 9, ... (rec_no % 4 == 1).
+constexpr int kCalls = 40;
+const std::vector<int32_t> kDeleted = {3, 21};
+bool IsOpen(int32_t rec_no) { return rec_no % 4 == 1; }
+
+void StoreListTable(const DataDir& dir) {
+  StoreNumberedCalls(dir, kCalls, kDeleted);
+  for (int32_t rec_no = 1; rec_no <= kCalls; ++rec_no) {
+    if (!IsOpen(rec_no)) ChangeStoredField(dir, rec_no, kClosedField, "T");
+  }
+}
+
+const std::string kListTitleText =
+    "\xF9"
+    "CALL LIST"
+    "\xF9";
+bool ShowsList(const platform::ScreenMemory& frame) {
+  return frame.RowText(22).find(kListTitleText) != std::string::npos;
+}
+
+// The record numbers on the list's rows, top to bottom, and the highlighted one (0: none).
+struct ListShown {
+  std::vector<int32_t> rows;
+  int32_t highlighted = 0;
+};
+ListShown ListOn(const platform::ScreenMemory& frame, uint8_t highlight_attr) {
+  ListShown shown;
+  for (int row = 4; row <= 21; ++row) {
+    const std::string number = TrimRight(frame.RowText(row).substr(1, 7));
+    if (number.find_first_not_of(' ') == std::string::npos) continue;
+    shown.rows.push_back(std::stoi(number));
+    if (frame.At(row, 2).attr == highlight_attr) shown.highlighted = shown.rows.back();
+  }
+  return shown;
+}
+// The list as it stood when its last key was taken.
+ListShown LastList(const WatchedStation& station) {
+  for (auto frame = station.console.at_keys.rbegin(); frame != station.console.at_keys.rend(); ++frame) {
+    if (ShowsList(*frame)) return ListOn(*frame, station.program.Scheme().box_attr);
+  }
+  ADD_FAILURE() << "no list was shown";
+  return {};
+}
+std::vector<int32_t> Range(int32_t from, int32_t to, int step = 1) {
+  std::vector<int32_t> numbers;
+  for (int32_t n = from; step > 0 ? n <= to : n >= to; n += step) {
+    if (std::find(kDeleted.begin(), kDeleted.end(), n) == kDeleted.end()) numbers.push_back(n);
+  }
+  return numbers;
+}
+std::vector<int32_t> OpenOnes(std::vector<int32_t> numbers) {
+  std::erase_if(numbers, [](int32_t n) { return !IsOpen(n); });
+  return numbers;
+}
+int Bumps(const WatchedStation& station) {
+  int bumps = 0;
+  for (const auto& tone : station.script.Tones()) bumps += tone.hertz == 45 ? 1 : 0;
+  return bumps;
+}
+
+struct BrowseListCase {
+  std::string name;
+  std::vector<uint16_t> before;  // browse's keys before L
+  std::vector<uint16_t> keys;    // the list's keys before the one that leaves it
+  uint16_t leave;                // Enter, L or ESC
+  std::vector<int32_t> rows;     // the list when `leave` was typed
+  int32_t highlighted;           // and the call browse then shows
+  int bumps;
+  friend void PrintTo(const BrowseListCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class BrowseList : public ::testing::TestWithParam<BrowseListCase> {};
+
+TEST_P(BrowseList, KeysMoveAndLeaveOnTheHighlightedCall) {
+  const BrowseListCase& c = GetParam();
+  DataDir dir;
+  StoreListTable(dir);
+  WatchedStation station(dir);
+  ASSERT_TRUE(station.program.Startup().OpenCallFiles());
+  for (uint16_t key : c.before) station.script.PushKey(key);
+  station.script.PushKey('l');
+  for (uint16_t key : c.keys) station.script.PushKey(key);
+  station.script.PushKey(c.leave);
+  station.script.PushKey(kKeyEsc);  // leaves browse
+  const int bumps_before = Bumps(station);
+  const BrowseResult result = station.program.Browse().Run(false);
+  EXPECT_TRUE(station.script.ScriptDone());
+  const ListShown list = LastList(station);
+  EXPECT_EQ(list.rows, c.rows);
+  EXPECT_EQ(list.highlighted, c.highlighted);
+  EXPECT_EQ(result.last_rec_no, c.highlighted);
+  EXPECT_EQ(TrimRight(station.toolkit.screen.Memory().RowText(3).substr(10, 24)),
+            "CALLER " + std::to_string(c.highlighted));
+  EXPECT_EQ(Bumps(station) - bumps_before, c.bumps);
+  EXPECT_FALSE(result.chosen);
+  station.program.Startup().CloseCallFiles();
+}
+
+// The first page: records 1 to 19 but 3; the last: 23 to 40.
+const std::vector<int32_t> kFirstPage = Range(1, 19);
+const std::vector<int32_t> kLastPage = Range(23, 40);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BrowseList,
+    ::testing::Values(
+        BrowseListCase{"OpensOnTheCallShown", {kKeyDown}, {}, kKeyEnter, Range(2, 20), 2, 0},
+        BrowseListCase{"DownPassesOverADeletedCall", {}, {kKeyDown, kKeyDown}, kKeyEnter, kFirstPage, 4, 0},
+        BrowseListCase{"UpOnTheFirstCallBumps", {}, {kKeyUp}, kKeyEnter, kFirstPage, 1, 1},
+        BrowseListCase{"OpenedAtTheLastCallFillsThePageFromBefore", {kKeyEnd}, {}, kKeyEnter, kLastPage, 40, 0},
+        BrowseListCase{"DownAtTheLastCallBumps", {kKeyEnd}, {kKeyDown}, kKeyEnter, kLastPage, 40, 1},
+        BrowseListCase{
+            "DownOnTheLastRowScrollsOne", {}, std::vector<uint16_t>(18, kKeyDown), kKeyEnter, Range(2, 20), 20, 0},
+        BrowseListCase{
+            "UpOnTheFirstRowScrollsOne", {kKeyEnd}, std::vector<uint16_t>(18, kKeyUp), kKeyEnter, Range(22, 39), 22, 0},
+        BrowseListCase{"PgDnKeepsTheHighlightOnItsRow", {}, {kKeyDown, kKeyPgDn}, kKeyEnter, Range(20, 38), 22, 0},
+        BrowseListCase{"PgDnNearTheEndShowsTheLastPage", {}, {kKeyPgDn, kKeyPgDn}, kKeyEnter, kLastPage, 23, 0},
+        BrowseListCase{
+            "PgDnOnTheLastPageGoesToItsLastRow", {}, {kKeyPgDn, kKeyPgDn, kKeyPgDn}, kKeyEnter, kLastPage, 40, 0},
+        BrowseListCase{
+            "PgDnPastTheEndBumps", {}, {kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgDn}, kKeyEnter, kLastPage, 40, 1},
+        BrowseListCase{"PgUpOnTheFirstRowBumps", {}, {kKeyPgUp}, kKeyEnter, kFirstPage, 1, 1},
+        BrowseListCase{"PgUpKeepsTheHighlightOnItsRow", {kKeyEnd}, {kKeyPgUp}, kKeyEnter, Range(4, 22), 22, 0},
+        BrowseListCase{"Home", {kKeyEnd}, {kKeyHome}, kKeyEnter, kFirstPage, 1, 0},
+        BrowseListCase{"End", {}, {kKeyEnd}, kKeyEnter, kLastPage, 40, 0},
+        BrowseListCase{"OListsOnlyOpenCalls", {}, {'o', kKeyDown, kKeyDown}, kKeyEnter, OpenOnes(Range(1, 40)), 9, 0},
+        BrowseListCase{
+            "OOnAClosedCallHighlightsTheNextOpenOne", {kKeyDown}, {'O'}, kKeyEnter, OpenOnes(Range(1, 40)), 5, 0},
+        BrowseListCase{
+            "OAfterTheLastOpenCallHighlightsTheOneBefore", {kKeyEnd}, {'o'}, kKeyEnter, OpenOnes(Range(1, 40)), 37, 0},
+        BrowseListCase{
+            "OAgainListsAllFromTheHighlightedCall", {}, {'o', kKeyDown, 'o', kKeyDown}, kKeyEnter, Range(5, 23), 6, 0},
+        BrowseListCase{
+            "DownOnTheLastOpenCallBumps", {}, {'o', kKeyEnd, kKeyDown}, kKeyEnter, OpenOnes(Range(1, 40)), 37, 1},
+        BrowseListCase{"LLeavesAsEnterDoes", {}, {kKeyDown}, 'L', kFirstPage, 2, 0},
+        BrowseListCase{"EscLeavesAsEnterDoes", {}, {kKeyDown, kKeyDown, kKeyDown}, kKeyEsc, kFirstPage, 5, 0},
+        BrowseListCase{"KeysWithoutAMeaningDoNothing", {}, {kKeyLeft, 'x', 0x4838}, kKeyEnter, kFirstPage, 1, 0}),
+    [](const ::testing::TestParamInfo<BrowseListCase>& info) { return info.param.name; });
+
+// Every call of the table matches "caller": the hits come newest first, 40, 39, ...
+// Each key once the screen waits for it: a find's scan throws away the keys typed ahead.
+// With `ahead`, key number `ahead` is typed right after the one before it.
+void TypeWhenAsked(WatchedStation& station, const std::vector<uint16_t>& keys, size_t ahead = SIZE_MAX) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i != ahead) station.script.PushClockStep(std::chrono::milliseconds(1));
+    station.script.PushKey(keys[i]);
+  }
+}
+
+struct FindListCase {
+  std::string name;
+  std::vector<uint16_t> at_hits;  // the keys at the hits before L
+  std::vector<uint16_t> keys;     // the list's keys, the one that leaves it last
+  std::vector<int32_t> rows;      // the list when its last key was typed
+  int32_t highlighted;            // and the hit then shown
+  int32_t next_hit;               // after one more key; 0: the find finished
+  bool typed_ahead = false;       // the list's first key typed before the list scan
+  friend void PrintTo(const FindListCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FindList : public ::testing::TestWithParam<FindListCase> {};
+
+int32_t HitShown(const platform::ScreenMemory& frame) {
+  const std::string caller = TrimRight(frame.RowText(3).substr(10, 24));
+  return caller.starts_with("CALLER ") ? std::stoi(caller.substr(7)) : 0;
+}
+
+TEST_P(FindList, ListsTheMatchesNewestFirstAndGoesOnBelowTheCallLeftOn) {
+  const FindListCase& c = GetParam();
+  DataDir dir;
+  StoreListTable(dir);
+  WatchedStation station(dir);
+  ASSERT_TRUE(station.program.Startup().OpenCallFiles());
+  station.script.PushKey('c');
+  station.script.PushText("caller");
+  station.script.PushKey(kKeyEnter);
+  std::vector<uint16_t> keys = c.at_hits;
+  keys.push_back('l');
+  keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+  keys.push_back(' ');      // the next hit
+  keys.push_back(kKeyEsc);  // stops the find, or leaves the finished line
+  TypeWhenAsked(station, keys, c.typed_ahead ? c.at_hits.size() + 1 : SIZE_MAX);
+  const FindResult result = station.program.Find().Run(false);
+  EXPECT_TRUE(station.script.ScriptDone());
+  EXPECT_FALSE(result.chosen);
+  const ListShown list = LastList(station);
+  EXPECT_EQ(list.rows, c.rows);
+  EXPECT_EQ(list.highlighted, c.highlighted);
+  const auto& at_keys = station.console.at_keys;
+  ASSERT_GE(at_keys.size(), 2u);
+  EXPECT_EQ(HitShown(at_keys[at_keys.size() - 2]), c.highlighted);
+  if (c.next_hit != 0) {
+    EXPECT_EQ(HitShown(at_keys.back()), c.next_hit);
+  } else {
+    EXPECT_NE(at_keys.back().RowText(23).find("Finished: 38 calls found"), std::string::npos)
+        << at_keys.back().RowText(23);
+  }
+  station.program.Startup().CloseCallFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FindList,
+    ::testing::Values(
+        FindListCase{"OpensOnTheHit", {}, {kKeyEnter}, Range(40, 23, -1), 40, 39},
+        FindListCase{
+            "EnterLandsOnTheHighlightedCall", {}, {kKeyDown, kKeyDown, kKeyDown, kKeyEnter}, Range(40, 23, -1), 37, 36},
+        FindListCase{"LLeavesAsEnterDoes", {}, {kKeyDown, 'l'}, Range(40, 23, -1), 39, 38},
+        FindListCase{"EscLeavesAsEnterDoes", {}, {kKeyDown, kKeyEsc}, Range(40, 23, -1), 39, 38},
+        FindListCase{"OpensOnALaterHit", {' ', ' '}, {kKeyEnter}, Range(38, 20, -1), 38, 37},
+        FindListCase{"UpGoesBackToEarlierHits", {' ', ' '}, {kKeyUp, kKeyEnter}, Range(39, 22, -1), 39, 38},
+        FindListCase{"EndReachesTheOldestCall", {}, {kKeyEnd, kKeyEnter}, Range(19, 1, -1), 1, 0},
+        FindListCase{"PgDnPassesOverTheDeletedCalls", {}, {kKeyPgDn, kKeyEnter}, Range(22, 4, -1), 22, 20},
+        FindListCase{"OListsTheOpenMatches", {}, {'o', kKeyEnter}, OpenOnes(Range(40, 1, -1)), 37, 36},
+        // A hit deleted with Del is not listed.
+        FindListCase{"ADeletedHitIsNotListed", {kKeyDel, 'y'}, {kKeyEnter}, Range(39, 22, -1), 39, 38},
+        // ESC typed during the scan stops it at once: only the hits shown are listed.
+        FindListCase{"EscStopsTheScan", {' '}, {kKeyEsc, kKeyEnter}, {40, 39}, 39, 38, true}),
+    [](const ::testing::TestParamInfo<FindListCase>& info) { return info.param.name; });
+
+// Back on a newer call than the hit the list was opened at, the scan shows the calls
+// between again: each is counted once, so the finished line counts the table's calls.
+TEST(FindListCount, CallsShownAgainAfterTheListAreCountedOnce) {
+  DataDir dir;
+  StoreListTable(dir);
+  WatchedStation station(dir);
+  ASSERT_TRUE(station.program.Startup().OpenCallFiles());
+  station.script.PushKey('c');
+  station.script.PushText("caller");
+  station.script.PushKey(kKeyEnter);
+  std::vector<uint16_t> keys = {' ', ' ', 'l', kKeyHome, kKeyEnter};  // back on 40
+  keys.resize(keys.size() + kCalls - 2, ' ');                         // 39 down to 1, then the end
+  keys.push_back(kKeyEsc);
+  TypeWhenAsked(station, keys);
+  station.program.Find().Run(false);
+  EXPECT_TRUE(station.script.ScriptDone());
+  EXPECT_EQ(HitShown(station.console.at_keys[station.console.at_keys.size() - 2]), 1);
+  EXPECT_NE(station.console.at_keys.back().RowText(23).find("Finished: 38 calls found"), std::string::npos);
+  station.program.Startup().CloseCallFiles();
+}
+
+}  // namespace
+}  // namespace callog_test
