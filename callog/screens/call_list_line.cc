@@ -17,9 +17,9 @@ constexpr struct {
   int width;
 } kListColumns[] = {
     {kStartDateField, "Date", 8, 8},  {kStartTimeField, "Time", 17, 5},   {kOriginField, "By", 23, 7},
-    {kCallerField, "Caller", 31, 15}, {kCompanyField, "Company", 47, 12}, {kProblemField, "Problem", 60, 14},
+    {kCallerField, "Caller", 31, 15}, {kCompanyField, "Company", 47, 12}, {kProblemField, "Problem", 60, 13},
 };
-constexpr int kOkColumn = 75;
+constexpr int kOkColumn = 74;
 
 void Put(std::string& line, std::string_view text, int column, int width) {
   text = text.substr(0, static_cast<size_t>(width));

@@ -12,18 +12,15 @@ namespace {
 
 constexpr uint8_t kEscChar = 27;
 constexpr uint8_t kEnterChar = 13;
-constexpr int kInfoRow = 2;
+// Row 2 shows more of the highlighted call's problem, up to the clock's "Time:" at column 65.
+constexpr int kProblemRow = 2;
+constexpr std::string_view kProblemLabel = "Problem: ";
+constexpr size_t kProblemShown = 52;
 constexpr int kHeadingRow = 3;
 constexpr int kFirstListRow = 4;
 constexpr int kMemoBorderRow = 10;  // a row of the list while it shows
 constexpr int kTitleRow = 22;
 constexpr int kBarRow = 23;
-constexpr int kInfoWidth = 67;  // up to the clock at column 71
-
-const std::string kListTitle =
-    "\xF9"
-    "CALL LIST"
-    "\xF9";
 // The list's keys in the manner of the function bars: a byte 1 switches to the high
 // attribute and back, byte 7 is a bullet; O's marker goes in the "<   >".
 const std::string kListBar =
@@ -31,7 +28,7 @@ const std::string kListBar =
     "ESC\x01] back \x07 [\x01"
     "ENTER\x01] or \x01L\x01 one call \x07 \x01O\x01pen only <   > \x07 keypad moves";
 constexpr int kBarColumn = 7;
-constexpr int kOpenMarkerColumn = kBarColumn + 46;
+constexpr int kOpenMarkerColumn = kBarColumn + 47;
 
 constexpr std::string_view kNoCall = "No call to list";
 constexpr std::string_view kNoOpenCall = "No open call to list";
@@ -53,13 +50,27 @@ std::optional<int32_t> CallListScreen::ListTable(int32_t rec_no) {
     if (auto failure = p_.store.Refresh()) ShowStepFailure(p_.routines, *failure);
   }
   TableListSource source(p_.store, [this](int32_t at) { return ScanGoesOn(at); });
-  return Run(source, rec_no, {"All calls, by record number", "Open calls (Ok? not YES), by record number"}, network);
+  return Run(source, rec_no,
+             {"\xF9"
+              "CALL LIST"
+              "\xF9",
+              "\xF9"
+              "OPEN CALLS"
+              "\xF9"},
+             network);
 }
 
 std::optional<int32_t> CallListScreen::ListFound(std::vector<int32_t> found, int32_t rec_no) {
   FoundListSource source(p_.store, std::move(found));
   const int64_t key = source.KeyOf(rec_no);
-  return Run(source, key, {"Calls found, newest first", "Open calls found (Ok? not YES), newest first"}, false);
+  return Run(source, key,
+             {"\xF9"
+              "CALLS FOUND"
+              "\xF9",
+              "\xF9"
+              "OPEN CALLS FOUND"
+              "\xF9"},
+             false);
 }
 
 std::optional<int32_t> CallListScreen::Run(CallListSource& source, int64_t key, const Titles& titles, bool refreshes) {
@@ -108,15 +119,13 @@ void CallListScreen::DrawFixedRows(const Titles& titles, bool open_only) {
   Screen& screen = p_.toolkit.screen;
   const uint8_t normal = p_.scheme.normal_attr;
   const uint8_t high = p_.scheme.high_attr;
-  std::string info(open_only ? titles.open : titles.all);
-  info.resize(kInfoWidth, ' ');
-  screen.WriteAt(info, kInfoRow, 3, high);
-  screen.WriteAt(" ", kInfoRow, 2, normal);
+  screen.WriteAt(kProblemLabel, kProblemRow, 3, high);
   screen.WriteAt(CallListHeading(), kHeadingRow, 2, high);
   screen.WriteAt("\xB3", kMemoBorderRow, 1, normal);
   screen.WriteAt("\xB3", kMemoBorderRow, 80, normal);
   p_.routines.ClearMessageRow();
-  screen.WriteAt(kListTitle, kTitleRow, 41 - static_cast<int>(kListTitle.size()) / 2, kTitleBoxAttr);
+  const std::string_view title = open_only ? titles.open : titles.all;
+  screen.WriteAt(title, kTitleRow, 41 - static_cast<int>(title.size()) / 2, kTitleBoxAttr);
   const uint8_t attrs[2] = {normal, high};
   screen.WriteMarked(kListBar, kBarRow, kBarColumn, attrs);
   screen.WriteAt(ModeMarker(open_only), kBarRow, kOpenMarkerColumn, high);
@@ -136,11 +145,15 @@ void CallListScreen::DrawPage(const CallListPage& page, bool open_only) {
     const uint8_t attr = i == page.Highlight() ? p_.scheme.box_attr : p_.scheme.normal_attr;
     screen.WriteAt(CallListLine(call.rec_no, call.values), row, 2, attr);
   }
-  if (rows.empty()) {
+  const ListRow* current = page.Current();
+  std::string problem = current ? current->values[kProblemField] : std::string();
+  problem.resize(kProblemShown, ' ');
+  screen.WriteAt(problem, kProblemRow, 3 + static_cast<int>(kProblemLabel.size()), p_.scheme.normal_attr);
+  if (!current) {
     screen.WriteAt(open_only ? kNoOpenCall : kNoCall, kFirstListRow, 3, p_.scheme.high_attr);
     return;
   }
-  p_.routines.ShowRecordCounters(p_.store.RecordCount(), page.Current()->rec_no);
+  p_.routines.ShowRecordCounters(p_.store.RecordCount(), current->rec_no);
 }
 
 void CallListScreen::ShowFailure(CallListSource& source) {

@@ -24,6 +24,7 @@ class CallListScreen {
   std::optional<int32_t> ListFound(std::vector<int32_t> found, int32_t rec_no);
 
  private:
+  // The frame's title of the list: of all calls, and of the open ones only.
   struct Titles {
     std::string_view all;
     std::string_view open;

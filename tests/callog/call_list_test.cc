@@ -10,6 +10,8 @@
 namespace callog_test {
 namespace {
 
+const std::string kBlank80(80, ' ');
+
 // 40 calls, 3 and 21 deleted; Ok? is YES but for records 1, 5, 9, ... (rec_no % 4 == 1).
 constexpr int kCalls = 40;
 const std::vector<int32_t> kDeleted = {3, 21};
@@ -22,12 +24,13 @@ void StoreListTable(const DataDir& dir) {
   }
 }
 
-const std::string kListTitleText =
-    "\xF9"
-    "CALL LIST"
-    "\xF9";
+// The list's rows 3 and 22: its heading, and one of its four titles (CALL LIST, OPEN
+// CALLS, CALLS FOUND, OPEN CALLS FOUND) on the lower border.
 bool ShowsList(const platform::ScreenMemory& frame) {
-  return frame.RowText(22).find(kListTitleText) != std::string::npos;
+  const std::string title = frame.RowText(22);
+  return frame.RowText(3).substr(1).starts_with("   Rec# Date") && (title.find("\xF9"
+                                                                               "CALL LIST\xF9") != std::string::npos ||
+                                                                    title.find("CALLS") != std::string::npos);
 }
 
 // The record numbers on the list's rows, top to bottom, and the highlighted one (0: none).
@@ -247,6 +250,147 @@ TEST(FindListCount, CallsShownAgainAfterTheListAreCountedOnce) {
   EXPECT_EQ(HitShown(station.console.at_keys[station.console.at_keys.size() - 2]), 1);
   EXPECT_NE(station.console.at_keys.back().RowText(23).find("Finished: 38 calls found"), std::string::npos);
   station.program.Startup().CloseCallFiles();
+}
+
+// A few calls as the list draws them: the frame, the heading, one line a call (its
+// values cut to their columns), the highlight, the title and the keys' bar.
+class ListScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CallRecord first = SampleCall();
+    ASSERT_EQ(AddStoredCall(dir_, first, "m"), 1);
+    CallRecord second = SampleCall();
+    second[kCallerField] = "Marie-Th\x82r\x8Ase Lefebvre-Dubois";
+    second[kCompanyField] = "Caf\x82 Lumi\x8Are SARL";
+    second[kOriginField] = "JOHN";
+    second[kStartDateField] = "03/08/94";
+    second[kStartTimeField] = "10:15";
+    second[kProblemField] = "Modem drops the line after two minutes";
+    second[kClosedField] = "T";
+    ASSERT_EQ(AddStoredCall(dir_, second, "m"), 2);
+    ASSERT_EQ(AddStoredCall(dir_, NumberedCall(3), "m"), 3);
+    CallRecord fourth = SampleCall();
+    fourth[kCallerField] = "Bob Kessler";
+    fourth[kCompanyField] = "Northwind Traders";
+    fourth[kOriginField] = "ANNE";
+    fourth[kStartDateField] = "03/08/94";
+    fourth[kStartTimeField] = "11:02";
+    fourth[kProblemField] = "Cannot print from the accounts package";
+    ASSERT_EQ(AddStoredCall(dir_, fourth, "m"), 4);
+    MarkRecord(dir_, 3);
+  }
+  DataDir dir_;
+};
+
+TEST_F(ListScreen, RowsAsDrawnAndTheBrowseScreenGivenBack) {
+  WatchedStation station(dir_);
+  ASSERT_TRUE(station.program.Startup().OpenCallFiles());
+  // Browse on record 2, L, Enter back, ESC to the menu and ESC to end: each key once
+  // the screen waits, so the clock is drawn.
+  TypeWhenAsked(station, {'b', kKeyDown, 'l', kKeyEnter, kKeyEsc, kKeyEsc});
+  station.program.MainLoop();
+  const std::vector<platform::ScreenMemory>& at_keys = station.console.at_keys;
+  ASSERT_EQ(at_keys.size(), 6u);
+  const platform::ScreenMemory& list = at_keys[3];
+  const std::string side = "\xB3";
+  const std::string_view blank78(kBlank80.data(), 78);
+  EXPECT_EQ(list.RowText(1), TopBorderWithCounters("TotalRec#   4", "ReadRec#   2"));
+  EXPECT_EQ(list.RowText(2).substr(0, 70),
+            side + " Problem: Modem drops the line after two minutes" + std::string(15, ' ') + "Time: ");
+  const std::vector<std::string> rows = {
+      "   Rec# Date     Time  By      Caller          Company      Problem       Ok? ",
+      "      1 03/07/94 09:58 ANNE    J. SMITHSON     Acme Inc     Printer jams  NO  ",
+      "      2 03/08/94 10:15 JOHN    Marie-Th\x82r\x8Ase L Caf\x82 Lumi\x8Are Modem drops t YES ",
+      "      4 03/08/94 11:02 ANNE    Bob Kessler     Northwind Tr Cannot print  NO  ",
+  };
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(list.RowText(3 + static_cast<int>(i)), side + rows[i] + side);
+  for (int row = 7; row <= 21; ++row) EXPECT_EQ(list.RowText(row), side + std::string(blank78) + side) << row;
+  EXPECT_EQ(list.RowText(22),
+            "\xC6" + std::string(34, '\xCD') + "\xF9" + "CALL LIST\xF9" + std::string(33, '\xCD') + "\xB5");
+  EXPECT_EQ(list.RowText(23), side +
+                                  "     [ESC] back \x07 [ENTER] or L one call \x07 Open only <OFF> \x07 keypad moves" +
+                                  std::string(6, ' ') + side);
+  const ColourScheme& scheme = station.program.Scheme();
+  EXPECT_EQ(list.At(3, 2).attr, scheme.high_attr);  // the heading
+  EXPECT_EQ(list.At(4, 2).attr, scheme.normal_attr);
+  EXPECT_EQ(list.At(5, 2).attr, scheme.box_attr);  // the call browse was on
+  EXPECT_EQ(list.At(5, 79).attr, scheme.box_attr);
+  EXPECT_EQ(list.At(23, 9).attr, scheme.high_attr);   // ESC in [ESC]
+  EXPECT_EQ(list.At(23, 54).attr, scheme.high_attr);  // O's marker
+  // The browse screen as it was before L, cell for cell.
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(at_keys[4].RowText(row), at_keys[2].RowText(row)) << row;
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(at_keys[4].At(row, column).attr, at_keys[2].At(row, column).attr) << row << "," << column;
+    }
+  }
+}
+
+// A station whose console keeps the frames, started with `parameters`.
+struct ListStation {
+  ListStation(const DataDir& dir, std::vector<std::string> parameters)
+      : clock(Day(1994, 3, 8), At(11, 0, 5)),
+        script(clock),
+        console(script),
+        toolkit(console, clock),
+        program(toolkit, std::move(parameters), NetworkEnvironment(dir.path()), &test_support::TestFileEnv()) {}
+  platform::FakeClock clock;
+  platform::ScriptedConsole script;
+  FrameKeepingConsole console;
+  Toolkit toolkit;
+  Program program;
+};
+
+ListShown ListAt(const ListStation& station, size_t key) {
+  return ListOn(station.console.at_keys.at(key), station.program.Scheme().box_attr);
+}
+
+// A call another station stores while the list is closed is on it when it opens again,
+// in network mode; a station alone knows its own count.
+TEST(CallListNetwork, CallStoredElsewhereIsListedWhenTheListOpensAgain) {
+  for (bool network : {false, true}) {
+    DataDir dir;
+    StoreNumberedCalls(dir, 5);
+    ListStation station(dir, NetworkParameters(network));
+    ASSERT_TRUE(station.program.Startup().OpenCallFiles());
+    AtTheNextTextFile([&dir] { EXPECT_EQ(AddStoredCall(dir, NumberedCall(6), NumberedMemo(6)), 6); });
+    // Keys 2 and 7 (Enter) are typed at the list; 'f' and 'y' store call 6 elsewhere.
+    for (uint16_t key :
+         std::initializer_list<uint16_t>{'l', kKeyEnd, kKeyEnter, 'f', 'y', 'l', kKeyEnd, kKeyEnter, kKeyEsc}) {
+      station.script.PushKey(key);
+    }
+    station.program.Browse().Run(false);
+    test_support::SetTestFaultHook({});
+    EXPECT_TRUE(station.script.ScriptDone());
+    EXPECT_EQ(ListAt(station, 2).rows, std::vector<int32_t>({1, 2, 3, 4, 5})) << network;
+    const std::vector<int32_t> again =
+        network ? std::vector<int32_t>{1, 2, 3, 4, 5, 6} : std::vector<int32_t>{1, 2, 3, 4, 5};
+    EXPECT_EQ(ListAt(station, 7).rows, again) << network;
+    station.program.Startup().CloseCallFiles();
+  }
+}
+
+// In network mode the list reads the header again when it opens and before Down, PgDn
+// and End, as browse does; Up, PgUp, Home, O and the keys that leave it do not.
+TEST(CallListNetwork, RefreshesWhenItOpensAndBeforeDownPgDnAndEnd) {
+  DataDir dir;
+  StoreNumberedCalls(dir, 30);
+  Station station(dir.path(), Day(1994, 3, 8), At(11, 0, 5), {}, {"/N"});
+  station.Open();
+  int memo_reopens = 0;  // every refresh reopens the memo file
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+    if (op == platform::FileOp::kOpen && path.ends_with("D3.DBT")) ++memo_reopens;
+    return 0;
+  });
+  station.Key('l');
+  for (uint16_t key : {kKeyDown, kKeyPgDn, kKeyEnd, kKeyUp, kKeyPgUp, kKeyHome}) station.Key(key);
+  station.Type("oo");
+  station.Key(kKeyEnter);
+  station.Key(kKeyEsc);
+  station.program.RunBrowse();
+  test_support::SetTestFaultHook({});
+  EXPECT_EQ(memo_reopens, 1 + 1 + 3);  // browse's start, the list's, then Down, PgDn and End
+  station.Close();
 }
 
 }  // namespace
