@@ -31,6 +31,7 @@ test-sanitize:
 bench: build
 	$(BUILD)/bench/dorven_bench
 	$(BUILD)/bench/find_bench
+	$(BUILD)/bench/list_bench
 	$(BUILD)/bench/pack_bench
 	$(BUILD)/bench/scale_bench
 	$(BUILD)/bench/idle_cpu_bench && $(BUILD)/bench/stations_bench

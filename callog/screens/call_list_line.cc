@@ -28,11 +28,11 @@ void Put(std::string& line, std::string_view text, int column, int width) {
 
 }  // namespace
 
-std::string CallListLine(int32_t rec_no, const CallRecord& values) {
+std::string CallListLine(int32_t rec_no, const ListedValue& value) {
   std::string line(kListLineWidth, ' ');
   Put(line, RightAligned(rec_no, kRecNoWidth), 0, kRecNoWidth + 1);
-  for (const auto& c : kListColumns) Put(line, values[c.field], c.column, c.width);
-  Put(line, ClosedText(IsClosedCall(values)), kOkColumn, 3);
+  for (const auto& c : kListColumns) Put(line, value(c.field), c.column, c.width);
+  Put(line, ClosedText(value(kClosedField) == "T"), kOkColumn, 3);
   return line.substr(0, kListLineWidth);
 }
 

@@ -143,10 +143,10 @@ void CallListScreen::DrawPage(const CallListPage& page, bool open_only) {
     }
     const ListRow& call = rows[static_cast<size_t>(i)];
     const uint8_t attr = i == page.Highlight() ? p_.scheme.box_attr : p_.scheme.normal_attr;
-    screen.WriteAt(CallListLine(call.rec_no, call.values), row, 2, attr);
+    screen.WriteAt(call.line, row, 2, attr);
   }
   const ListRow* current = page.Current();
-  std::string problem = current ? current->values[kProblemField] : std::string();
+  std::string problem = current ? current->problem : std::string();
   problem.resize(kProblemShown, ' ');
   screen.WriteAt(problem, kProblemRow, 3 + static_cast<int>(kProblemLabel.size()), p_.scheme.normal_attr);
   if (!current) {

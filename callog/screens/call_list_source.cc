@@ -16,7 +16,15 @@ constexpr int32_t kLongestRun = 1024;
 // be stopped. A page's own reads stay well below, so keys typed ahead are kept.
 constexpr int kQuietRuns = 4;
 
+ListedValue ValuesOf(const CallRecord& values) {
+  return [&values](CallFieldIndex field) { return std::string_view(values[field]); };
+}
+
 }  // namespace
+
+ListRow RowOf(int64_t key, int32_t rec_no, const ListedValue& value) {
+  return ListRow{key, rec_no, CallListLine(rec_no, value), std::string(value(kProblemField))};
+}
 
 void TableListSource::Collect(std::optional<int64_t> from, int direction, int count, std::vector<ListRow>& out) {
   out.clear();
@@ -41,9 +49,11 @@ void TableListSource::Collect(std::optional<int64_t> from, int direction, int co
       const std::span<const uint8_t> record = run_.Record(rec_no);
       if (DeletedState(record[0]) != 0) continue;  // deleted, or a byte that marks neither
       if (open_only_ && codec.FieldBytes(record, kClosedField)[0] == 'T') continue;
-      store_.TakeFromRun(run_, rec_no, call_);
-      if (!Listed(call_)) continue;
-      out.push_back(ListRow{rec_no, rec_no, call_.values});
+      // A live record of a table whose every field lies inside it: its values are its bytes.
+      out.push_back(RowOf(rec_no, rec_no, [&codec, record](CallFieldIndex field) {
+        const std::span<const uint8_t> bytes = codec.FieldBytes(record, field);
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+      }));
     }
     run_records = std::min(kLongestRun, run_records * 2);
     if (runs >= kQuietRuns && progress_ && !progress_(static_cast<int32_t>(at - direction))) return;
@@ -56,7 +66,7 @@ void TableListSource::CollectOneByOne(int64_t at, int direction, int count, std:
     const auto rec_no = static_cast<int32_t>(at);
     store_.LoadInto(rec_no, call_);
     if (call_.failure && !failure_) failure_ = call_.failure;
-    if (Listed(call_)) out.push_back(ListRow{rec_no, rec_no, call_.values});
+    if (Listed(call_)) out.push_back(RowOf(rec_no, rec_no, ValuesOf(call_.values)));
     if (examined % kLongestRun == 0 && progress_ && !progress_(rec_no)) return;
   }
 }
@@ -71,7 +81,7 @@ void FoundListSource::Collect(std::optional<int64_t> from, int direction, int co
     const int32_t rec_no = rec_nos_[static_cast<size_t>(at)];
     store_.LoadInto(rec_no, call_);
     if (call_.failure && !failure_) failure_ = call_.failure;
-    if (Listed(call_)) out.push_back(ListRow{at, rec_no, call_.values});
+    if (Listed(call_)) out.push_back(RowOf(at, rec_no, ValuesOf(call_.values)));
   }
 }
 

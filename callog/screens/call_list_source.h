@@ -9,13 +9,18 @@
 #include <vector>
 
 #include "callog/form/call_form.h"
+#include "callog/screens/call_list_line.h"
 #include "calls/call_store.h"
 
+// A call on the list: its line drawn once when it is read, and its whole problem.
 struct ListRow {
   int64_t key = 0;  // its place in the source's order
   int32_t rec_no = 0;
-  CallRecord values;  // at full field width, as loaded
+  std::string line;
+  std::string problem;
 };
+// The row of record `rec_no` at `key` from its values.
+ListRow RowOf(int64_t key, int32_t rec_no, const ListedValue& value);
 
 class CallListSource {
  public:
