@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "callog/screens/before_present_scope.h"
 #include "find_browse_fixture.h"
 
 namespace callog_test {
@@ -391,6 +392,27 @@ TEST(CallListNetwork, RefreshesWhenItOpensAndBeforeDownPgDnAndEnd) {
   test_support::SetTestFaultHook({});
   EXPECT_EQ(memo_reopens, 1 + 1 + 3);  // browse's start, the list's, then Down, PgDn and End
   station.Close();
+}
+
+// The list's scan at a find hit has counters of its own; once it ends, the find's scan
+// shows its own again.
+TEST(FindListCounters, TheListsScanGivesTheFindsCountersBack) {
+  platform::FakeClock clock(Day(1994, 3, 8), At(11, 0, 5));
+  platform::ScriptedConsole console(clock);
+  Toolkit toolkit(console, clock);
+  int find_counters = 0;
+  int list_counters = 0;
+  {
+    const BeforePresentScope find(toolkit.screen, [&] { ++find_counters; });
+    {
+      const BeforePresentScope list(toolkit.screen, [&] { ++list_counters; });
+      toolkit.screen.Present();
+    }
+    toolkit.screen.Present();
+  }
+  toolkit.screen.Present();
+  EXPECT_EQ(list_counters, 1);
+  EXPECT_EQ(find_counters, 1);
 }
 
 }  // namespace
