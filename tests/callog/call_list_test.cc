@@ -3,7 +3,7 @@
 // network mode.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cctype>
 
 #include "callog/screens/before_present_scope.h"
 #include "find_browse_fixture.h"
@@ -42,8 +42,9 @@ struct ListShown {
 ListShown ListOn(const platform::ScreenMemory& frame, uint8_t highlight_attr) {
   ListShown shown;
   for (int row = 4; row <= 21; ++row) {
-    const std::string number = TrimRight(frame.RowText(row).substr(1, 7));
-    if (number.find_first_not_of(' ') == std::string::npos) continue;
+    const std::string number = frame.RowText(row).substr(1, 7);
+    // A row of a call ends its seven columns with a digit ("No open call to list" does not).
+    if (number.size() != 7 || !std::isdigit(static_cast<unsigned char>(number.back()))) continue;
     shown.rows.push_back(std::stoi(number));
     if (frame.At(row, 2).attr == highlight_attr) shown.highlighted = shown.rows.back();
   }
@@ -392,6 +393,47 @@ TEST(CallListNetwork, RefreshesWhenItOpensAndBeforeDownPgDnAndEnd) {
   test_support::SetTestFaultHook({});
   EXPECT_EQ(memo_reopens, 1 + 1 + 3);  // browse's start, the list's, then Down, PgDn and End
   station.Close();
+}
+
+// With one open call near the end of 3000, O scans far for it: ESC typed during the
+// scan stops it, and the list shows what it found by then (nothing); Enter then leaves
+// browse on the call it was on.
+TEST(BrowseListLongScan, EscStopsTheScanForRareOpenCalls) {
+  DataDir dir(/*make_files=*/false);
+  DataDirectoryOptions options;
+  options.calls = 3000;
+  options.force = true;
+  ASSERT_TRUE(MakeDataDirectory(dir.path(), options).Ok());
+  {
+    std::unique_ptr<TableHandle> table;
+    ASSERT_EQ(OpenTable(dir.Dbf(), 1, table), kOk);
+    for (int32_t rec_no = 1; rec_no <= 3000; ++rec_no) {
+      RecordBuffer record;
+      int16_t deleted = -1;
+      ASSERT_EQ(ReadRecord(*table, rec_no, record, deleted), kOk);
+      char type = 0;
+      ASSERT_EQ(PutFieldText(*table, "CLOSED", type, record, rec_no == 2999 ? "F" : "T"), kOk);
+      ASSERT_EQ(WriteRecord(*table, rec_no, record), kOk);
+    }
+    ASSERT_EQ(CloseTable(table), kOk);
+  }
+  for (bool escape : {false, true}) {
+    WatchedStation station(dir);
+    ASSERT_TRUE(station.program.Startup().OpenCallFiles());
+    // l and o each once the screen waits, ESC at once after o, during its scan; Enter
+    // leaves the list, ESC browse.
+    std::vector<uint16_t> keys = {'l', 'o', kKeyEnter, kKeyEsc};
+    if (escape) keys.insert(keys.begin() + 2, kKeyEsc);
+    TypeWhenAsked(station, keys, escape ? 2 : SIZE_MAX);
+    const BrowseResult result = station.program.Browse().Run(false);
+    EXPECT_TRUE(station.script.ScriptDone()) << escape;
+    const std::vector<platform::ScreenMemory>& at_keys = station.console.at_keys;
+    const ListShown list = ListOn(at_keys[escape ? 3 : 2], station.program.Scheme().box_attr);
+    EXPECT_EQ(list.rows, escape ? std::vector<int32_t>{} : std::vector<int32_t>{2999}) << escape;
+    if (escape) EXPECT_NE(at_keys[3].RowText(4).find("No open call to list"), std::string::npos);
+    EXPECT_EQ(result.last_rec_no, escape ? 1 : 2999) << escape;
+    station.program.Startup().CloseCallFiles();
+  }
 }
 
 // The list's scan at a find hit has counters of its own; once it ends, the find's scan
