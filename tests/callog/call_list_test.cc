@@ -430,7 +430,9 @@ TEST(BrowseListLongScan, EscStopsTheScanForRareOpenCalls) {
     const std::vector<platform::ScreenMemory>& at_keys = station.console.at_keys;
     const ListShown list = ListOn(at_keys[escape ? 3 : 2], station.program.Scheme().box_attr);
     EXPECT_EQ(list.rows, escape ? std::vector<int32_t>{} : std::vector<int32_t>{2999}) << escape;
-    if (escape) EXPECT_NE(at_keys[3].RowText(4).find("No open call to list"), std::string::npos);
+    if (escape) {
+      EXPECT_NE(at_keys[3].RowText(4).find("No open call to list"), std::string::npos);
+    }
     EXPECT_EQ(result.last_rec_no, escape ? 1 : 2999) << escape;
     station.program.Startup().CloseCallFiles();
   }
