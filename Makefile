@@ -32,6 +32,7 @@ bench: build
 	$(BUILD)/bench/dorven_bench
 	$(BUILD)/bench/find_bench
 	$(BUILD)/bench/list_bench
+	$(BUILD)/bench/list_terminal_bench
 	$(BUILD)/bench/pack_bench
 	$(BUILD)/bench/scale_bench
 	$(BUILD)/bench/idle_cpu_bench && $(BUILD)/bench/stations_bench
