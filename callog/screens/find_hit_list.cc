@@ -5,7 +5,7 @@
 #include "callog/screens/find_screen.h"
 #include "callog/screens/stored_call.h"
 
-bool FindScreen::ListHits(Scan& scan, FoundCall& hit) {
+void FindScreen::ListHits(Scan& scan, FoundCall& hit) {
   // The records below the lowest hit have not been examined yet: scanned to the end
   // with the same match, their hits kept and none shown, until ESC.
   std::vector<int32_t> below;
@@ -20,10 +20,9 @@ bool FindScreen::ListHits(Scan& scan, FoundCall& hit) {
   }
   for (int32_t rec_no : below) NoteMatch(scan, rec_no);
   const std::optional<int32_t> chosen = list_.ListFound(scan.matched, hit.call.rec_no);
-  if (!chosen || *chosen == hit.call.rec_no) return false;
+  if (!chosen || *chosen == hit.call.rec_no) return;
   LoadedCall loaded = LoadForScreen(p_.store, p_.routines, *chosen);
-  if (!loaded.Live()) return false;  // deleted since the list showed it: the hit stays
+  if (!loaded.Live()) return;  // deleted since the list showed it: the hit stays
   hit = HitOf(loaded);
   scan.rec_no = *chosen;  // the scan goes on with the next older record
-  return true;
 }

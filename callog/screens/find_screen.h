@@ -49,17 +49,19 @@ class FindScreen {
     std::optional<Counters> counters;  // of the last live record, not yet on the screen
     std::optional<FoundCall> hit;      // the hit ENTER took
     int64_t hits = 0;                  // the records that matched, each counted once
+    std::unique_ptr<MemoBuffer> memo;  // a memo find's text read by itself
+    std::vector<uint8_t> memos;        // the memos of the run, read together
+    int64_t memos_first_block = 0;     // the block `memos` starts at
+    std::vector<int64_t> memo_blocks;  // each run record's memo block; 0: none to take from `memos`
+    bool memo_failed = false;          // a memo could not be read: said once a scan
+
     // The live calls matched from the newest down to `lowest_hit`, newest first: every
     // record down to there was examined. A scan that goes on from a call the list chose
     // passes over some of them again and counts none twice.
     std::vector<int32_t> matched;
     int32_t lowest_hit = INT32_MAX;
-    std::vector<int32_t>* collected = nullptr;  // a scan for the list: its hits go here, none shown
-    std::unique_ptr<MemoBuffer> memo;           // a memo find's text read by itself
-    std::vector<uint8_t> memos;                 // the memos of the run, read together
-    int64_t memos_first_block = 0;              // the block `memos` starts at
-    std::vector<int64_t> memo_blocks;           // each run record's memo block; 0: none to take from `memos`
-    bool memo_failed = false;                   // a memo could not be read: said once a scan
+    // A scan for the list: its hits go here, none shown.
+    std::vector<int32_t>* collected = nullptr;
   };
 
   // The text for choice `choice` and the scan; false when no scan ran.
@@ -95,8 +97,8 @@ class FindScreen {
   void NoteMatch(Scan& scan, int32_t rec_no);
   // L at a hit: every call the search matches, newest first (the rest of the table
   // scanned on, until ESC), listed on `hit`; the call the list is left on becomes the
-  // hit and the scan goes on below it. False when the list chose no call.
-  bool ListHits(Scan& scan, FoundCall& hit);
+  // hit and the scan goes on below it.
+  void ListHits(Scan& scan, FoundCall& hit);
 
   ScreenParts p_;
   CallListScreen list_;
