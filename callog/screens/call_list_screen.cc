@@ -61,7 +61,7 @@ std::optional<int32_t> CallListScreen::ListTable(int32_t rec_no) {
 }
 
 std::optional<int32_t> CallListScreen::ListFound(std::vector<int32_t> found, int32_t rec_no) {
-  FoundListSource source(p_.store, std::move(found));
+  FoundListSource source(p_.store, std::move(found), [this](int32_t at) { return ScanGoesOn(at); });
   const int64_t key = source.KeyOf(rec_no);
   return Run(source, key,
              {"\xF9"

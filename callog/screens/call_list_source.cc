@@ -76,12 +76,14 @@ std::optional<StepFailure> TableListSource::TakeFailure() { return std::exchange
 void FoundListSource::Collect(std::optional<int64_t> from, int direction, int count, std::vector<ListRow>& out) {
   out.clear();
   const auto size = static_cast<int64_t>(rec_nos_.size());
+  int64_t examined = 0;
   for (int64_t at = from ? *from + direction : (direction > 0 ? 0 : size - 1);
        at >= 0 && at < size && static_cast<int>(out.size()) < count; at += direction) {
     const int32_t rec_no = rec_nos_[static_cast<size_t>(at)];
     store_.LoadInto(rec_no, call_);
     if (call_.failure && !failure_) failure_ = call_.failure;
     if (Listed(call_)) out.push_back(RowOf(at, rec_no, ValuesOf(call_.values)));
+    if (++examined % kLongestRun == 0 && progress_ && !progress_(rec_no)) return;
   }
 }
 

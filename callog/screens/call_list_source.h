@@ -70,7 +70,8 @@ class TableListSource final : public CallListSource {
 // Each call is loaded anew when a page shows it: one deleted since is left out.
 class FoundListSource final : public CallListSource {
  public:
-  FoundListSource(CallStore& store, std::vector<int32_t> rec_nos) : store_(store), rec_nos_(std::move(rec_nos)) {}
+  FoundListSource(CallStore& store, std::vector<int32_t> rec_nos, ScanProgress progress)
+      : store_(store), rec_nos_(std::move(rec_nos)), progress_(std::move(progress)) {}
   void Collect(std::optional<int64_t> from, int direction, int count, std::vector<ListRow>& out) override;
   std::optional<StepFailure> TakeFailure() override;
   // The place of `rec_no` among the calls found, or of the nearest older one.
@@ -79,6 +80,7 @@ class FoundListSource final : public CallListSource {
  private:
   CallStore& store_;
   std::vector<int32_t> rec_nos_;
+  ScanProgress progress_;
   LoadedCall call_;
   std::optional<StepFailure> failure_;
 };
