@@ -31,6 +31,8 @@ test-sanitize: deps-test
 bench: deps-test build
 	$(BUILD)/bench/dorven_bench
 	$(BUILD)/bench/find_bench
+	$(BUILD)/bench/list_bench
+	$(BUILD)/bench/list_terminal_bench
 	$(BUILD)/bench/pack_bench
 	$(BUILD)/bench/report_bench
 	$(BUILD)/bench/scale_bench
@@ -50,7 +52,7 @@ fuzz: deps-test
 # The layout check and the static checks, each failing on the first difference: every
 # source as .clang-format lays it out, then clang-tidy's bug-prone and naming checks
 # (.clang-tidy) over every file the build compiles.
-SOURCE_DIRS := version platform engine toolkit calls screen callog pack samples tools bench fuzz tests
+SOURCE_DIRS := version platform engine toolkit calls screen callog pack report samples tools bench fuzz tests
 lint: deps-test build
 	find $(SOURCE_DIRS) -name '*.cc' -o -name '*.h' -o -name '*.c' | sort | xargs clang-format --dry-run -Werror
 	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '^$(CURDIR)/($(subst $(eval) ,|,$(SOURCE_DIRS)))/' >$(BUILD)/lint.log 2>&1 \

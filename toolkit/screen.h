@@ -56,6 +56,7 @@ class Screen {
   // long scan keeps its counters out of screen memory between presents and writes
   // them here, so that the operator sees them without a write per record.
   void SetBeforePresent(std::function<void()> before) { before_present_ = std::move(before); }
+  const std::function<void()>& BeforePresent() const { return before_present_; }
   platform::Console& Console() { return console_; }
 
  private:

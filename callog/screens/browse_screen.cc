@@ -103,6 +103,13 @@ bool BrowseScreen::Loop(bool parked, BrowseResult& result) {
     const uint8_t ch = KeyChar(key);
     const ReportedCall reported{on_form_->call.values, on_form_->call.rec_no, on_form_->closed};
     p_.report.TakeReportKey(ch, reported);
+    if (ch == 'L' || ch == 'l') {
+      // The list gives back the form as it was; the call it was left on is shown.
+      const std::optional<int32_t> listed = list_.ListTable(position_);
+      if (listed && *listed != shown_ && !LandOn(*listed, +1)) return false;
+      resume_position_ = position_;
+      continue;
+    }
     bool leave = ch == kEscChar;
     if (ch == kEnterChar) {
       if (parked) {

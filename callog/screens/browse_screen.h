@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "callog/screens/call_list_screen.h"
 #include "callog/screens/found_call.h"
 #include "callog/screens/screen_parts.h"
 
@@ -19,7 +20,7 @@ struct BrowseResult {
 
 class BrowseScreen {
  public:
-  explicit BrowseScreen(ScreenParts parts) : p_(parts) {}
+  explicit BrowseScreen(ScreenParts parts) : p_(parts), list_(parts) {}
 
   // `parked`: an entry waits for T, so the call shown cannot be taken into entry.
   BrowseResult Run(bool parked);
@@ -38,6 +39,7 @@ class BrowseScreen {
   bool ShowRecord(int32_t rec_no);
 
   ScreenParts p_;
+  CallListScreen list_;  // L: the calls as a list
   // For the whole run of the program.
   int32_t resume_position_ = 1;
   bool from_first_ = true;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "callog/key_wait_scope.h"
+#include "callog/screens/before_present_scope.h"
 #include "callog/screens/call_deletion.h"
 #include "callog/screens/function_bar.h"
 #include "callog/screens/key_help_pages.h"
@@ -88,20 +89,6 @@ std::string FinishedLine(int64_t hits) {
                                         : std::to_string(hits) + " calls found";
   return "Finished: " + found + ", press a key to continue...";
 }
-
-// Runs `before` just before every present of `screen` while it lives.
-class BeforePresentScope {
- public:
-  BeforePresentScope(Screen& screen, std::function<void()> before) : screen_(screen) {
-    screen_.SetBeforePresent(std::move(before));
-  }
-  ~BeforePresentScope() { screen_.SetBeforePresent({}); }
-  BeforePresentScope(const BeforePresentScope&) = delete;
-  BeforePresentScope& operator=(const BeforePresentScope&) = delete;
-
- private:
-  Screen& screen_;
-};
 
 }  // namespace
 
@@ -200,6 +187,10 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
     if (DeletedState(record[0]) != 0) continue;  // deleted, or a byte that marks neither
     scan.counters = Counters{run.record_count, scan.rec_no};
     if (!Matches(scan, codec.FieldBytes(record, scan.field))) continue;
+    if (scan.collected) {
+      scan.collected->push_back(scan.rec_no);
+      continue;
+    }
     p_.store.TakeFromRun(run, scan.rec_no, scan.loaded);
     ShowCounters(scan);
     const HitEnd end = TakeHit(scan);
@@ -228,6 +219,10 @@ FindScreen::HitEnd FindScreen::MatchRecords(Scan& scan, int32_t last) {
     if (!scan.loaded.Live()) continue;  // unreadable, deleted or no record
     const std::string& value = scan.loaded.values[scan.field];
     if (!Matches(scan, std::span(reinterpret_cast<const uint8_t*>(value.data()), value.size()))) continue;
+    if (scan.collected) {
+      scan.collected->push_back(scan.rec_no);
+      continue;
+    }
     const HitEnd end = TakeHit(scan);
     if (end != HitEnd::kNext) return end;
   }
@@ -298,13 +293,31 @@ void FindScreen::ShowCounters(Scan& scan) {
 }
 
 FindScreen::HitEnd FindScreen::TakeHit(Scan& scan) {
-  ++scan.hits;
-  FoundCall hit{scan.loaded, false, false};
+  NoteMatch(scan, scan.loaded.rec_no);
+  FoundCall hit = HitOf(scan.loaded);
+  for (;;) {
+    const HitEnd end = AnswerHit(hit);
+    if (end == HitEnd::kList) {
+      ListHits(scan, hit);
+      continue;
+    }
+    if (end == HitEnd::kChosen) scan.hit = std::move(hit);
+    return end;
+  }
+}
+
+FoundCall FindScreen::HitOf(const LoadedCall& loaded) {
+  FoundCall hit{loaded, false, false};
   hit.closed = IsClosedCall(hit.call.values);
   hit.call.values[kOriginField] = TrimRight(hit.call.values[kOriginField]);
-  const HitEnd end = AnswerHit(hit);
-  if (end == HitEnd::kChosen) scan.hit = std::move(hit);
-  return end;
+  return hit;
+}
+
+void FindScreen::NoteMatch(Scan& scan, int32_t rec_no) {
+  if (rec_no >= scan.lowest_hit) return;  // an earlier pass counted it
+  ++scan.hits;
+  scan.lowest_hit = rec_no;
+  scan.matched.push_back(rec_no);
 }
 
 // The hit in full, then its keys: o prints it, f offers its text file, ESC stops the
@@ -336,6 +349,7 @@ FindScreen::HitEnd FindScreen::AnswerHit(const FoundCall& hit) {
       if (DeleteShownCall(p_, hit.call) == Deletion::kDeleted) return HitEnd::kNext;
       continue;
     }
+    if (ch == 'L' || ch == 'l') return HitEnd::kList;
     if (ch == kEscChar) return HitEnd::kStop;
     return ch == kEnterChar ? HitEnd::kChosen : HitEnd::kNext;
   }

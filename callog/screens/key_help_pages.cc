@@ -59,8 +59,7 @@ constexpr KeyHelpLine kBrowseKeys[] = {
     {"f", "write it to a text file"},
     {"Del", "delete it"},
     {"Ctrl-P", "read its whole memo"},
-    {"L", "the calls as a list"},
-    {"O", "the open calls only"},
+    {"L", "the calls as a list (O there: open ones)"},
     {"F1 or ?", "this help"},
     {"ESC", "back to the menu"},
 };
@@ -87,10 +86,19 @@ constexpr KeyHelpLine kFindHitKeys[] = {
     {"f", "write it to a text file"},
     {"Del", "delete it"},
     {"Ctrl-P", "read its whole memo"},
-    {"L", "list every call found"},
-    {"O", "list the open calls found"},
+    {"L", "list every call found (O there: open ones)"},
     {"F1 or ?", "this help"},
     {"ESC", "stop the search"},
+};
+
+constexpr KeyHelpLine kCallListKeys[] = {
+    {"Up, Down", "the call above or below"},
+    {"PgUp, PgDn", "a page up or down"},
+    {"Home, End", "the first or the last call"},
+    {"O", "the open calls only, again: all"},
+    {"Enter, L", "back to the call highlighted"},
+    {"F1 or ?", "this help"},
+    {"ESC", "back to the call highlighted"},
 };
 
 constexpr KeyHelpLine kMemoViewerKeys[] = {
@@ -112,3 +120,4 @@ const KeyHelpPage kBrowseHelp{"BROWSE KEYS", kBrowseKeys};
 const KeyHelpPage kFindChoiceHelp{"FIND KEYS", kFindChoiceKeys};
 const KeyHelpPage kFindHitHelp{"FIND HIT KEYS", kFindHitKeys};
 const KeyHelpPage kMemoViewerHelp{"MEMO VIEWER KEYS", kMemoViewerKeys};
+const KeyHelpPage kCallListHelp{"CALL LIST KEYS", kCallListKeys};

@@ -11,3 +11,4 @@ extern const KeyHelpPage kBrowseHelp;
 extern const KeyHelpPage kFindChoiceHelp;  // the choice of the field to search
 extern const KeyHelpPage kFindHitHelp;
 extern const KeyHelpPage kMemoViewerHelp;
+extern const KeyHelpPage kCallListHelp;  // the list of calls in browse and at a find hit
