@@ -8,16 +8,16 @@
 namespace {
 
 // Where each value starts in the line and how many of its characters show. The record
-// number takes seven columns: a table of a million calls and more.
-constexpr int kRecNoWidth = 7;
+// number takes eight columns: a table of ten million calls and more.
+constexpr int kRecNoWidth = 8;
 constexpr struct {
   CallFieldIndex field;
   std::string_view heading;
   int column;
   int width;
 } kListColumns[] = {
-    {kStartDateField, "Date", 8, 8},  {kStartTimeField, "Time", 17, 5},   {kOriginField, "By", 23, 7},
-    {kCallerField, "Caller", 31, 15}, {kCompanyField, "Company", 47, 12}, {kProblemField, "Problem", 60, 13},
+    {kStartDateField, "Date", 9, 8},  {kStartTimeField, "Time", 18, 5},   {kOriginField, "By", 24, 7},
+    {kCallerField, "Caller", 32, 15}, {kCompanyField, "Company", 48, 12}, {kProblemField, "Problem", 61, 12},
 };
 constexpr int kOkColumn = 74;
 
@@ -38,7 +38,7 @@ std::string CallListLine(int32_t rec_no, const ListedValue& value) {
 
 std::string CallListHeading() {
   std::string line(kListLineWidth, ' ');
-  Put(line, "   Rec#", 0, kRecNoWidth);
+  Put(line, "    Rec#", 0, kRecNoWidth);
   for (const auto& c : kListColumns) Put(line, c.heading, c.column, c.width);
   Put(line, "Ok?", kOkColumn, 3);
   return line;

@@ -12,10 +12,10 @@ std::vector<int> ListedNumbers(const std::vector<std::string>& lines) {
   std::vector<int> numbers;
   for (size_t row = 4; row <= 21 && row <= lines.size(); ++row) {
     const std::string& line = lines[row - 1];
-    // The frame's side is three bytes in UTF-8; the number's seven columns follow it.
+    // The frame's side is three bytes in UTF-8; the number's eight columns follow it.
     const size_t from = line.find("\xE2\x94\x82");
     if (from == std::string::npos) continue;
-    const std::string number = line.substr(from + 3, 7);
+    const std::string number = line.substr(from + 3, 8);
     if (number.find_first_not_of(' ') == std::string::npos) continue;
     numbers.push_back(std::stoi(number));
   }
@@ -40,7 +40,7 @@ TEST(CallListTerminal, ListedPagedFilteredAndLeftOnTheHighlightedCall) {
   std::vector<std::string> lines = tmux.Lines();
   ASSERT_GE(lines.size(), 25u) << tmux.Screen();
   EXPECT_NE(lines[1].find("Problem: "), std::string::npos) << tmux.Screen();
-  EXPECT_NE(lines[2].find("Rec# Date     Time  By      Caller          Company      Problem       Ok?"),
+  EXPECT_NE(lines[2].find("Rec# Date     Time  By      Caller          Company      Problem      Ok?"),
             std::string::npos)
       << tmux.Screen();
   EXPECT_NE(lines[22].find("[ESC] back"), std::string::npos) << tmux.Screen();

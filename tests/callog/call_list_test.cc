@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "callog/screens/before_present_scope.h"
+#include "callog/screens/call_list_line.h"
 #include "find_browse_fixture.h"
 
 namespace callog_test {
@@ -29,9 +30,9 @@ void StoreListTable(const DataDir& dir) {
 // CALLS, CALLS FOUND, OPEN CALLS FOUND) on the lower border.
 bool ShowsList(const platform::ScreenMemory& frame) {
   const std::string title = frame.RowText(22);
-  return frame.RowText(3).substr(1).starts_with("   Rec# Date") && (title.find("\xF9"
-                                                                               "CALL LIST\xF9") != std::string::npos ||
-                                                                    title.find("CALLS") != std::string::npos);
+  return frame.RowText(3).substr(1).starts_with("    Rec# Date") && (title.find("\xF9"
+                                                                                "CALL LIST\xF9") != std::string::npos ||
+                                                                     title.find("CALLS") != std::string::npos);
 }
 
 // The record numbers on the list's rows, top to bottom, and the highlighted one (0: none).
@@ -42,9 +43,9 @@ struct ListShown {
 ListShown ListOn(const platform::ScreenMemory& frame, uint8_t highlight_attr) {
   ListShown shown;
   for (int row = 4; row <= 21; ++row) {
-    const std::string number = frame.RowText(row).substr(1, 7);
-    // A row of a call ends its seven columns with a digit ("No open call to list" does not).
-    if (number.size() != 7 || !std::isdigit(static_cast<unsigned char>(number.back()))) continue;
+    const std::string number = frame.RowText(row).substr(1, 8);
+    // A row of a call ends its eight columns with a digit ("No open call to list" does not).
+    if (number.size() != 8 || !std::isdigit(static_cast<unsigned char>(number.back()))) continue;
     shown.rows.push_back(std::stoi(number));
     if (frame.At(row, 2).attr == highlight_attr) shown.highlighted = shown.rows.back();
   }
@@ -300,10 +301,10 @@ TEST_F(ListScreen, RowsAsDrawnAndTheBrowseScreenGivenBack) {
   EXPECT_EQ(list.RowText(2).substr(0, 70),
             side + " Problem: Modem drops the line after two minutes" + std::string(15, ' ') + "Time: ");
   const std::vector<std::string> rows = {
-      "   Rec# Date     Time  By      Caller          Company      Problem       Ok? ",
-      "      1 03/07/94 09:58 ANNE    J. SMITHSON     Acme Inc     Printer jams  NO  ",
-      "      2 03/08/94 10:15 JOHN    Marie-Th\x82r\x8Ase L Caf\x82 Lumi\x8Are Modem drops t YES ",
-      "      4 03/08/94 11:02 ANNE    Bob Kessler     Northwind Tr Cannot print  NO  ",
+      "    Rec# Date     Time  By      Caller          Company      Problem      Ok? ",
+      "       1 03/07/94 09:58 ANNE    J. SMITHSON     Acme Inc     Printer jams NO  ",
+      "       2 03/08/94 10:15 JOHN    Marie-Th\x82r\x8Ase L Caf\x82 Lumi\x8Are Modem drops  YES ",
+      "       4 03/08/94 11:02 ANNE    Bob Kessler     Northwind Tr Cannot print NO  ",
   };
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(list.RowText(3 + static_cast<int>(i)), side + rows[i] + side);
   for (int row = 7; row <= 21; ++row) EXPECT_EQ(list.RowText(row), side + std::string(blank78) + side) << row;
@@ -349,6 +350,20 @@ ListShown ListAt(const ListStation& station, size_t key) {
 
 // A call another station stores while the list is closed is on it when it opens again,
 // in network mode; a station alone knows its own count.
+// The record number keeps a blank before the date up to the largest a table of ten
+// million calls and more has: no digit runs into the date.
+TEST(CallListLineColumns, RecordNumbersUpToEightDigitsStandApartFromTheDate) {
+  const ListedValue value = [](CallFieldIndex field) -> std::string_view {
+    return field == kStartDateField ? "03/07/94" : "";
+  };
+  for (const int32_t rec_no : {1, 9'999'999, 10'000'000, 99'999'999}) {
+    const std::string line = CallListLine(rec_no, value);
+    const std::string number = std::to_string(rec_no);
+    EXPECT_EQ(line.substr(0, 9), std::string(8 - number.size(), ' ') + number + " ") << rec_no;
+    EXPECT_EQ(line.substr(9, 8), "03/07/94") << rec_no;
+  }
+}
+
 TEST(CallListNetwork, CallStoredElsewhereIsListedWhenTheListOpensAgain) {
   for (bool network : {false, true}) {
     DataDir dir;
