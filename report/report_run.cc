@@ -52,7 +52,9 @@ void Note(const ReportStreams& streams, int64_t calls, const char* what) {
 }  // namespace
 
 int RunReport(const ReportOptions& options, const std::string& directory, const ReportStreams& streams) {
-  CallStore store(CallFiles{InDirectory(directory, "D3.DBF"), InDirectory(directory, "D3.DBT"), true}, &ReadOnlyEnv());
+  CallFiles files{InDirectory(directory, "D3.DBF"), InDirectory(directory, "D3.DBT"), true};
+  files.read_only = true;
+  CallStore store(std::move(files), &ReadOnlyEnv());
   const DbStatus open_status = store.Open();
   if (open_status != kOk) {
     const FailureCause cause = CauseOf(open_status, store.FailedPath());
