@@ -54,9 +54,22 @@ class CallScan {
     return std::nullopt;
   }
 
- private:
+  // The same a run at a time, for a scan without memos: `visit_run(records, length)`
+  // is given the run's records as they lie, deleted ones among them.
+  template <typename VisitRun>
+  std::optional<ScanFailure> RunByRuns(VisitRun&& visit_run) {
+    const int32_t count = store_.RecordCount();
+    for (int32_t first = 1; first <= count; first += kRunRecords) {
+      if (auto failure = ReadRun(first, std::min(kRunRecords, count - first + 1))) return failure;
+      visit_run(std::span<const uint8_t>(run_.bytes).first(static_cast<size_t>(run_.count) * run_.record_length),
+                run_.record_length);
+    }
+    return std::nullopt;
+  }
+
   static constexpr uint8_t kLiveMark = ' ';  // the deletion byte of a live record
 
+ private:
   // Records first .. first + count - 1, with their memos when the scan reads memos.
   std::optional<ScanFailure> ReadRun(int32_t first, int32_t count);
   // The memo of the run's i-th record.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/call_scan.h"
 #include "report/stored_times.h"
 #include "report/utf8_text.h"
 #include "toolkit/dates.h"
@@ -110,6 +111,12 @@ void SummaryBuilder::Add(std::span<const uint8_t> record) {
   const auto slot = static_cast<size_t>(times.start_day - first_day_);
   if (times.start_day < 0 || slot >= days_.size()) return undated_.Add(times.elapsed_minutes);
   days_[slot].Add(times.elapsed_minutes);
+}
+
+void SummaryBuilder::AddRun(std::span<const uint8_t> records, size_t record_length) {
+  for (size_t at = 0; at + record_length <= records.size(); at += record_length) {
+    if (records[at] == CallScan::kLiveMark) Add(records.subspan(at, record_length));
+  }
 }
 
 Summary SummaryBuilder::Finish() {

@@ -48,6 +48,8 @@ class SummaryBuilder {
   SummaryBuilder(const CallCodec& codec, GroupBy by, CallFilter filter);
 
   void Add(std::span<const uint8_t> record);
+  // The live records of a run, `record_length` bytes each.
+  void AddRun(std::span<const uint8_t> records, size_t record_length);
   Summary Finish();
 
  private:

@@ -81,7 +81,7 @@ int RunReport(const ReportOptions& options, const std::string& directory, const 
     undated = selection.UndatedLeftOut();
   } else {
     SummaryBuilder builder(store.Codec(), options.by, options.filter);
-    failure = scan.Run([&](const ScannedCall& call) { builder.Add(call.record); });
+    failure = scan.RunByRuns([&](std::span<const uint8_t> records, size_t length) { builder.AddRun(records, length); });
     if (!failure) {
       const Summary summary = builder.Finish();
       output.Append(options.csv ? SummaryCsv(summary) : SummaryText(summary, streams.terminal));
