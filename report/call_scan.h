@@ -16,8 +16,11 @@
 struct ScannedCall {
   int32_t rec_no = 0;
   std::span<const uint8_t> record;  // the whole record, the deletion byte first
-  std::span<const uint8_t> memo;    // its text up to the end byte, when memos are read
+  std::span<const uint8_t> memo;    // its text up to the end byte, when memos are read, and
+                                    // kMemoPadding bytes after it that may be read
 };
+
+inline constexpr size_t kMemoPadding = 16;
 
 // The step that failed, its status and the file it names.
 struct ScanFailure {
@@ -82,7 +85,8 @@ class CallScan {
   bool with_memos_;
   LoadedRun run_;
   std::vector<int64_t> blocks_;  // the memo block each record of the run names, 0 for none
-  std::vector<uint8_t> memos_;   // the memo file's bytes from memos_first_ on
+  std::vector<uint8_t> memos_;   // the memo file's bytes from memos_first_ on, then the padding
+  size_t memos_read_ = 0;        // how many of them the file held
   int64_t memos_first_ = 0;
   std::vector<uint8_t> alone_;  // a memo read by itself
 };
