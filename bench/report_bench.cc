@@ -35,6 +35,7 @@
 #include "report/call_scan.h"
 #include "report/report_run.h"
 #include "report/stored_times.h"
+#include "report/utf8_text.h"
 #include "samples/data_directory.h"
 
 namespace {
@@ -148,7 +149,8 @@ int64_t BothFilesFloor(const PreadFile& file, const PlainTableHeader& header, co
 }
 
 // The second floor of every call, to show what the conversion costs: the same read of
-// both files, and each live call's values (their trailing blanks cut) and memo text
+// both files, and each live call's values (their trailing blanks cut as the report cuts
+// them) and memo text
 // copied to the output as they stand, in pieces as large as the report's. Answers the
 // bytes written, -1 on a failed read or write.
 int64_t BothFilesCopyFloor(const PreadFile& file, const PlainTableHeader& header, const PreadFile& memo_file,
@@ -184,11 +186,10 @@ int64_t BothFilesCopyFloor(const PreadFile& file, const PlainTableHeader& header
     }
     for (const auto& [record, block] : calls) {
       for (int field = 0; field < kMemoField; ++field) {
-        const uint8_t* value = record + CallFieldOffset(static_cast<CallFieldIndex>(field));
-        size_t length = kCallFields[field].width;
-        while (length > 0 && value[length - 1] == ' ') --length;
-        std::memcpy(out.data() + used, value, length);
-        used += length;
+        const std::span<const uint8_t> value = TrimmedValue(std::span<const uint8_t>(
+            record + CallFieldOffset(static_cast<CallFieldIndex>(field)), kCallFields[field].width));
+        std::memcpy(out.data() + used, value.data(), value.size());
+        used += value.size();
         out[used++] = ',';
       }
       if (block > 0) {

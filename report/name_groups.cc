@@ -9,6 +9,8 @@ constexpr size_t kFirstSlots = 1024;  // a power of two
 // Grown past three quarters full: with the keys inline, a probe's next slot is mostly
 // in the same or the next cache line.
 constexpr size_t kMostUsedOfFour = 3;
+// Up to this size the table is looked up in at once; past it a call waits for its slot.
+constexpr size_t kCachedSlotBytes = 256 * 1024;
 constexpr uint64_t kLowBits = 0x7F7F7F7F7F7F7F7F;
 constexpr uint64_t kHighBits = 0x8080808080808080;
 constexpr uint64_t kBlanks = 0x2020202020202020;
@@ -29,6 +31,7 @@ NameGroups::NameGroups(size_t width)
       mask_(kFirstSlots - 1),
       slots_(kFirstSlots * stride_, 0),
       waiting_keys_(kAhead * key_words_, 0),
+      key_(key_words_, 0),
       copy_(key_words_ * kWord, 0) {}
 
 uint64_t NameGroups::KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length) const {
@@ -54,16 +57,29 @@ uint64_t NameGroups::KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length)
   return hash;
 }
 
+bool NameGroups::SameKey(const uint64_t* a, const uint64_t* b) const {
+  uint64_t differ = 0;
+  for (size_t i = 0; i < key_words_; ++i) differ |= a[i] ^ b[i];
+  return differ == 0;
+}
+
 void NameGroups::Add(std::span<const uint8_t> name, bool bytes_follow, int32_t elapsed_minutes) {
-  if (waiting_count_ == kAhead) {
-    LookUp(waiting_[next_], waiting_keys_.data() + next_ * key_words_);
-    next_ = (next_ + 1) % kAhead;
-    --waiting_count_;
-  }
   const uint8_t* bytes = name.data();
   if (!bytes_follow) {
     std::memcpy(copy_.data(), name.data(), std::min(name.size(), width_));
     bytes = copy_.data();
+  }
+  if (slots_.size() * sizeof(uint64_t) <= kCachedSlotBytes) {
+    // A table this small stays in the cache: looked up at once.
+    Waiting call;
+    call.hash = KeyOf(bytes, key_.data(), call.length);
+    call.elapsed_minutes = elapsed_minutes;
+    return LookUp(call, key_.data());
+  }
+  if (waiting_count_ == kAhead) {
+    LookUp(waiting_[next_], waiting_keys_.data() + next_ * key_words_);
+    next_ = (next_ + 1) % kAhead;
+    --waiting_count_;
   }
   const size_t at = (next_ + waiting_count_) % kAhead;
   Waiting& call = waiting_[at];
@@ -85,7 +101,7 @@ void NameGroups::LookUp(const Waiting& call, const uint64_t* key) {
       head = {tag, call.length, 0, 0, 0};
       std::copy_n(key, key_words_, slot + kHeadWords);
       ++used_;
-    } else if (head.tag != tag || head.length != call.length || !std::equal(key, key + key_words_, slot + kHeadWords)) {
+    } else if (head.tag != tag || head.length != call.length || !SameKey(key, slot + kHeadWords)) {
       continue;
     }
     ++head.calls;

@@ -46,6 +46,7 @@ class NameGroups {
   // The name trimmed and zero-padded into `key` (key_words_ words); answers its hash.
   uint64_t KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length) const;
   uint64_t* SlotAt(size_t index) { return slots_.data() + index * stride_; }
+  bool SameKey(const uint64_t* a, const uint64_t* b) const;
   void LookUp(const Waiting& call, const uint64_t* key);
   void Grow();
 
@@ -57,6 +58,7 @@ class NameGroups {
   std::vector<uint64_t> slots_;
   Waiting waiting_[kAhead] = {};
   std::vector<uint64_t> waiting_keys_;  // kAhead keys
+  std::vector<uint64_t> key_;           // the key of a call looked up at once
   std::vector<uint8_t> copy_;           // a name whose record ends with it, padded
   size_t waiting_count_ = 0;
   size_t next_ = 0;  // the ring's oldest

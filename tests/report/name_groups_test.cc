@@ -26,9 +26,9 @@ TEST(NameGroups, SumAsAMapOfTheTrimmedNames) {
     SCOPED_TRACE(::testing::Message() << "width " << c.width << ", bytes follow " << c.bytes_follow);
     NameGroups groups(c.width);
     std::map<std::string, Sums> expected;
-    for (int call = 0; call < 20000; ++call) {
+    for (int call = 0; call < 40000; ++call) {
       // Names alike in their first bytes, told apart at their end, some the whole width.
-      std::string name = std::to_string(call % 3001);
+      std::string name = std::to_string(call % 12001);
       if (call % 5 == 0) name = std::string(c.width, 'W');
       if (name.size() > c.width) name = name.substr(name.size() - c.width);
       if (c.width > name.size() + 1 && call % 3 == 0) name = std::string(c.width - name.size() - 1, 'a') + name;
