@@ -50,30 +50,41 @@ bool NameBefore(std::span<const uint8_t> a, std::span<const uint8_t> b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
 }
 
-// The groups' places in the order NameBefore gives, the folded names compared a word
-// at a time first: a long summary by caller sorts many thousands of names.
-std::vector<size_t> NameOrder(const std::vector<NameGroup>& groups) {
-  size_t words = 1;
+// The groups' places in the order NameBefore gives: a long summary by caller sorts many
+// thousands of names. Each is compared by its first sixteen folded bytes, held in the
+// array sorted, and only on a tie by its other folded words and then its bytes.
+std::vector<uint32_t> NameOrder(const std::vector<NameGroup>& groups) {
+  size_t words = 2;
   for (const NameGroup& group : groups) words = std::max(words, (group.name.size() + 7) / 8);
+  // Big-endian words, zero-padded: the words compare as the folded bytes do, a name
+  // before the longer names it begins.
   std::vector<uint64_t> folded(groups.size() * words, 0);
   for (size_t g = 0; g < groups.size(); ++g) {
     const std::span<const uint8_t> name = groups[g].name;
-    // Big-endian words, zero-padded: the words compare as the folded bytes do, a name
-    // before the longer names it begins.
     for (size_t i = 0; i < name.size(); ++i) {
       folded[g * words + i / 8] |= uint64_t{PlainCapital(name[i])} << (56 - 8 * (i % 8));
     }
   }
-  std::vector<size_t> order(groups.size());
-  for (size_t g = 0; g < order.size(); ++g) order[g] = g;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    const uint64_t* fa = folded.data() + a * words;
-    const uint64_t* fb = folded.data() + b * words;
-    for (size_t i = 0; i < words; ++i) {
+  struct Place {
+    uint64_t first, second;
+    uint32_t group;
+  };
+  std::vector<Place> places(groups.size());
+  for (size_t g = 0; g < groups.size(); ++g) {
+    places[g] = {folded[g * words], folded[g * words + 1], static_cast<uint32_t>(g)};
+  }
+  std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    const uint64_t* fa = folded.data() + size_t{a.group} * words;
+    const uint64_t* fb = folded.data() + size_t{b.group} * words;
+    for (size_t i = 2; i < words; ++i) {
       if (fa[i] != fb[i]) return fa[i] < fb[i];
     }
-    return NameBefore(groups[a].name, groups[b].name);
+    return NameBefore(groups[a.group].name, groups[b.group].name);
   });
+  std::vector<uint32_t> order(groups.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = places[i].group;
   return order;
 }
 
@@ -138,17 +149,19 @@ Summary SummaryBuilder::Finish() {
     if (undated_.calls > 0) summary.rows.push_back({std::string(kNoDateKeyText), undated_});
   } else {
     const std::vector<NameGroup> groups = names_ ? names_->Groups() : std::vector<NameGroup>();
-    summary.rows.reserve(groups.size());
-    for (const size_t at : NameOrder(groups)) {
-      const NameGroup& group = groups[at];
-      std::string key;
+    // The names converted in the table's order, which reads it straight through.
+    std::vector<SummaryRow> rows(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const NameGroup& group = groups[g];
       if (group.name.empty()) {
-        key = kBlankKeyText;
+        rows[g].key = kBlankKeyText;
       } else {
-        AppendValueAsUtf8(key, group.name);
+        AppendValueAsUtf8(rows[g].key, group.name);
       }
-      summary.rows.push_back({std::move(key), {group.calls, group.timed_calls, group.minutes}});
+      rows[g].totals = {group.calls, group.timed_calls, group.minutes};
     }
+    summary.rows.reserve(groups.size());
+    for (const uint32_t at : NameOrder(groups)) summary.rows.push_back(std::move(rows[at]));
   }
   for (const SummaryRow& row : summary.rows) AddTotals(summary.total, row.totals);
   return summary;
