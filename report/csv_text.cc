@@ -129,31 +129,39 @@ char* PutCsvValue(char* at, std::span<const uint8_t> value, bool bytes_follow) {
 
 char* PutTrimmedCsvValue(char* at, std::span<const uint8_t> field) {
 #if defined(__SSE2__)
-  // One pass over the field: copied sixteen bytes at a time while its end (the last
-  // byte neither blank nor NUL) and its first byte that is no plain ASCII are found.
   const size_t width = field.size();
-  size_t length = 0, first_special = SIZE_MAX;
-  unsigned commas = 0;  // found in any chunk: all lie within the value, padding holds none
-  for (size_t c = 0; c < width; c += kChunk) {
+  if (width == 0) return at;
+  // Its end, the last byte neither blank nor NUL, found from the field's last chunk
+  // back: most values end in a long run of blanks.
+  size_t length = 0;
+  for (size_t c = (width - 1) / kChunk * kChunk;; c -= kChunk) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data() + c));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + c), x);
     const unsigned valid = width - c >= kChunk ? 0xFFFFu : (1u << (width - c)) - 1;
     const __m128i padding = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_setzero_si128()));
     const unsigned content = ~static_cast<unsigned>(_mm_movemask_epi8(padding)) & valid;
-    // Commas apart: a value holding commas and nothing else to convert is only quoted.
-    const unsigned special = SpecialMask(x, '"', '"') & valid;
-    commas |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(',')))) & valid;
-    if (content != 0) length = c + static_cast<size_t>(31 - __builtin_clz(content)) + 1;
-    if (special != 0 && first_special == SIZE_MAX) first_special = c + static_cast<size_t>(__builtin_ctz(special));
+    if (content != 0) {
+      length = c + static_cast<size_t>(31 - __builtin_clz(content)) + 1;
+      break;
+    }
+    if (c == 0) return at;
   }
-  if (first_special >= length) {
-    if (commas == 0) return at + length;
-    std::memmove(at + 1, at, length);
-    at[0] = '"';
-    at[length + 1] = '"';
-    return at + length + 2;
+  // Then copied sixteen bytes at a time up to it while its first byte that is more than
+  // a copy is looked for. Commas apart: a value holding commas and nothing else to
+  // convert is only quoted.
+  bool special = false, commas = false;
+  for (size_t c = 0; c < length; c += kChunk) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field.data() + c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + c), x);
+    const unsigned valid = length - c >= kChunk ? 0xFFFFu : (1u << (length - c)) - 1;
+    special = special || (SpecialMask(x, '"', '"') & valid) != 0;
+    commas = commas || (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(',')))) & valid) != 0;
   }
-  return PutCsvValue(at, field.first(length), true);
+  if (special) return PutCsvValue(at, field.first(length), true);
+  if (!commas) return at + length;
+  std::memmove(at + 1, at, length);
+  at[0] = '"';
+  at[length + 1] = '"';
+  return at + length + 2;
 #else
   return PutCsvValue(at, TrimmedValue(field), true);
 #endif
