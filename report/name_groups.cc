@@ -92,24 +92,21 @@ void NameGroups::Add(std::span<const uint8_t> name, bool bytes_follow, int32_t e
 }
 
 void NameGroups::LookUp(const Waiting& call, const uint64_t* key) {
-  const uint32_t tag = TagOf(call.hash);
+  // The head's words changed in place, each by itself: calls one after another often
+  // add to one slot, and a word just stored reads back at once.
+  const uint64_t first_word = TagOf(call.hash) | uint64_t{call.length} << 32;
   for (size_t index = call.hash & mask_;; index = (index + 1) & mask_) {
     uint64_t* slot = SlotAt(index);
-    SlotHead head;
-    std::memcpy(&head, slot, sizeof head);
-    if (head.tag == 0) {
-      head = {tag, call.length, 0, 0, 0};
+    if (slot[0] == 0) {
+      slot[0] = first_word;
       std::copy_n(key, key_words_, slot + kHeadWords);
       ++used_;
-    } else if (head.tag != tag || head.length != call.length || !SameKey(key, slot + kHeadWords)) {
+    } else if (slot[0] != first_word || !SameKey(key, slot + kHeadWords)) {
       continue;
     }
-    ++head.calls;
-    if (call.elapsed_minutes >= 0) {
-      ++head.timed_calls;
-      head.minutes += call.elapsed_minutes;
-    }
-    std::memcpy(slot, &head, sizeof head);
+    const bool timed = call.elapsed_minutes >= 0;
+    slot[1] += 1 + (uint64_t{timed} << 32);  // calls, and timed calls in the high half
+    slot[2] += static_cast<uint64_t>(timed ? call.elapsed_minutes : 0);
     break;
   }
   if (used_ * 4 > (mask_ + 1) * kMostUsedOfFour) Grow();

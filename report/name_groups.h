@@ -4,6 +4,7 @@
 // with the bytes inline in each slot. A call is looked up a few calls after it is
 // added, its slot asked of memory meanwhile, so that the lookups of a table of many
 // names do not wait on memory one by one. It grows with the names only.
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -27,7 +28,8 @@ class NameGroups {
   std::vector<NameGroup> Groups();
 
  private:
-  // A slot: the head's words, then the key's.
+  // A slot: the head's three words, then the key's. Read as one, the head is this
+  // (little-endian words: the tag in the first word's low half).
   struct SlotHead {
     uint32_t tag;  // the hash's high half, never 0; 0 marks an empty slot
     uint32_t length;
@@ -36,6 +38,7 @@ class NameGroups {
     int64_t minutes;
   };
   static constexpr size_t kHeadWords = sizeof(SlotHead) / 8;
+  static_assert(sizeof(SlotHead) == 24 && std::endian::native == std::endian::little);
   struct Waiting {
     uint64_t hash;
     uint32_t length;
