@@ -22,6 +22,33 @@ uint64_t NonZeroBytes(uint64_t word) { return (((word & kLowBits) + kLowBits) | 
 
 // The low `bytes` bytes of a word kept (a little-endian word: the first bytes).
 uint64_t FirstBytesMask(size_t bytes) { return bytes >= kWord ? ~uint64_t{0} : (uint64_t{1} << (bytes * 8)) - 1; }
+// The key of the `width` bytes at `name` into `words` words (kWords of them, 0: any
+// number), trimmed and zero-padded; answers its hash.
+template <size_t kWords>
+uint64_t KeyOfWords(const uint8_t* name, size_t width, size_t words, uint64_t* key, uint32_t& length) {
+  if constexpr (kWords != 0) words = kWords;
+  // Each byte neither a blank nor a NUL marks the name as going on to it.
+  size_t last_word = 0;
+  uint64_t last_marks = 0;
+  for (size_t i = 0; i < words; ++i) {
+    uint64_t word = 0;
+    std::memcpy(&word, name + i * kWord, kWord);
+    word &= FirstBytesMask(width - i * kWord);
+    key[i] = word;
+    const uint64_t marks = NonZeroBytes(word) & NonZeroBytes(word ^ kBlanks);
+    if (marks != 0) last_word = i, last_marks = marks;
+  }
+  const size_t in_last = last_marks == 0 ? 0 : (63 - static_cast<size_t>(__builtin_clzll(last_marks))) / 8 + 1;
+  length = static_cast<uint32_t>(last_marks == 0 ? 0 : last_word * kWord + in_last);
+  uint64_t hash = (length + 1) * 0x9E3779B97F4A7C15;
+  for (size_t i = 0; i < words; ++i) {
+    key[i] &= FirstBytesMask(length > i * kWord ? length - i * kWord : 0);
+    hash = (hash ^ key[i]) * 0xBF58476D1CE4E5B9;
+    hash ^= hash >> 31;
+  }
+  return hash;
+}
+
 }  // namespace
 
 NameGroups::NameGroups(size_t width)
@@ -35,26 +62,12 @@ NameGroups::NameGroups(size_t width)
       copy_(key_words_ * kWord, 0) {}
 
 uint64_t NameGroups::KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length) const {
-  // Each byte neither a blank nor a NUL marks the name as going on to it.
-  size_t last_word = 0;
-  uint64_t last_marks = 0;
-  for (size_t i = 0; i < key_words_; ++i) {
-    uint64_t word = 0;
-    std::memcpy(&word, name + i * kWord, kWord);
-    word &= FirstBytesMask(width_ - i * kWord);
-    key[i] = word;
-    const uint64_t marks = NonZeroBytes(word) & NonZeroBytes(word ^ kBlanks);
-    if (marks != 0) last_word = i, last_marks = marks;
+  // The widths of the call table's names, a word or three, unrolled.
+  switch (key_words_) {
+    case 1: return KeyOfWords<1>(name, width_, key_words_, key, length);
+    case 3: return KeyOfWords<3>(name, width_, key_words_, key, length);
+    default: return KeyOfWords<0>(name, width_, key_words_, key, length);
   }
-  const size_t in_last = last_marks == 0 ? 0 : (63 - static_cast<size_t>(__builtin_clzll(last_marks))) / 8 + 1;
-  length = static_cast<uint32_t>(last_marks == 0 ? 0 : last_word * kWord + in_last);
-  uint64_t hash = (length + 1) * 0x9E3779B97F4A7C15;
-  for (size_t i = 0; i < key_words_; ++i) {
-    key[i] &= FirstBytesMask(length > i * kWord ? length - i * kWord : 0);
-    hash = (hash ^ key[i]) * 0xBF58476D1CE4E5B9;
-    hash ^= hash >> 31;
-  }
-  return hash;
 }
 
 bool NameGroups::SameKey(const uint64_t* a, const uint64_t* b) const {
