@@ -10,6 +10,8 @@
 //                 CSV record in UTF-8 (to /dev/null)
 //   its floor     one plain read of both files: the table in the same runs and, for each
 //                 run, its memos in one piece, each memo's end found
+//   a second one  the same read with each call's values (trailing blanks cut) and memo
+//                 copied to /dev/null unconverted: what writing the output costs at least
 // The medians and their ratios are printed after the runs (target 1.3x), with the growth
 // of the peak resident set over the report's rounds (it should not grow with the table).
 // Set DORVEN_BENCH_DIR to choose where the scratch tables go.
@@ -33,6 +35,7 @@
 #include "report/call_scan.h"
 #include "report/report_run.h"
 #include "report/stored_times.h"
+#include "report/utf8_text.h"
 #include "samples/data_directory.h"
 
 namespace {
@@ -145,7 +148,72 @@ int64_t BothFilesFloor(const PreadFile& file, const PlainTableHeader& header, co
   return seen;
 }
 
-enum class Work { kSummaryByDay, kSummaryByOperator, kSummaryByCaller, kEveryCall };
+// The second floor of every call, to show what the conversion costs: the same read of
+// both files, and each live call's values (their trailing blanks cut as the report cuts
+// them) and memo text
+// copied to the output as they stand, in pieces as large as the report's. Answers the
+// bytes written, -1 on a failed read or write.
+int64_t BothFilesCopyFloor(const PreadFile& file, const PlainTableHeader& header, const PreadFile& memo_file,
+                           int64_t memo_size, std::vector<uint8_t>& chunk, std::vector<uint8_t>& memos,
+                           std::vector<char>& out, std::FILE* sink) {
+  constexpr size_t kPiece = 256 * 1024;
+  const size_t offset = static_cast<size_t>(CallFieldOffset(kMemoField));
+  int64_t written = 0;
+  size_t used = 0;
+  out.resize(kPiece + 64 * 1024);
+  std::vector<std::pair<const uint8_t*, int64_t>> calls;
+  for (int32_t first = 1; first <= header.record_count; first += kRunRecords) {
+    const int32_t count = std::min(kRunRecords, header.record_count - first + 1);
+    const std::span<uint8_t> bytes(chunk.data(), static_cast<size_t>(count) * header.record_length);
+    if (!file.ReadAt(header.RecordOffset(first), bytes)) return -1;
+    calls.clear();
+    int64_t low = INT64_MAX, high = 0;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* record = bytes.data() + static_cast<size_t>(i) * header.record_length;
+      if (record[0] != ' ') continue;
+      int64_t block = 0;
+      for (size_t d = 0; d < 10; ++d) {
+        if (record[offset + d] >= '0' && record[offset + d] <= '9') block = block * 10 + (record[offset + d] - '0');
+      }
+      calls.emplace_back(record, block);
+      if (block > 0) low = std::min(low, block), high = std::max(high, block);
+    }
+    if (high > 0) {
+      const int64_t from = low * kBlock;
+      const int64_t to = std::min(memo_size, (high + kBlocksPastTheLastMemo) * kBlock);
+      memos.resize(static_cast<size_t>(to - from));
+      if (!memo_file.ReadAt(from, memos)) return -1;
+    }
+    for (const auto& [record, block] : calls) {
+      for (int field = 0; field < kMemoField; ++field) {
+        const std::span<const uint8_t> value = TrimmedValue(std::span<const uint8_t>(
+            record + CallFieldOffset(static_cast<CallFieldIndex>(field)), kCallFields[field].width));
+        std::memcpy(out.data() + used, value.data(), value.size());
+        used += value.size();
+        out[used++] = ',';
+      }
+      if (block > 0) {
+        const uint8_t* text = memos.data() + (block * kBlock - (low * kBlock));
+        const auto* end = static_cast<const uint8_t*>(std::memchr(text, 26, memos.data() + memos.size() - text));
+        if (end == nullptr) return -1;
+        if (used + static_cast<size_t>(end - text) + 2 > out.size()) out.resize(used + (end - text) + 2);
+        std::memcpy(out.data() + used, text, static_cast<size_t>(end - text));
+        used += static_cast<size_t>(end - text);
+      }
+      out[used++] = '\r';
+      out[used++] = '\n';
+      if (used >= kPiece) {
+        if (std::fwrite(out.data(), 1, used, sink) != used) return -1;
+        written += static_cast<int64_t>(used);
+        used = 0;
+      }
+    }
+  }
+  if (std::fwrite(out.data(), 1, used, sink) != used) return -1;
+  return written + static_cast<int64_t>(used);
+}
+
+enum class Work { kSummaryByDay, kSummaryByOperator, kSummaryByCaller, kEveryCall, kEveryCallCopied };
 
 struct ReportCase {
   Work work;
@@ -156,6 +224,7 @@ struct ReportCase {
       case Work::kSummaryByOperator: return "summary --by operator";
       case Work::kSummaryByCaller: return "summary --by caller";
       case Work::kEveryCall: return "--calls --csv";
+      case Work::kEveryCallCopied: return "--calls --csv (against read + copy)";
     }
     return {};
   }
@@ -164,7 +233,7 @@ struct ReportCase {
 
 void ReportAgainstFloor(benchmark::State& state, const std::filesystem::path& dir, ReportCase c) {
   ReportOptions options;
-  options.calls = c.work == Work::kEveryCall;
+  options.calls = c.work == Work::kEveryCall || c.work == Work::kEveryCallCopied;
   options.csv = options.calls;
   options.by = c.work == Work::kSummaryByCaller     ? GroupBy::kCaller
                : c.work == Work::kSummaryByOperator ? GroupBy::kOperator
@@ -180,6 +249,7 @@ void ReportAgainstFloor(benchmark::State& state, const std::filesystem::path& di
   }
   const auto memo_size = static_cast<int64_t>(std::filesystem::file_size(dir / kMemoFileName));
   std::vector<uint8_t> chunk(static_cast<size_t>(kRunRecords) * header.record_length), memos;
+  std::vector<char> out;
   std::vector<double> reports, floors;
   const long peak_before = StatusKib("VmHWM");
   for (auto _ : state) {
@@ -187,8 +257,10 @@ void ReportAgainstFloor(benchmark::State& state, const std::filesystem::path& di
     reports.push_back(SecondsOf([&] { status = RunReport(options, dir.string(), {sink, sink, false}); }));
     int64_t floor = 0;
     floors.push_back(SecondsOf([&] {
-      floor = options.calls ? BothFilesFloor(file, header, memo_file, memo_size, chunk, memos)
-                            : SummaryFloor(file, header, chunk);
+      floor = c.work == Work::kEveryCallCopied
+                  ? BothFilesCopyFloor(file, header, memo_file, memo_size, chunk, memos, out, sink)
+              : options.calls ? BothFilesFloor(file, header, memo_file, memo_size, chunk, memos)
+                              : SummaryFloor(file, header, chunk);
     }));
     if (status != 0 || floor < 0) {
       state.SkipWithError("a report or a floor failed");
@@ -222,7 +294,8 @@ int main(int argc, char** argv) {
     options.deleted_percent = 5;
     tables[calls] = root / ("calls_" + std::to_string(calls));
     if (!MakeBenchTable(tables[calls], options, "report_bench")) return 1;
-    for (Work work : {Work::kSummaryByDay, Work::kSummaryByOperator, Work::kSummaryByCaller, Work::kEveryCall}) {
+    for (Work work : {Work::kSummaryByDay, Work::kSummaryByOperator, Work::kSummaryByCaller, Work::kEveryCall,
+                      Work::kEveryCallCopied}) {
       cases.push_back({work, calls});
     }
   }
@@ -241,7 +314,9 @@ int main(int argc, char** argv) {
     const double ratio = row.report_seconds / row.floor_seconds;
     std::printf("report %s %lld: %.1f ms, %.2fx the %s %.1f ms (target %.1fx: %s); peak memory grew %.1f MiB\n",
                 c.Label().c_str(), static_cast<long long>(c.calls), row.report_seconds * 1e3, ratio,
-                c.work == Work::kEveryCall ? "plain read of both files" : "plain read of the table, decoded",
+                c.work == Work::kEveryCallCopied ? "read of both files with the values and memos copied out"
+                : c.work == Work::kEveryCall     ? "plain read of both files"
+                                                 : "plain read of the table, decoded",
                 row.floor_seconds * 1e3, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED",
                 static_cast<double>(row.peak_growth_kib) / 1024.0);
   }

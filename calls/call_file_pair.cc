@@ -42,6 +42,7 @@ DbStatus CallFilePair::OpenTableFile(const LockPatience& patience) {
   options.open_patience = &patience;
   options.take_records_present = files_.take_records_present;
   options.env = env_;
+  if (files_.read_only) options.file_mode = platform::OpenMode::kReadOnly;
   const DbStatus status = OpenTable(files_.table_path, kSharedOpenMode, table_, options);
   codec_ = table_ ? CallCodec(*table_) : CallCodec();
   return status;
@@ -49,7 +50,9 @@ DbStatus CallFilePair::OpenTableFile(const LockPatience& patience) {
 
 DbStatus CallFilePair::OpenMemo() {
   // A memo is read into a MemoBuffer: the reads are bounded by its size.
-  return OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_, {.max_memo_size = kMemoBufferSize, .env = env_});
+  const platform::OpenMode mode = files_.read_only ? platform::OpenMode::kReadOnly : platform::OpenMode::kReadWrite;
+  return OpenMemoFile(files_.memo_path, kSharedOpenMode, memo_,
+                      {.max_memo_size = kMemoBufferSize, .env = env_, .file_mode = mode});
 }
 
 DbStatus CallFilePair::Close() {
@@ -91,7 +94,7 @@ void CallFilePair::Drop() {
 // image before anything reads it; in network mode under both locks, as a store, taken
 // only when a look without them finds a torn record (another station may hold them).
 void CallFilePair::RepairTornRecordAtOpen(const LockPatience& patience) {
-  if (!table_ || !memo_) return;
+  if (!table_ || !memo_ || files_.read_only) return;
   bool repaired = false;
   if (files_.network && (RepairTornRecord(*table_, *memo_, repaired, true) != kOk || !repaired)) return;
   {

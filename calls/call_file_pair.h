@@ -23,6 +23,9 @@ struct CallFiles {
   // The packer's repair: a table whose header counts more records than it holds opens
   // with the records present.
   bool take_records_present = false;
+  // A reader that never writes: both files opened for reading only (a share without
+  // write permission), under shared locks, and a torn record left as it is.
+  bool read_only = false;
 };
 
 class CallFilePair {

@@ -5,6 +5,15 @@
 #include "engine/lock_wait.h"
 #include "platform/region_lock.h"
 
+namespace {
+// A file opened for reading only cannot hold an exclusive lock: it takes the shared one,
+// which still excludes the writers' exclusive locks, and readers like it share it.
+platform::IoStatus TakeBytes(platform::File& file, int64_t offset, int64_t length) {
+  return file.ReadOnly() ? platform::LockBytesShared(file, offset, length, false)
+                         : platform::LockBytes(file, offset, length, false);
+}
+}  // namespace
+
 DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int64_t length,
                     const LockPatience* patience) {
   platform::IoStatus answer = 0;
@@ -12,13 +21,13 @@ DbStatus LockRegion(platform::File& file, uint8_t lock_mode, int64_t offset, int
     case kLockWait:
       // Polled, never a sleep in the kernel: a station that hangs holding the region
       // must not freeze this one beyond its operator's patience.
-      answer = static_cast<platform::IoStatus>(WaitPatiently(
-          [&] { return platform::LockBytes(file, offset, length, false); }, platform::kLockViolation, patience));
+      answer = static_cast<platform::IoStatus>(
+          WaitPatiently([&] { return TakeBytes(file, offset, length); }, platform::kLockViolation, patience));
       break;
-    case kLockTry: answer = platform::LockBytes(file, offset, length, false); break;
+    case kLockTry: answer = TakeBytes(file, offset, length); break;
     case kLockRelease: answer = platform::UnlockBytes(file, offset, length); break;
     case kLockTest:
-      answer = platform::LockBytes(file, offset, length, false);
+      answer = TakeBytes(file, offset, length);
       if (answer == 0) answer = platform::UnlockBytes(file, offset, length);
       // Held by another program, or nobody holds it (any other answer counts as free).
       return answer == platform::kLockViolation ? kLockHeld : kLockFree;

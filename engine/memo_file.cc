@@ -51,7 +51,7 @@ DbStatus OpenMemoFile(const std::string& name, int open_mode, std::unique_ptr<Me
   memo->options = options;
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);
 
-  DbStatus status = platform::OpenFile(name, memo->file, options.env);
+  DbStatus status = platform::OpenFile(name, memo->file, options.env, options.file_mode);
   if (status != kOk) return status;
   status = ReadBlockZero(*memo);
   if (status != kOk) {
@@ -91,7 +91,7 @@ DbStatus RefreshMemoFile(MemoHandle& memo) {
   if (status != kOk) return status;
   // The memo file lock belonged to the file just closed.
   memo.lock_state &= static_cast<uint8_t>(~kMemoLockBit);
-  status = platform::OpenFile(memo.name, memo.file, memo.options.env);
+  status = platform::OpenFile(memo.name, memo.file, memo.options.env, memo.options.file_mode);
   if (status != kOk) return status;
   return ReadBlockZero(memo);
 }

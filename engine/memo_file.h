@@ -22,6 +22,8 @@ constexpr int64_t kLastMemoBlock = UINT32_MAX;
 struct MemoOptions {
   int32_t max_memo_size = 4096;            // bounds a memo text scan and a memo read
   const platform::FileEnv* env = nullptr;  // the file's, also at a refresh; none: the plain env
+  // Opened for reading only, also at a refresh: its lock is a shared one.
+  platform::OpenMode file_mode = platform::OpenMode::kReadWrite;
 };
 
 struct MemoHandle {

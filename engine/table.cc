@@ -69,7 +69,7 @@ DbStatus OpenTable(const std::string& name, int open_mode, std::unique_ptr<Table
   table->options = options;
   if (IsShared(open_mode)) (void)platform::MarkShareable(name);  // its answer does not matter
 
-  DbStatus status = platform::OpenFile(name, table->file, options.env);
+  DbStatus status = platform::OpenFile(name, table->file, options.env, options.file_mode);
   if (status != kOk) return status;
 
   if (IsShared(open_mode)) {

@@ -20,4 +20,6 @@ struct TableOptions {
   // The wait for the header lock at open (kept for no later call); none never gives up.
   const LockPatience* open_patience = nullptr;
   const platform::FileEnv* env = nullptr;  // the file's; none: the plain env
+  // Opened for reading only (a reader that never writes): its locks are shared ones.
+  platform::OpenMode file_mode = platform::OpenMode::kReadWrite;
 };

@@ -88,6 +88,7 @@ File::~File() {
 
 File::File(File&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
+      read_only_(other.read_only_),
       env_(other.env_),
       path_(std::move(other.path_)),
       position_(std::exchange(other.position_, 0)) {}
@@ -96,6 +97,7 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    read_only_ = other.read_only_;
     env_ = other.env_;
     path_ = std::move(other.path_);
     position_ = std::exchange(other.position_, 0);
@@ -105,9 +107,10 @@ File& File::operator=(File&& other) noexcept {
 
 const FileEnv& File::Env() const { return EnvOr(env_); }
 
-void File::Adopt(int fd, const std::string& path, const FileEnv* env) {
+void File::Adopt(int fd, const std::string& path, const FileEnv* env, bool read_only) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
+  read_only_ = read_only;
   env_ = env;
   path_ = path;
   position_ = 0;
@@ -120,12 +123,13 @@ const FileEnv* FileEnv::Plain() {
 
 IoStatus AskFileFaultHook(const File& file, FileOp op) { return AskHook(file.Env(), op, file.Path()); }
 
-IoStatus OpenFile(const std::string& path, File& out, const FileEnv* env) {
+IoStatus OpenFile(const std::string& path, File& out, const FileEnv* env, OpenMode mode) {
   if (IoStatus fault = AskHook(EnvOr(env), FileOp::kOpen, path)) return fault;
   if (NamesNonRegular(path)) return NotRegular(path);
   // Without waiting, and checked again on the descriptor: the name may have been
   // swapped for something else since the look.
-  int fd = OpenRetrying(path, O_RDWR | O_NONBLOCK, 0);
+  const bool read_only = mode == OpenMode::kReadOnly;
+  int fd = OpenRetrying(path, (read_only ? O_RDONLY : O_RDWR) | O_NONBLOCK, 0);
   if (fd < 0) return OpenError(errno, path);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -135,7 +139,7 @@ IoStatus OpenFile(const std::string& path, File& out, const FileEnv* env) {
   // Reads and writes of the file itself wait as usual.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  out.Adopt(fd, path, env);
+  out.Adopt(fd, path, env, read_only);
   Tell(EnvOr(env), {FileOp::kOpen, path, fd});
   return 0;
 }

@@ -3,7 +3,8 @@
 // passes through: 2 file not found, 3 path not found, 4 too many open files,
 // 5 access denied (also a name that is no regular file), 6 invalid handle, 100 short
 // read, 101 short write, 103 not open.
-// Every file is opened for reading and writing, deny none, as the stations share them.
+// Every file is opened for reading and writing, deny none, as the stations share them;
+// a reader that never writes may open one for reading only.
 // Errors that have no DOS number of their own (an I/O error, an unknown errno, a
 // negative seek position) answer 31, the DOS "general failure"; a full disk on a
 // write answers 101 like a short write. A failure's status names the file and the
@@ -23,6 +24,10 @@ using IoStatus = Status;  // 0 or a DOS / I/O error number, with the failure's p
 constexpr StatusCode kGeneralFailure = 31;
 
 class File;
+
+// How OpenFile opens: for reading and writing as the stations do, or for reading only,
+// which a file without write permission (a read-only share) still allows.
+enum class OpenMode { kReadWrite, kReadOnly };
 
 // Test seam: every file operation asks the hook first; a non-zero answer fails the
 // operation with that status before it touches the file. Tests use it to fail the
@@ -88,11 +93,12 @@ class File {
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }  // for the region locks
   const std::string& Path() const { return path_; }
+  bool ReadOnly() const { return read_only_; }  // opened with OpenMode::kReadOnly
   int64_t Position() const { return position_; }
   const FileEnv& Env() const;  // the env it was opened with
 
  private:
-  friend IoStatus OpenFile(const std::string&, File&, const FileEnv*);
+  friend IoStatus OpenFile(const std::string&, File&, const FileEnv*, OpenMode);
   friend IoStatus CreateFile(const std::string&, File&, const FileEnv*);
   friend IoStatus CloseFile(File&);
   friend IoStatus SeekFile(File&, int64_t);
@@ -100,8 +106,10 @@ class File {
   friend IoStatus ReadUpTo(File&, std::span<uint8_t>, size_t&);
   friend IoStatus WriteAll(File&, std::span<const uint8_t>);
   friend IoStatus WriteGathered(File&, std::span<const std::span<const uint8_t>>);
-  void Adopt(int fd, const std::string& path, const FileEnv* env);  // closes a descriptor it held before
+  // Closes a descriptor it held before.
+  void Adopt(int fd, const std::string& path, const FileEnv* env, bool read_only = false);
   int fd_ = -1;
+  bool read_only_ = false;
   const FileEnv* env_ = nullptr;  // none: the plain env
   std::string path_;
   int64_t position_ = 0;  // kept here: a seek is no system call; reads and writes are positioned
@@ -111,7 +119,8 @@ class File {
 // (also through a link) is refused with 5 and not_regular(): the call files
 // are never read from, or replaced by, anything else. A FIFO's open never waits; a
 // directory fails as the system's open fails it ("Is a directory").
-IoStatus OpenFile(const std::string& path, File& out, const FileEnv* env = nullptr);
+IoStatus OpenFile(const std::string& path, File& out, const FileEnv* env = nullptr,
+                  OpenMode mode = OpenMode::kReadWrite);
 // Creates, or empties an existing one.
 IoStatus CreateFile(const std::string& path, File& out, const FileEnv* env = nullptr);
 IoStatus CloseFile(File& file);

@@ -15,7 +15,8 @@ constexpr StatusCode kLockViolation = 33;
 // (the engine's lock waits poll with wait = false instead).
 IoStatus LockBytes(File& file, int64_t offset, int64_t length, bool wait);
 IoStatus UnlockBytes(File& file, int64_t offset, int64_t length);
-// Shared (read) lock, for a station's presence byte; exclusive locks conflict with it.
+// Shared (read) lock, for a station's presence byte and a file opened for reading only;
+// exclusive locks conflict with it.
 IoStatus LockBytesShared(File& file, int64_t offset, int64_t length, bool wait);
 // One try of the same exclusive lock on a bare descriptor: 0 or the errno (EAGAIN or
 // EACCES while another open file holds a byte of it). It asks no hook and records

@@ -67,7 +67,8 @@ void PutCallRow(ReportOutput& out, const CallCodec& codec, std::span<const uint8
       const std::string_view closed = IsClosedRecord(codec, record) ? "YES" : "NO";
       at = closed.copy(at, closed.size()) + at;
     } else {
-      at = PutCsvValue(at, TrimmedValue(codec.FieldBytes(record, field)), padded);
+      const std::span<const uint8_t> value = codec.FieldBytes(record, field);
+      at = padded ? PutTrimmedCsvValue(at, value) : PutCsvValue(at, TrimmedValue(value), false);
     }
     *at++ = ',';
   }

@@ -35,7 +35,8 @@ std::optional<ScanFailure> CallScan::ReadRun(int32_t first, int32_t count) {
 
 std::optional<ScanFailure> CallScan::MemoOf(int32_t i, std::span<const uint8_t>& text) {
   const int64_t block = blocks_[static_cast<size_t>(i)];
-  if (const auto in_piece = MemoTextIn(memos_, memos_first_, block, memos_.size())) {
+  if (const auto in_piece =
+          MemoTextIn(std::span<const uint8_t>(memos_).first(memos_read_), memos_first_, block, memos_read_)) {
     text = *in_piece;
     return std::nullopt;
   }
@@ -45,7 +46,7 @@ std::optional<ScanFailure> CallScan::MemoOf(int32_t i, std::span<const uint8_t>&
 std::optional<ScanFailure> CallScan::ReadRunMemos() {
   const CallCodec& codec = store_.Codec();
   blocks_.assign(static_cast<size_t>(run_.count), 0);
-  memos_.clear();
+  memos_read_ = 0;
   int64_t first = INT64_MAX, last = 0;
   for (int32_t i = 0; i < run_.count; ++i) {
     const std::span<const uint8_t> record = run_.Record(run_.first + i);
@@ -65,11 +66,13 @@ std::optional<ScanFailure> CallScan::ReadRunMemos() {
   if (last == 0) return std::nullopt;
   const int64_t bytes = (last - first + kBlocksPastTheLastMemo) * kMemoBlockSize;
   if (bytes > kMostRunMemoBytes) return std::nullopt;
-  memos_.resize(static_cast<size_t>(bytes));
+  memos_.resize(static_cast<size_t>(bytes) + kMemoPadding);
   size_t got = 0;
-  const std::optional<StepFailure> failure = store_.LoadMemoBlocks(first, memos_, got);
+  const std::optional<StepFailure> failure =
+      store_.LoadMemoBlocks(first, std::span<uint8_t>(memos_).first(static_cast<size_t>(bytes)), got);
   if (failure) return FailureOf(*failure);
-  memos_.resize(got);
+  std::memset(memos_.data() + got, 0, kMemoPadding);
+  memos_read_ = got;
   memos_first_ = first;
   return std::nullopt;
 }
@@ -88,13 +91,11 @@ std::optional<ScanFailure> CallScan::ReadMemoAlone(int64_t block, std::span<cons
     if (failure) return FailureOf(*failure);
     alone_.resize(before + got);
     const void* end = std::memchr(alone_.data() + before, kMemoEnd, got);
-    if (end != nullptr) {
-      text =
-          std::span<const uint8_t>(alone_).first(static_cast<size_t>(static_cast<const uint8_t*>(end) - alone_.data()));
-      return std::nullopt;
-    }
-    if (got < step) {
-      text = alone_;
+    if (end != nullptr || got < step) {
+      const size_t length =
+          end != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(end) - alone_.data()) : alone_.size();
+      alone_.resize(alone_.size() + kMemoPadding, 0);
+      text = std::span<const uint8_t>(alone_).first(length);
       return std::nullopt;
     }
   }

@@ -16,8 +16,11 @@
 struct ScannedCall {
   int32_t rec_no = 0;
   std::span<const uint8_t> record;  // the whole record, the deletion byte first
-  std::span<const uint8_t> memo;    // its text up to the end byte, when memos are read
+  std::span<const uint8_t> memo;    // its text up to the end byte, when memos are read, and
+                                    // kMemoPadding bytes after it that may be read
 };
+
+inline constexpr size_t kMemoPadding = 16;
 
 // The step that failed, its status and the file it names.
 struct ScanFailure {
@@ -54,9 +57,22 @@ class CallScan {
     return std::nullopt;
   }
 
- private:
+  // The same a run at a time, for a scan without memos: `visit_run(records, length)`
+  // is given the run's records as they lie, deleted ones among them.
+  template <typename VisitRun>
+  std::optional<ScanFailure> RunByRuns(VisitRun&& visit_run) {
+    const int32_t count = store_.RecordCount();
+    for (int32_t first = 1; first <= count; first += kRunRecords) {
+      if (auto failure = ReadRun(first, std::min(kRunRecords, count - first + 1))) return failure;
+      visit_run(std::span<const uint8_t>(run_.bytes).first(static_cast<size_t>(run_.count) * run_.record_length),
+                run_.record_length);
+    }
+    return std::nullopt;
+  }
+
   static constexpr uint8_t kLiveMark = ' ';  // the deletion byte of a live record
 
+ private:
   // Records first .. first + count - 1, with their memos when the scan reads memos.
   std::optional<ScanFailure> ReadRun(int32_t first, int32_t count);
   // The memo of the run's i-th record.
@@ -69,7 +85,8 @@ class CallScan {
   bool with_memos_;
   LoadedRun run_;
   std::vector<int64_t> blocks_;  // the memo block each record of the run names, 0 for none
-  std::vector<uint8_t> memos_;   // the memo file's bytes from memos_first_ on
+  std::vector<uint8_t> memos_;   // the memo file's bytes from memos_first_ on, then the padding
+  size_t memos_read_ = 0;        // how many of them the file held
   int64_t memos_first_ = 0;
   std::vector<uint8_t> alone_;  // a memo read by itself
 };

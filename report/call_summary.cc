@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/call_scan.h"
 #include "report/stored_times.h"
 #include "report/utf8_text.h"
 #include "toolkit/dates.h"
@@ -39,84 +40,129 @@ std::string DateGroupText(GroupBy by, int64_t group) {
 
 // Names in the order find compares them: capitals and accents folded, the stored bytes
 // deciding between names that fold alike.
-bool NameBefore(const std::string& a, const std::string& b) {
+bool NameBefore(std::span<const uint8_t> a, std::span<const uint8_t> b) {
   const size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
-    const uint8_t fa = PlainCapital(static_cast<uint8_t>(a[i])), fb = PlainCapital(static_cast<uint8_t>(b[i]));
+    const uint8_t fa = PlainCapital(a[i]), fb = PlainCapital(b[i]);
     if (fa != fb) return fa < fb;
   }
   if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
 }
 
+// The groups' places in the order NameBefore gives: a long summary by caller sorts many
+// thousands of names. Each is compared by its first sixteen folded bytes, held in the
+// array sorted, and only on a tie by its other folded words and then its bytes.
+std::vector<uint32_t> NameOrder(const std::vector<NameGroup>& groups) {
+  size_t words = 2;
+  for (const NameGroup& group : groups) words = std::max(words, (group.name.size() + 7) / 8);
+  // Big-endian words, zero-padded: the words compare as the folded bytes do, a name
+  // before the longer names it begins.
+  std::vector<uint64_t> folded(groups.size() * words, 0);
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const std::span<const uint8_t> name = groups[g].name;
+    for (size_t i = 0; i < name.size(); ++i) {
+      folded[g * words + i / 8] |= uint64_t{PlainCapital(name[i])} << (56 - 8 * (i % 8));
+    }
+  }
+  struct Place {
+    uint64_t first, second;
+    uint32_t group;
+  };
+  std::vector<Place> places(groups.size());
+  for (size_t g = 0; g < groups.size(); ++g) {
+    places[g] = {folded[g * words], folded[g * words + 1], static_cast<uint32_t>(g)};
+  }
+  std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+    if (a.first != b.first) return a.first < b.first;
+    if (a.second != b.second) return a.second < b.second;
+    const uint64_t* fa = folded.data() + size_t{a.group} * words;
+    const uint64_t* fb = folded.data() + size_t{b.group} * words;
+    for (size_t i = 2; i < words; ++i) {
+      if (fa[i] != fb[i]) return fa[i] < fb[i];
+    }
+    return NameBefore(groups[a.group].name, groups[b.group].name);
+  });
+  std::vector<uint32_t> order(groups.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = places[i].group;
+  return order;
+}
+
+bool IsDateGroup(GroupBy by) { return by == GroupBy::kDay || by == GroupBy::kWeek || by == GroupBy::kMonth; }
+
+void AddTotals(GroupTotals& to, const GroupTotals& from) {
+  to.calls += from.calls;
+  to.timed_calls += from.timed_calls;
+  to.minutes += from.minutes;
+}
+
+// The first of the days a stored "mm/dd/yy" can name, as the century pivot reads its
+// year, and how many there are.
+int32_t FirstStoredDay() { return DayNumber(1900 + kCenturyPivot, 1, 1); }
+size_t StoredDays() { return static_cast<size_t>(DayNumber(2000 + kCenturyPivot, 1, 1) - FirstStoredDay()); }
+
 }  // namespace
+
+SummaryBuilder::SummaryBuilder(const CallCodec& codec, GroupBy by, CallFilter filter)
+    : codec_(codec), by_(by), selection_(codec, filter), name_field_(NameField(by)), first_day_(FirstStoredDay()) {
+  if (IsDateGroup(by)) days_.resize(StoredDays());
+}
 
 void SummaryBuilder::Add(std::span<const uint8_t> record) {
   CallTimes times;
   if (selection_.Select(record, times) != FilterAnswer::kCounted) return;
-  if (by_ == GroupBy::kDay || by_ == GroupBy::kWeek || by_ == GroupBy::kMonth) {
-    // Calls one after another mostly share their day, so their group is found once.
-    if (times.start_day != last_day_ || last_group_ == nullptr) {
-      last_group_ = &by_number_[DateGroup(by_, times.start_day)];
-      last_day_ = times.start_day;
-    }
-    last_group_->Add(times.elapsed_minutes);
-    return;
+  if (!IsDateGroup(by_)) {
+    const std::span<const uint8_t> name = codec_.FieldBytes(record, name_field_);
+    if (!names_) names_.emplace(name.size());
+    // Read a word at a time: past the field while the record goes on.
+    const bool bytes_follow = static_cast<size_t>(name.data() - record.data()) + name.size() + 8 <= record.size();
+    return names_->Add(name, bytes_follow, times.elapsed_minutes);
   }
-  const std::span<const uint8_t> bytes = codec_.FieldBytes(record, NameField(by_));
-  const std::string_view name(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  auto group = by_name_.find(name);
-  if (group == by_name_.end()) group = by_name_.emplace(names_.emplace_back(name), GroupTotals{}).first;
-  group->second.Add(times.elapsed_minutes);
+  // A stored date reads only as a day of the hundred years.
+  const auto slot = static_cast<size_t>(times.start_day - first_day_);
+  if (times.start_day < 0 || slot >= days_.size()) return undated_.Add(times.elapsed_minutes);
+  days_[slot].Add(times.elapsed_minutes);
 }
 
-Summary SummaryBuilder::Finish() const {
+void SummaryBuilder::AddRun(std::span<const uint8_t> records, size_t record_length) {
+  for (size_t at = 0; at + record_length <= records.size(); at += record_length) {
+    if (records[at] == CallScan::kLiveMark) Add(records.subspan(at, record_length));
+  }
+}
+
+Summary SummaryBuilder::Finish() {
   Summary summary;
   summary.by = by_;
   summary.undated_left_out = selection_.UndatedLeftOut();
-  if (!by_number_.empty()) {
-    std::vector<std::pair<int64_t, GroupTotals>> groups(by_number_.begin(), by_number_.end());
+  if (IsDateGroup(by_)) {
+    // Days in time order make their weeks and months one after another.
+    int64_t last_group = -1;
+    for (size_t slot = 0; slot < days_.size(); ++slot) {
+      const GroupTotals& day = days_[slot];
+      if (day.calls == 0) continue;
+      const int64_t group = DateGroup(by_, first_day_ + static_cast<int32_t>(slot));
+      if (group != last_group) summary.rows.push_back({DateGroupText(by_, group), {}});
+      last_group = group;
+      AddTotals(summary.rows.back().totals, day);
+    }
     // The calls without a date come last.
-    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
-      return (a.first < 0) != (b.first < 0) ? b.first < 0 : a.first < b.first;
-    });
-    for (const auto& [group, totals] : groups) summary.rows.push_back({DateGroupText(by_, group), totals});
+    if (undated_.calls > 0) summary.rows.push_back({std::string(kNoDateKeyText), undated_});
   } else {
-    std::vector<std::pair<std::string, GroupTotals>> groups;
-    groups.reserve(by_name_.size());
-    for (const auto& [name, totals] : by_name_) {
-      const std::span<const uint8_t> text = TrimmedValue(AsBytes(name));
-      groups.emplace_back(std::string(reinterpret_cast<const char*>(text.data()), text.size()), totals);
-    }
-    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return NameBefore(a.first, b.first); });
-    // Names stored with other padding (NULs for blanks) are one group: they lie side by side now.
-    size_t kept = 0;
-    for (size_t i = 0; i < groups.size(); ++i) {
-      if (kept > 0 && groups[kept - 1].first == groups[i].first) {
-        GroupTotals& group = groups[kept - 1].second;
-        group.calls += groups[i].second.calls;
-        group.timed_calls += groups[i].second.timed_calls;
-        group.minutes += groups[i].second.minutes;
+    const std::vector<NameGroup> groups = names_ ? names_->Groups() : std::vector<NameGroup>();
+    // The names converted in the table's order, which reads it straight through.
+    std::vector<SummaryRow> rows(groups.size());
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const NameGroup& group = groups[g];
+      if (group.name.empty()) {
+        rows[g].key = kBlankKeyText;
       } else {
-        if (kept != i) groups[kept] = std::move(groups[i]);
-        ++kept;
+        AppendValueAsUtf8(rows[g].key, group.name);
       }
+      rows[g].totals = {group.calls, group.timed_calls, group.minutes};
     }
-    groups.resize(kept);
-    for (const auto& [name, totals] : groups) {
-      std::string key;
-      if (name.empty()) {
-        key = kBlankKeyText;
-      } else {
-        AppendValueAsUtf8(key, AsBytes(name));
-      }
-      summary.rows.push_back({std::move(key), totals});
-    }
+    summary.rows.reserve(groups.size());
+    for (const uint32_t at : NameOrder(groups)) summary.rows.push_back(std::move(rows[at]));
   }
-  for (const SummaryRow& row : summary.rows) {
-    summary.total.calls += row.totals.calls;
-    summary.total.timed_calls += row.totals.timed_calls;
-    summary.total.minutes += row.totals.minutes;
-  }
+  for (const SummaryRow& row : summary.rows) AddTotals(summary.total, row.totals);
   return summary;
 }

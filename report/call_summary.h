@@ -2,15 +2,14 @@
 // The sums of a report: per group (a day, an ISO week, a month, an operator, a company
 // or a caller) the calls counted and their elapsed time, and the totals.
 #include <cstdint>
-#include <cstring>
-#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "calls/call_codec.h"
 #include "report/call_filter.h"
+#include "report/name_groups.h"
 
 enum class GroupBy { kDay, kWeek, kMonth, kOperator, kCompany, kCaller };
 
@@ -46,37 +45,23 @@ inline constexpr std::string_view kNoDateKeyText = "(no date)";
 
 class SummaryBuilder {
  public:
-  SummaryBuilder(const CallCodec& codec, GroupBy by, CallFilter filter)
-      : codec_(codec), by_(by), selection_(codec, filter) {}
+  SummaryBuilder(const CallCodec& codec, GroupBy by, CallFilter filter);
 
   void Add(std::span<const uint8_t> record);
-  Summary Finish() const;
+  // The live records of a run, `record_length` bytes each.
+  void AddRun(std::span<const uint8_t> records, size_t record_length);
+  Summary Finish();
 
  private:
   const CallCodec& codec_;
   GroupBy by_;
   CallSelection selection_;
-  // A stored value's bytes hashed eight at a time: every call is looked up by its name.
-  struct StoredBytesHash {
-    size_t operator()(std::string_view bytes) const {
-      uint64_t hash = bytes.size();
-      size_t at = 0;
-      for (uint64_t word = 0; at + 8 <= bytes.size(); at += 8) {
-        std::memcpy(&word, bytes.data() + at, 8);
-        hash = (hash ^ word) * 0x9E3779B97F4A7C15;
-        hash ^= hash >> 29;
-      }
-      for (; at < bytes.size(); ++at) hash = (hash ^ static_cast<uint8_t>(bytes[at])) * 0x100000001B3;
-      return static_cast<size_t>(hash ^ (hash >> 32));
-    }
-  };
-
-  // Date groups by their number (a day, year x 100 + week or month; -1 no date), name
-  // groups by the stored bytes at the field's full width (merged by their text without
-  // trailing blanks at the end), the keys kept in names_.
-  std::unordered_map<int64_t, GroupTotals> by_number_;
-  std::unordered_map<std::string_view, GroupTotals, StoredBytesHash> by_name_;
-  std::deque<std::string> names_;
-  int32_t last_day_ = -2;
-  GroupTotals* last_group_ = nullptr;
+  CallFieldIndex name_field_;
+  // Date groups are summed by the day, a slot for each day the stored two-digit years
+  // can name (a hundred years), and weeks and months made of the days at the end; name
+  // groups by their stored bytes.
+  int32_t first_day_;
+  std::vector<GroupTotals> days_;
+  GroupTotals undated_;
+  std::optional<NameGroups> names_;
 };

@@ -16,6 +16,10 @@ constexpr size_t CsvFieldRoom(size_t bytes) { return 3 * bytes + 2 + 16; }
 // answers the end.
 char* PutCsvValue(char* at, std::span<const uint8_t> value, bool bytes_follow = false);
 
+// The same of a field's bytes with their trailing blanks and NULs cut, as TrimmedValue
+// cuts them; the field lies in a padded copy of its record.
+char* PutTrimmedCsvValue(char* at, std::span<const uint8_t> field);
+
 // The room past a record that lets every value of it be read with bytes following.
 inline constexpr size_t kValuePadding = 16;
 // A memo text, always quoted (memos hold line ends): its line ends (CR LF, or a CR or

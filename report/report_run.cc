@@ -52,7 +52,9 @@ void Note(const ReportStreams& streams, int64_t calls, const char* what) {
 }  // namespace
 
 int RunReport(const ReportOptions& options, const std::string& directory, const ReportStreams& streams) {
-  CallStore store(CallFiles{InDirectory(directory, "D3.DBF"), InDirectory(directory, "D3.DBT"), true}, &ReadOnlyEnv());
+  CallFiles files{InDirectory(directory, "D3.DBF"), InDirectory(directory, "D3.DBT"), true};
+  files.read_only = true;
+  CallStore store(std::move(files), &ReadOnlyEnv());
   const DbStatus open_status = store.Open();
   if (open_status != kOk) {
     const FailureCause cause = CauseOf(open_status, store.FailedPath());
@@ -79,7 +81,7 @@ int RunReport(const ReportOptions& options, const std::string& directory, const 
     undated = selection.UndatedLeftOut();
   } else {
     SummaryBuilder builder(store.Codec(), options.by, options.filter);
-    failure = scan.Run([&](const ScannedCall& call) { builder.Add(call.record); });
+    failure = scan.RunByRuns([&](std::span<const uint8_t> records, size_t length) { builder.AddRun(records, length); });
     if (!failure) {
       const Summary summary = builder.Finish();
       output.Append(options.csv ? SummaryCsv(summary) : SummaryText(summary, streams.terminal));

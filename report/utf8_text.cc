@@ -1,5 +1,6 @@
 #include "report/utf8_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -38,6 +39,11 @@ void AppendByte(std::string& out, const std::array<Utf8Form, 256>& forms, uint8_
 }  // namespace
 
 void AppendValueAsUtf8(std::string& out, std::span<const uint8_t> bytes) {
+  // Most values are plain ASCII: appended as they stand.
+  if (std::all_of(bytes.begin(), bytes.end(), [](uint8_t c) { return c >= 32 && c < 127; })) {
+    out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return;
+  }
   const auto& forms = Forms();
   for (uint8_t c : bytes) AppendByte(out, forms, c);
 }

@@ -379,5 +379,67 @@ TEST_F(LocksTest, ASecondProcessSeesTheMemoLockAnswers) {
   EXPECT_EQ(LockMemoFile(*memo, kLockTry), kOk);  // the child's lock ended with it
 }
 
+// A handle opened for reading only cannot hold an exclusive lock: it takes the shared
+// one, which readers share and which still keeps out (and waits for) a writer's lock.
+TEST_F(LocksTest, AReadOnlyHandleSharesItsLocksWithReadersOnly) {
+  const auto open_table = [&](bool read_only) {
+    TableOptions options = table_options_;
+    if (read_only) options.file_mode = platform::OpenMode::kReadOnly;
+    std::unique_ptr<TableHandle> table;
+    EXPECT_EQ(OpenTable(table_path_, 1, table, options), kOk);
+    return table;
+  };
+  const auto open_memo = [&](bool read_only) {
+    MemoOptions options = memo_options_;
+    if (read_only) options.file_mode = platform::OpenMode::kReadOnly;
+    std::unique_ptr<MemoHandle> memo;
+    EXPECT_EQ(OpenMemoFile(memo_path_, 1, memo, options), kOk);
+    return memo;
+  };
+  const struct {
+    bool holder_read_only, taker_read_only;
+    DbStatus expected;
+  } cases[] = {
+      {true, true, kOk},         // two reports read side by side
+      {true, false, kLockHeld},  // a writer waits for a report's read
+      {false, true, kLockHeld},  // a report waits for a writer's store
+      {false, false, kLockHeld},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "holder read-only " << c.holder_read_only << ", taker read-only "
+                                      << c.taker_read_only);
+    auto holder_table = open_table(c.holder_read_only), taker_table = open_table(c.taker_read_only);
+    auto holder_memo = open_memo(c.holder_read_only), taker_memo = open_memo(c.taker_read_only);
+    ASSERT_TRUE(holder_table && taker_table && holder_memo && taker_memo);
+    EXPECT_EQ(holder_table->file.ReadOnly(), c.holder_read_only);
+    ASSERT_EQ(LockTableHeader(*holder_table, kLockTry), kOk);
+    ASSERT_EQ(LockMemoFile(*holder_memo, kLockTry), kOk);
+    EXPECT_EQ(LockTableHeader(*taker_table, kLockTest), c.expected == kOk ? kLockFree : kLockHeld);
+    EXPECT_EQ(LockTableHeader(*taker_table, kLockTry), c.expected);
+    EXPECT_EQ(LockMemoFile(*taker_memo, kLockTry), c.expected);
+    // Let go of, the region is free to the taker whatever either is.
+    EXPECT_EQ(LockTableHeader(*holder_table, kLockRelease), kOk);
+    EXPECT_EQ(LockMemoFile(*holder_memo, kLockRelease), kOk);
+    if (c.expected == kOk) {
+      EXPECT_EQ(LockTableHeader(*taker_table, kLockRelease), kOk);
+      EXPECT_EQ(LockMemoFile(*taker_memo, kLockRelease), kOk);
+    }
+    EXPECT_EQ(LockTableHeader(*taker_table, kLockTry), kOk);
+    EXPECT_EQ(LockMemoFile(*taker_memo, kLockTry), kOk);
+  }
+}
+
+// A write through a handle opened for reading only fails, and says so.
+TEST_F(LocksTest, AReadOnlyTableRefusesAWrite) {
+  TableOptions options = table_options_;
+  options.file_mode = platform::OpenMode::kReadOnly;
+  std::unique_ptr<TableHandle> table;
+  ASSERT_EQ(OpenTable(table_path_, 1, table, options), kOk);
+  const RecordBuffer record = Row(SmallFields(), {"CHANGED", "1.00", ""});
+  EXPECT_NE(WriteRecord(*table, 1, record), kOk);
+  auto writable = Open(table_path_, 1);
+  EXPECT_FALSE(writable->file.ReadOnly());
+}
+
 }  // namespace
 }  // namespace engine_test
