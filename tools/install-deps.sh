@@ -13,7 +13,7 @@ set -euo pipefail
 
 run_packages=(cmake make g++ libncurses-dev)
 test_packages=(libgtest-dev libbenchmark-dev tmux python3 python3-dbfread python3-dbf clang libclang-rt-14-dev
-               groff-base bindfs fuse3 clang-format clang-tidy)
+               groff-base bindfs fuse3 clang-format clang-tidy libreoffice-calc-nogui libreoffice-base-drivers)
 
 usage() {
   echo "usage: install-deps.sh [--list] [run | test]..." >&2

@@ -89,7 +89,9 @@ groff-base
 bindfs
 fuse3
 clang-format
-clang-tidy"
+clang-tidy
+libreoffice-calc-nogui
+libreoffice-base-drivers"
 check list_test "" 1000 "" 0 0 "" "$test_list" "--list test"
 check list_every_purpose "" 1000 "" 0 0 "" "$test_list" "--list"
 check list_both_purposes_once "" 1000 "" 0 0 "" "$test_list" "--list test run test"
