@@ -1,8 +1,10 @@
 #include "bench/bench_support.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 
 std::filesystem::path BenchBaseDirectory() {
@@ -59,4 +61,24 @@ std::optional<std::vector<int64_t>> BenchSizes(std::vector<int64_t> defaults, co
   if (ParseSizes(chosen, sizes)) return sizes;
   std::fprintf(stderr, "%s: BENCH_SIZES must be call counts above 0 parted by commas, not '%s'\n", program, chosen);
   return std::nullopt;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+long StatusKib(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == key + ":") {
+      long kib = 0;
+      status >> kib;
+      return kib;
+    }
+  }
+  return 0;
 }

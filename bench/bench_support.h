@@ -4,6 +4,7 @@
 // after the runs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -28,6 +29,20 @@ std::filesystem::path ScratchDirectory(const std::string& prefix);
 // Makes the sample table in `dir`, saying so first. On failure prints
 // "program: message" to stderr and answers false.
 bool MakeBenchTable(const std::filesystem::path& dir, const DataDirectoryOptions& options, const char* program);
+
+// The median of `values` (the mean of the middle two of an even count); 0 for none.
+double Median(std::vector<double> values);
+
+// The seconds `work()` takes on the steady clock.
+template <typename Work>
+double SecondsOf(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A value in kB from /proc/self/status ("VmHWM", "VmRSS"); 0 when it is not there.
+long StatusKib(const std::string& key);
 
 // Prints as the console reporter does and keeps the real time per iteration of each run.
 class CollectingReporter : public benchmark::ConsoleReporter {

@@ -249,11 +249,6 @@ struct TimedStep {
   std::vector<double> seconds;
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The network store, the local store and the plain appends, each round one of each in
 // a turning order, so that what the machine does meanwhile falls on all alike. Prints
 // each store's median against the plain append that flushes the memo first (the order

@@ -211,18 +211,6 @@ struct RowResult {
 };
 std::map<std::string, RowResult> g_rows;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-template <typename Work>
-double SecondsOf(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Rounds of one find and one floor scan, side by side, so that both see the same machine.
 // Cold: the table's pages are dropped before each of the two, and the floor is one
 // forward read of the table instead.

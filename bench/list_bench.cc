@@ -170,11 +170,6 @@ struct RowResult {
 };
 std::map<std::string, RowResult> g_rows;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void ListAgainstFloor(benchmark::State& state, const ListCase& c) {
   ListProgram program(c.dir);
   const PreadFile file((c.dir / kTableFileName).string());

@@ -38,11 +38,6 @@ double TimeToShow(const test_support::TmuxSession& tmux, const std::string& key,
   return -1;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // The floor's pages: page n is 25 full lines, the first naming it as "PAGE n".
 void WritePages(const std::filesystem::path& dir, int pages) {
   for (int n = 1; n <= pages; ++n) {

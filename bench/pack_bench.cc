@@ -84,32 +84,11 @@ void FreshCopy(const fs::path& from, const fs::path& to) {
   if (std::system(sync.c_str()) != 0) std::fprintf(stderr, "pack_bench: sync failed\n");
 }
 
-// A value in kB from /proc/self/status ("VmHWM", "VmRSS").
-long StatusKib(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key + ":") {
-      long kib = 0;
-      status >> kib;
-      return kib;
-    }
-  }
-  return 0;
-}
-
 // Lets the peak resident set start again from the present one.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // One pack of a fresh copy; false when it failed.

@@ -54,31 +54,6 @@ struct Row {
 };
 std::map<std::string, Row> g_rows;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
-template <typename Work>
-double SecondsOf(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long StatusKib(const std::string& key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key + ":") {
-      long kib = 0;
-      status >> kib;
-      return kib;
-    }
-  }
-  return 0;
-}
-
 std::string_view TextAt(const uint8_t* record, CallFieldIndex field) {
   return {reinterpret_cast<const char*>(record + CallFieldOffset(field)), kCallFields[field].width};
 }

@@ -120,13 +120,6 @@ struct Program {
 
 double SecondsOf(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  if (values.empty()) return 0;
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 std::optional<double> TimeFind(const fs::path& dir) {
   Program program(dir, false);
   if (program.store.Open() != kOk) return std::nullopt;
