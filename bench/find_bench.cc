@@ -168,8 +168,7 @@ int ForwardFloorScan(const PreadFile& file, const PlainTableHeader& header, Call
 // memos its live records name read in one piece from the first to a few blocks past the
 // last (as memos stored one after another lie), each memo's text searched whole.
 int MemoFloorScan(const PreadFile& file, const PlainTableHeader& header, const PreadFile& memo_file, int64_t memo_size,
-                  const std::array<uint8_t, 256>& fold, std::vector<uint8_t>& chunk, std::vector<uint8_t>& memos) {
-  constexpr int64_t kBlock = 512;
+                  const std::array<uint8_t, 256>& fold, std::vector<uint8_t>& chunk, PlainMemoPiece& memos) {
   const size_t offset = static_cast<size_t>(CallFieldOffset(kMemoField));
   int hits = 0;
   std::vector<int64_t> blocks;
@@ -182,23 +181,16 @@ int MemoFloorScan(const PreadFile& file, const PlainTableHeader& header, const P
       at -= header.record_length;
       const uint8_t* record = bytes.data() + at;
       if (record[0] != ' ') continue;  // deleted
-      int64_t block = 0;
-      for (size_t i = 0; i < 10; ++i) {
-        if (record[offset + i] >= '0' && record[offset + i] <= '9') block = block * 10 + (record[offset + i] - '0');
-      }
+      const int64_t block = PlainMemoBlock(record + offset);
       if (block > 0) blocks.push_back(block);
     }
     if (blocks.empty()) continue;
     const auto [low, high] = std::minmax_element(blocks.begin(), blocks.end());
-    const int64_t from = *low * kBlock;
-    const int64_t to = std::min(memo_size, (*high + 8) * kBlock);
-    memos.resize(static_cast<size_t>(to - from));
-    if (!memo_file.ReadAt(from, memos)) return -1;
+    if (!memos.Read(memo_file, memo_size, *low, *high)) return -1;
     for (int64_t block : blocks) {
-      const uint8_t* text = memos.data() + (block * kBlock - from);
-      const auto* end = static_cast<const uint8_t*>(std::memchr(text, 26, memos.data() + memos.size() - text));
-      if (end == nullptr) return -1;  // a memo past the piece: none in the sample tables
-      hits += FoundInPlace(text, static_cast<size_t>(end - text), FloorText(), fold) ? 1 : 0;
+      const auto text = memos.Text(block);
+      if (!text) return -1;
+      hits += FoundInPlace(text->data(), text->size(), FloorText(), fold) ? 1 : 0;
     }
   }
   return hits;
@@ -237,7 +229,7 @@ void FindAgainstFloor(benchmark::State& state, const std::filesystem::path& dir,
   }
   const PreadFile memo_file((dir / kMemoFileName).string());
   const auto memo_size = static_cast<int64_t>(std::filesystem::file_size(dir / kMemoFileName));
-  std::vector<uint8_t> memos;
+  PlainMemoPiece memos;
   std::array<uint8_t, 256> fold{};
   for (int c = 0; c < 256; ++c) fold[c] = PlainCapital(static_cast<uint8_t>(c));
   std::vector<uint8_t> chunk(static_cast<size_t>(kRunRecords) * header.record_length);

@@ -2,9 +2,13 @@
 // Plain positioned reads and appends, no engine: the floors that the engine's shared
 // scan, the program's find and a store are measured against. The one place in bench/
 // that talks to POSIX directly.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class PreadFile {
  public:
@@ -36,6 +40,45 @@ struct PlainTableHeader {
 
 // False when the file is not open or its header cannot be read.
 bool ReadPlainTableHeader(const PreadFile& file, PlainTableHeader& header);
+
+// The memo block a record's ten-byte memo reference names: its digits, 0 for none.
+inline int64_t PlainMemoBlock(const uint8_t* reference) {
+  int64_t block = 0;
+  for (size_t i = 0; i < 10; ++i) {
+    if (reference[i] >= '0' && reference[i] <= '9') block = block * 10 + (reference[i] - '0');
+  }
+  return block;
+}
+
+// The memos a run of records names, read plainly in one piece: from the lowest block to
+// a few blocks past the highest (as memos stored one after another lie), cut at the
+// memo file's end. Kept from run to run, so its buffer is allocated once.
+class PlainMemoPiece {
+ public:
+  static constexpr int64_t kBlock = 512;
+  static constexpr int64_t kBlocksPastTheLast = 8;
+
+  // Reads the piece for blocks `low` to `high`; false on a failed read.
+  bool Read(const PreadFile& file, int64_t memo_size, int64_t low, int64_t high) {
+    from_ = low * kBlock;
+    const int64_t to = std::min(memo_size, (high + kBlocksPastTheLast) * kBlock);
+    bytes_.resize(static_cast<size_t>(to - from_));
+    return file.ReadAt(from_, bytes_);
+  }
+  // The text of the memo at `block` up to its end byte; none when the end lies past
+  // the piece (no memo of the sample tables does).
+  std::optional<std::span<const uint8_t>> Text(int64_t block) const {
+    const uint8_t* text = bytes_.data() + (block * kBlock - from_);
+    const size_t left = static_cast<size_t>(bytes_.data() + bytes_.size() - text);
+    const auto* end = static_cast<const uint8_t*>(std::memchr(text, 26, left));
+    if (end == nullptr) return std::nullopt;
+    return std::span<const uint8_t>(text, static_cast<size_t>(end - text));
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  int64_t from_ = 0;
+};
 
 // Appends a call as a hand-written program would: the memo text and its end bytes at
 // the memo file's next block and that block count in block 0, the record after the

@@ -44,8 +44,6 @@ constexpr int kSmallRounds = 9;
 constexpr int kLargeRounds = 5;
 constexpr double kTargetRatio = 1.3;
 constexpr int32_t kRunRecords = CallScan::kRunRecords;
-constexpr int64_t kBlock = 512;
-constexpr int64_t kBlocksPastTheLastMemo = 8;
 
 struct Row {
   double report_seconds = 0;
@@ -89,7 +87,7 @@ int64_t SummaryFloor(const PreadFile& file, const PlainTableHeader& header, std:
 // The floor of every call: both files read plainly, each run's memos in one piece and
 // each memo's end found. Answers the memo bytes seen, -1 on a failed read.
 int64_t BothFilesFloor(const PreadFile& file, const PlainTableHeader& header, const PreadFile& memo_file,
-                       int64_t memo_size, std::vector<uint8_t>& chunk, std::vector<uint8_t>& memos) {
+                       int64_t memo_size, std::vector<uint8_t>& chunk, PlainMemoPiece& memos) {
   const size_t offset = static_cast<size_t>(CallFieldOffset(kMemoField));
   int64_t seen = 0;
   std::vector<int64_t> blocks;
@@ -101,23 +99,16 @@ int64_t BothFilesFloor(const PreadFile& file, const PlainTableHeader& header, co
     for (int32_t i = 0; i < count; ++i) {
       const uint8_t* record = bytes.data() + static_cast<size_t>(i) * header.record_length;
       if (record[0] != ' ') continue;
-      int64_t block = 0;
-      for (size_t d = 0; d < 10; ++d) {
-        if (record[offset + d] >= '0' && record[offset + d] <= '9') block = block * 10 + (record[offset + d] - '0');
-      }
+      const int64_t block = PlainMemoBlock(record + offset);
       if (block > 0) blocks.push_back(block);
     }
     if (blocks.empty()) continue;
     const auto [low, high] = std::minmax_element(blocks.begin(), blocks.end());
-    const int64_t from = *low * kBlock;
-    const int64_t to = std::min(memo_size, (*high + kBlocksPastTheLastMemo) * kBlock);
-    memos.resize(static_cast<size_t>(to - from));
-    if (!memo_file.ReadAt(from, memos)) return -1;
+    if (!memos.Read(memo_file, memo_size, *low, *high)) return -1;
     for (int64_t block : blocks) {
-      const uint8_t* text = memos.data() + (block * kBlock - from);
-      const auto* end = static_cast<const uint8_t*>(std::memchr(text, 26, memos.data() + memos.size() - text));
-      if (end == nullptr) return -1;  // a memo past the piece: none in the sample tables
-      seen += end - text;
+      const auto text = memos.Text(block);
+      if (!text) return -1;
+      seen += static_cast<int64_t>(text->size());
     }
   }
   return seen;
@@ -129,7 +120,7 @@ int64_t BothFilesFloor(const PreadFile& file, const PlainTableHeader& header, co
 // copied to the output as they stand, in pieces as large as the report's. Answers the
 // bytes written, -1 on a failed read or write.
 int64_t BothFilesCopyFloor(const PreadFile& file, const PlainTableHeader& header, const PreadFile& memo_file,
-                           int64_t memo_size, std::vector<uint8_t>& chunk, std::vector<uint8_t>& memos,
+                           int64_t memo_size, std::vector<uint8_t>& chunk, PlainMemoPiece& memos,
                            std::vector<char>& out, std::FILE* sink) {
   constexpr size_t kPiece = 256 * 1024;
   const size_t offset = static_cast<size_t>(CallFieldOffset(kMemoField));
@@ -146,19 +137,11 @@ int64_t BothFilesCopyFloor(const PreadFile& file, const PlainTableHeader& header
     for (int32_t i = 0; i < count; ++i) {
       const uint8_t* record = bytes.data() + static_cast<size_t>(i) * header.record_length;
       if (record[0] != ' ') continue;
-      int64_t block = 0;
-      for (size_t d = 0; d < 10; ++d) {
-        if (record[offset + d] >= '0' && record[offset + d] <= '9') block = block * 10 + (record[offset + d] - '0');
-      }
+      const int64_t block = PlainMemoBlock(record + offset);
       calls.emplace_back(record, block);
       if (block > 0) low = std::min(low, block), high = std::max(high, block);
     }
-    if (high > 0) {
-      const int64_t from = low * kBlock;
-      const int64_t to = std::min(memo_size, (high + kBlocksPastTheLastMemo) * kBlock);
-      memos.resize(static_cast<size_t>(to - from));
-      if (!memo_file.ReadAt(from, memos)) return -1;
-    }
+    if (high > 0 && !memos.Read(memo_file, memo_size, low, high)) return -1;
     for (const auto& [record, block] : calls) {
       for (int field = 0; field < kMemoField; ++field) {
         const std::span<const uint8_t> value = TrimmedValue(std::span<const uint8_t>(
@@ -168,12 +151,11 @@ int64_t BothFilesCopyFloor(const PreadFile& file, const PlainTableHeader& header
         out[used++] = ',';
       }
       if (block > 0) {
-        const uint8_t* text = memos.data() + (block * kBlock - (low * kBlock));
-        const auto* end = static_cast<const uint8_t*>(std::memchr(text, 26, memos.data() + memos.size() - text));
-        if (end == nullptr) return -1;
-        if (used + static_cast<size_t>(end - text) + 2 > out.size()) out.resize(used + (end - text) + 2);
-        std::memcpy(out.data() + used, text, static_cast<size_t>(end - text));
-        used += static_cast<size_t>(end - text);
+        const auto text = memos.Text(block);
+        if (!text) return -1;
+        if (used + text->size() + 2 > out.size()) out.resize(used + text->size() + 2);
+        std::memcpy(out.data() + used, text->data(), text->size());
+        used += text->size();
       }
       out[used++] = '\r';
       out[used++] = '\n';
@@ -223,7 +205,8 @@ void ReportAgainstFloor(benchmark::State& state, const std::filesystem::path& di
     return;
   }
   const auto memo_size = static_cast<int64_t>(std::filesystem::file_size(dir / kMemoFileName));
-  std::vector<uint8_t> chunk(static_cast<size_t>(kRunRecords) * header.record_length), memos;
+  std::vector<uint8_t> chunk(static_cast<size_t>(kRunRecords) * header.record_length);
+  PlainMemoPiece memos;
   std::vector<char> out;
   std::vector<double> reports, floors;
   const long peak_before = StatusKib("VmHWM");
