@@ -8,8 +8,9 @@
 //   the floor     the same work done plainly: the table read from the newest record
 //                 down, 256 records a read, and each live record's one field searched
 //                 in place with a case-folded compare
-// A cold row drops the table from the page cache before each of the two, and its floor
-// is one forward read of the table with the same match. The MEMO row searches every
+// A cold row drops the table from the page cache before each of the two (each after
+// one untimed forward read), and its floor is one forward read of the table with the
+// same match. The MEMO row searches every
 // memo whole; its floor reads each run's memos in one piece with the table's run.
 // The medians of the two and their ratio are printed after the runs (target 1.3x),
 // with the screen presents per scan (at most about 20 a second, not one a record).
@@ -164,6 +165,17 @@ int ForwardFloorScan(const PreadFile& file, const PlainTableHeader& header, Call
   return hits;
 }
 
+// Before each cold scan: the table's pages dropped after one untimed forward read of
+// it. A virtual disk's host keeps a cache of its own that remembers the direction of the
+// last pass (a forward read right after a backward one runs up to 4x slower), so both
+// scans start from the same state: right after a forward read, with nothing cached here.
+bool SettleCold(const PreadFile& file, const PlainTableHeader& header, CallFieldIndex field,
+                const std::array<uint8_t, 256>& fold, std::vector<uint8_t>& chunk) {
+  if (!file.DropCachedPages()) return false;
+  (void)ForwardFloorScan(file, header, field, fold, chunk);
+  return file.DropCachedPages();
+}
+
 // The floor of a memo find: the table read as FloorScan reads it and, for each run, the
 // memos its live records name read in one piece from the first to a few blocks past the
 // last (as memos stored one after another lie), each memo's text searched whole.
@@ -238,14 +250,14 @@ void FindAgainstFloor(benchmark::State& state, const std::filesystem::path& dir,
   for (auto _ : state) {
     console.Script(letter, kNoSuchText);
     FindResult result;
-    if (cold && !file.DropCachedPages()) {
+    if (cold && !SettleCold(file, header, field, fold, chunk)) {
       state.SkipWithError("cannot drop the table's pages from the page cache");
       break;
     }
     finds.push_back(SecondsOf([&] { result = find.Run(false); }));
     int hits = 0;
     if (cold) {
-      (void)file.DropCachedPages();
+      (void)SettleCold(file, header, field, fold, chunk);
       floors.push_back(SecondsOf([&] { hits = ForwardFloorScan(file, header, field, fold, chunk); }));
     } else if (field == kMemoField) {
       floors.push_back(

@@ -49,8 +49,9 @@ void CallStore::LoadRun(int32_t first, int32_t count, LoadedRun& run) {
   if (!run.failure) run.record_count = pair_.Table()->HeaderRecordCount();
 }
 
-void CallStore::ExpectRun(int32_t first, int32_t count) {
-  if (pair_.Table()) ExpectRecordRun(*pair_.Table(), first, count);
+std::unique_ptr<RecordReadAhead> CallStore::ReadAheadBelow(int32_t first) const {
+  if (!pair_.Table() || pair_.Table()->status != kHandleOpen) return nullptr;
+  return std::make_unique<RecordReadAhead>(*pair_.Table(), first);
 }
 
 void CallStore::TakeFromRun(const LoadedRun& run, int32_t rec_no, LoadedCall& call) const {

@@ -22,6 +22,7 @@
 #include "engine/memo_file.h"
 #include "engine/memo_text.h"
 #include "engine/record_image.h"
+#include "engine/record_read_ahead.h"
 #include "engine/table.h"
 
 // The steps a store fails at (calls/store_writes.h).
@@ -64,9 +65,10 @@ class CallStore {
   // as LoadInto reads one (in network mode under the header lock): a scan looks at
   // them in place and takes the ones it wants with TakeFromRun.
   void LoadRun(int32_t first, int32_t count, LoadedRun& run);
-  // Asks for records first .. first + count - 1 to be read from the disk ahead of a
-  // LoadRun of them. No lock: nothing is read here.
-  void ExpectRun(int32_t first, int32_t count);
+  // Reads the records below `first` into the page cache ahead of the LoadRuns of a scan
+  // going down from there, until the answer is destroyed; none when the table is not
+  // open. No lock: nothing comes here, LoadRun reads every record under its own.
+  std::unique_ptr<RecordReadAhead> ReadAheadBelow(int32_t first) const;
   // Record rec_no of a run read without failure into `call`, as LoadInto would have
   // answered it when the run was read.
   void TakeFromRun(const LoadedRun& run, int32_t rec_no, LoadedCall& call) const;

@@ -1,7 +1,5 @@
 #include "engine/record_run.h"
 
-#include <algorithm>
-
 #include "engine/file_steps.h"
 #include "engine/record_window.h"
 
@@ -14,12 +12,4 @@ DbStatus ReadRecordRun(TableHandle& table, int32_t first, int32_t count, std::sp
     if (status != kOk) return status;
   }
   return ReadAt(table.file, RecordPosition(table, first), out);
-}
-
-void ExpectRecordRun(const TableHandle& table, int32_t first, int32_t count) {
-  if (table.status != kHandleOpen) return;
-  const int32_t from = std::max(first, 1);
-  const int64_t to = std::min<int64_t>(static_cast<int64_t>(first) + count - 1, table.record_count);
-  if (to < from) return;
-  platform::ExpectRead(table.file, RecordPosition(table, from), (to - from + 1) * table.RecordLength());
 }

@@ -12,7 +12,3 @@
 // long (532 otherwise). 502 when the run reaches outside 1 .. RecordCount. A dirty
 // window is written back first, so that the run reads what the window holds.
 [[nodiscard]] DbStatus ReadRecordRun(TableHandle& table, int32_t first, int32_t count, std::span<uint8_t> out);
-// Asks for records first .. first + count - 1, clipped to the table, to be read from the
-// disk ahead of a later ReadRecordRun: a scan that goes backwards gets no read-ahead of
-// its own. Only a hint; nothing is read here.
-void ExpectRecordRun(const TableHandle& table, int32_t first, int32_t count);

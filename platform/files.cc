@@ -295,10 +295,6 @@ void StartWriteback(File& file, int64_t offset, int64_t length) {
   if (file.IsOpen() && length > 0) (void)::sync_file_range(file.Descriptor(), offset, length, SYNC_FILE_RANGE_WRITE);
 }
 
-void ExpectRead(const File& file, int64_t offset, int64_t length) {
-  if (file.IsOpen() && length > 0) (void)::posix_fadvise(file.Descriptor(), offset, length, POSIX_FADV_WILLNEED);
-}
-
 void AdviseSequential(File& file) {
   if (file.IsOpen()) (void)::posix_fadvise(file.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
 }

@@ -141,10 +141,6 @@ IoStatus FlushFile(File& file);                     // to stable storage (fsync)
 // waiting: a later FlushFile then has less left to wait for. It promises nothing about
 // what is on the disk, so it answers nothing and no observer hears of it.
 void StartWriteback(File& file, int64_t offset, int64_t length);
-// Tells the system that `length` bytes from `offset` will be read soon, so that it reads
-// them from the disk ahead, in large pieces, while the caller works on what it has. Its
-// own read-ahead guesses only forward reads. A hint: it answers nothing.
-void ExpectRead(const File& file, int64_t offset, int64_t length);
 // Tells the system the file is about to be read from start to end (more read-ahead).
 void AdviseSequential(File& file);
 // Replaces `to` atomically.

@@ -13,7 +13,6 @@ void FindScreen::ListHits(Scan& scan, FoundCall& hit) {
     Scan rest(scan.match, scan.field);
     rest.collected = &below;
     rest.rec_no = std::min(scan.lowest_hit, hit.call.rec_no) - 1;
-    rest.expected_from = rest.rec_no + 1;
     const BeforePresentScope counters(p_.toolkit.screen, [this, &rest] { ShowCounters(rest); });
     HitEnd end = HitEnd::kNext;
     while (end == HitEnd::kNext && rest.rec_no > 0) end = ScanRun(rest);

@@ -25,15 +25,9 @@ constexpr uint8_t kEnterChar = 13;
 constexpr int kSearchTextLength = 25;
 // Records read in one step: few system calls a scan, little memory whatever the table.
 constexpr int32_t kRunRecords = 256;
-// The records ahead of the scan (older than the run it reads) that the system is asked to
-// have read from the disk, since its own read-ahead follows only forward reads: a window
-// of 64 runs, asked for 8 runs at a time as the scan moves down. Larger asks wait for
-// the disk's queue instead of leaving it to work while the scan matches.
-constexpr int32_t kAheadPieceRecords = 8 * kRunRecords;
-constexpr int32_t kAheadWindowRecords = 64 * kRunRecords;
-// A run read slower than this came from the disk: from then on the scan asks for the
-// records ahead. Runs in the page cache take a few microseconds, and asking for them
-// costs about as much as matching them.
+// A run read slower than this came from the disk: from then on the scan has the
+// records below it read ahead. Runs in the page cache take a few microseconds, and
+// reading ahead what is there already costs about as much as matching them.
 constexpr int64_t kDiskReadMicros = 200;
 // A memo find reads the memos of a run in one piece when they lie within this span,
 // as memos stored one call after another do; scattered ones are read one by one. The
@@ -152,7 +146,6 @@ bool FindScreen::ScanForHits(Scan& scan) {
     const BeforePresentScope counters(screen, [this, &scan] { ShowCounters(scan); });
     // The count is taken once: records other stations append during the scan are not visited.
     scan.rec_no = p_.store.RecordCount();
-    scan.expected_from = scan.rec_no + 1;
     while (end == HitEnd::kNext && scan.rec_no > 0) end = ScanRun(scan);
     ShowCounters(scan);
   }
@@ -169,16 +162,15 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
   const int32_t last = std::max(1, scan.rec_no - kRunRecords + 1);
   const CallCodec& codec = p_.store.Codec();
   if (!codec.DecodesEveryRecord()) return MatchRecords(scan, last);
-  if (scan.reading_ahead) ExpectOlderRecords(scan, last);
+  if (scan.read_ahead) scan.read_ahead->ScanAt(last);
   LoadedRun& run = scan.run;
   scan.memos.clear();  // the last run's: a record matched alone reads its memo anew
   const int64_t read_start = p_.toolkit.clock.MonotonicMicros();
   p_.store.LoadRun(last, scan.rec_no - last + 1, run);
-  if (!scan.reading_ahead && p_.toolkit.clock.MonotonicMicros() - read_start > kDiskReadMicros) {
-    scan.reading_ahead = true;
-    ExpectOlderRecords(scan, last);
-  }
   if (run.failure) return MatchRecords(scan, last);
+  if (!scan.read_ahead && p_.toolkit.clock.MonotonicMicros() - read_start > kDiskReadMicros) {
+    scan.read_ahead = p_.store.ReadAheadBelow(last);
+  }
   if (scan.field == kMemoField) LoadRunMemos(scan);
   p_.toolkit.keyboard.PresentWhenDue();  // once a run: a clock read costs more than a record
   for (; scan.rec_no >= last; --scan.rec_no) {
@@ -200,14 +192,6 @@ FindScreen::HitEnd FindScreen::ScanRun(Scan& scan) {
     return HitEnd::kNext;
   }
   return HitEnd::kNext;
-}
-
-void FindScreen::ExpectOlderRecords(Scan& scan, int32_t last) {
-  while (scan.expected_from > 1 && scan.expected_from > last - kAheadWindowRecords) {
-    const int32_t first = std::max(1, scan.expected_from - kAheadPieceRecords);
-    p_.store.ExpectRun(first, scan.expected_from - first);
-    scan.expected_from = first;
-  }
 }
 
 FindScreen::HitEnd FindScreen::MatchRecords(Scan& scan, int32_t last) {

@@ -16,6 +16,7 @@
 #include "callog/screens/found_call.h"
 #include "callog/screens/screen_parts.h"
 #include "calls/memo_buffer.h"
+#include "engine/record_read_ahead.h"
 
 struct FindResult {
   std::optional<FoundCall> chosen;  // ENTER at a hit, outside ESCAPE mode
@@ -42,8 +43,6 @@ class FindScreen {
     FindTextMatch match;
     CallFieldIndex field;
     int32_t rec_no = 0;                // the record under test; the scan goes down from the newest
-    int32_t expected_from = 0;         // the oldest record asked to be read ahead
-    bool reading_ahead = false;        // a run came from the disk: the records ahead are asked for
     LoadedRun run;                     // the records read with it, its room kept from run to run
     LoadedCall loaded;                 // a record loaded alone, or a hit taken from the run
     std::optional<Counters> counters;  // of the last live record, not yet on the screen
@@ -54,6 +53,8 @@ class FindScreen {
     int64_t memos_first_block = 0;     // the block `memos` starts at
     std::vector<int64_t> memo_blocks;  // each run record's memo block; 0: none to take from `memos`
     bool memo_failed = false;          // a memo could not be read: said once a scan
+    // The records below read ahead, once a run came from the disk.
+    std::unique_ptr<RecordReadAhead> read_ahead;
 
     // The live calls matched from the newest down to `lowest_hit`, newest first: every
     // record down to there was examined. A scan that goes on from a call the list chose
@@ -70,9 +71,6 @@ class FindScreen {
   bool ScanForHits(Scan& scan);
   // One run of records read together, from scan.rec_no down, matched in place.
   HitEnd ScanRun(Scan& scan);
-  // Asks for the records below `last`, as far as the read-ahead window reaches, to be
-  // read from the disk ahead: those not asked for yet.
-  void ExpectOlderRecords(Scan& scan, int32_t last);
   // Records from scan.rec_no down to `last`, each loaded alone with its counters and
   // its error box, as a run that cannot be read or matched in place is examined.
   HitEnd MatchRecords(Scan& scan, int32_t last);

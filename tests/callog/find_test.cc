@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <iterator>
 
 #include "find_browse_fixture.h"
 #include "tests/support/test_file_env.h"
@@ -228,6 +230,38 @@ TEST_F(Find, HitsAtBothEndsOfEveryRunShowAndDeletedOnesBesideThemDoNot) {
   EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{600, 345, 344, 89, 88, 1}));
   EXPECT_TRUE(station_.console.ScriptDone());
   EXPECT_EQ(result.last_rec_no, 0);
+}
+
+// A run that comes slowly from the disk starts the read-ahead of the records below the
+// scan, on a thread of its own: the hits and their order stay as they are, and the
+// thread is gone when the scan ends.
+TEST_F(Find, ReadAheadOfASlowDiskChangesNoHitAndEndsWithTheScan) {
+  const auto threads = [] {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator{});
+  };
+  StoreNumberedCalls(dir_, kRunTable);
+  for (int32_t rec_no : {600, 345, 344, 89, 1}) ChangeStoredField(dir_, rec_no, kProblemField, "edge");
+  Open();
+  const auto threads_before = threads();
+  std::vector<int64_t> threads_during_scan;
+  test_support::SetTestFaultHook([&](platform::FileOp op, const std::string& path) -> platform::IoStatus {
+    if (op == platform::FileOp::kRead && path.ends_with("D3.DBF")) {
+      station_.clock.Advance(1000);  // a millisecond a read: each run came from the disk
+      threads_during_scan.push_back(threads());
+    }
+    return 0;
+  });
+  Search("p", "EDGE");
+  for (int i = 0; i < 5; ++i) PrintAndGoOn();
+  WhenItWaits("k");
+  const FindResult result = RunFind();
+  test_support::SetTestFaultHook({});
+  EXPECT_EQ(PrintedRecordNumbers(dir_), (std::vector<int32_t>{600, 345, 344, 89, 1}));
+  EXPECT_TRUE(station_.console.ScriptDone());
+  EXPECT_EQ(result.last_rec_no, 0);
+  ASSERT_FALSE(threads_during_scan.empty());
+  EXPECT_EQ(threads_during_scan.back(), threads_before + 1);
+  EXPECT_EQ(threads(), threads_before);
 }
 
 TEST_F(Find, ScanReadsTheTableInRunsNotRecordByRecord) {
