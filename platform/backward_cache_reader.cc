@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <string>
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace platform {
@@ -17,20 +17,18 @@ namespace {
 // A step short enough that the thread stops soon when the scan ends or jumps.
 constexpr int64_t kStepBytes = 1 << 20;
 
-// sendfile into /dev/null reads through the page cache with the kernel's own forward
-// read-ahead and throws the bytes away in the kernel. Where the file system cannot, the
-// pages are asked for ahead instead.
-void ReadIntoCache(int fd, int64_t offset, int64_t length) {
-  const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+// sendfile into /dev/null (`sink`) reads through the page cache with the kernel's own
+// forward read-ahead and throws the bytes away in the kernel. Where the file system
+// cannot, the pages are asked for ahead instead.
+void ReadIntoCache(int fd, int sink, int64_t offset, int64_t length) {
   off_t at = offset;
   int64_t left = length;
-  while (sink >= 0 && left > 0) {
+  while (left > 0) {
     const ssize_t sent = ::sendfile(sink, fd, &at, static_cast<size_t>(left));
     if (sent < 0 && errno == EINTR) continue;
     if (sent <= 0) break;  // the end of the file, or a file system without it
     left -= sent;
   }
-  if (sink >= 0) ::close(sink);
   if (left > 0) (void)::posix_fadvise(fd, at, left, POSIX_FADV_WILLNEED);
 }
 
@@ -47,7 +45,8 @@ BackwardCacheReader::BackwardCacheReader(const File& file, int64_t low, int64_t 
   // the scan's read-ahead state, and the region locks held through it.
   const std::string same_file = "/proc/self/fd/" + std::to_string(file.Descriptor());
   fd_ = ::open(same_file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  sink_ = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (fd_ < 0 || sink_ < 0) return;
   // The thread takes no signal: the program's handlers expect to run on the main thread.
   sigset_t all;
   sigset_t before;
@@ -56,8 +55,7 @@ BackwardCacheReader::BackwardCacheReader(const File& file, int64_t low, int64_t 
   try {
     thread_ = std::thread([this] { ReadBelowScan(); });
   } catch (const std::system_error&) {
-    ::close(fd_);
-    fd_ = -1;
+    // No thread: nothing is read ahead.
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
@@ -69,7 +67,9 @@ BackwardCacheReader::~BackwardCacheReader() {
   }
   scan_moved_.notify_one();
   if (thread_.joinable()) thread_.join();
-  if (fd_ >= 0) ::close(fd_);
+  for (int fd : {fd_, sink_}) {
+    if (fd >= 0) ::close(fd);
+  }
 }
 
 void BackwardCacheReader::ScanAt(int64_t offset) {
@@ -98,7 +98,7 @@ void BackwardCacheReader::ReadBelowScan() {
     for (int64_t at = stretch_low; at < high; at += step_bytes_) {
       // The scan came down to here (or stopped): the rest above is not wanted.
       if (Scan() < at) break;
-      ReadIntoCache(fd_, at, std::min(step_bytes_, high - at));
+      ReadIntoCache(fd_, sink_, at, std::min(step_bytes_, high - at));
     }
     // The next stretch lies below this one, or below the scan when it jumped further down.
     high = std::min(stretch_low, Scan());

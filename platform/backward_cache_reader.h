@@ -38,7 +38,8 @@ class BackwardCacheReader {
   bool WaitForScan(int64_t high);
   int64_t Scan();
 
-  int fd_ = -1;  // the file opened anew for reading, closed when the reader is
+  int fd_ = -1;    // the file opened anew for reading
+  int sink_ = -1;  // /dev/null, where the bytes go
   const int64_t low_;
   const int64_t high_;
   const int64_t stretch_bytes_;
