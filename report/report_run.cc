@@ -84,7 +84,11 @@ int RunReport(const ReportOptions& options, const std::string& directory, const 
     failure = scan.RunByRuns([&](std::span<const uint8_t> records, size_t length) { builder.AddRun(records, length); });
     if (!failure) {
       const Summary summary = builder.Finish();
-      output.Append(options.csv ? SummaryCsv(summary) : SummaryText(summary, streams.terminal));
+      if (options.csv) {
+        PutSummaryCsv(output, summary);
+      } else {
+        PutSummaryText(output, summary, streams.terminal);
+      }
       untimed = summary.total.calls - summary.total.timed_calls;
       undated = summary.undated_left_out;
     }
