@@ -79,6 +79,8 @@ std::vector<uint32_t> NameOrder(const std::vector<NameGroup>& groups) {
   return order;
 }
 
+constexpr size_t kNamesAhead = 8;
+
 bool IsDateGroup(GroupBy by) { return by == GroupBy::kDay || by == GroupBy::kWeek || by == GroupBy::kMonth; }
 
 void AddTotals(GroupTotals& to, const GroupTotals& from) {
@@ -148,24 +150,28 @@ Summary SummaryBuilder::Finish() {
     }
   } else {
     const std::vector<NameGroup> groups = names_ ? names_->Groups() : std::vector<NameGroup>();
-    // The names converted in the table's order, which reads it straight through; the
-    // rows then taken in the sorted order name their keys where they lie.
+    std::vector<NameGroup> sorted;
+    sorted.reserve(groups.size());
     size_t name_bytes = kBlankKeyText.size();
-    for (const NameGroup& group : groups) name_bytes += group.name.size();
+    for (const uint32_t at : NameOrder(groups)) {
+      sorted.push_back(groups[at]);
+      name_bytes += groups[at].name.size();
+    }
     summary.key_text.reserve(name_bytes);
-    std::vector<SummaryRow> rows(groups.size());
-    for (size_t g = 0; g < groups.size(); ++g) {
-      const NameGroup& group = groups[g];
+    summary.rows.reserve(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      // The names lie about the name table in its order: each asked of memory a few
+      // rows before it is converted.
+      if (i + kNamesAhead < sorted.size()) __builtin_prefetch(sorted[i + kNamesAhead].name.data());
+      const NameGroup& group = sorted[i];
       const size_t key_at = summary.key_text.size();
       if (group.name.empty()) {
         summary.key_text += kBlankKeyText;
       } else {
         AppendValueAsUtf8(summary.key_text, group.name);
       }
-      rows[g] = {key_at, summary.key_text.size() - key_at, {group.calls, group.timed_calls, group.minutes}};
+      summary.EndRow(key_at, {group.calls, group.timed_calls, group.minutes});
     }
-    summary.rows.reserve(groups.size());
-    for (const uint32_t at : NameOrder(groups)) summary.rows.push_back(rows[at]);
   }
   for (const SummaryRow& row : summary.rows) AddTotals(summary.total, row.totals);
   return summary;
