@@ -61,7 +61,7 @@ NameGroups::NameGroups(size_t width)
       key_(key_words_, 0),
       copy_(key_words_ * kWord, 0) {}
 
-uint64_t NameGroups::KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length) const {
+inline uint64_t NameGroups::KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length) const {
   // The widths of the call table's names, a word or three, unrolled.
   switch (key_words_) {
     case 1: return KeyOfWords<1>(name, width_, key_words_, key, length);
@@ -104,7 +104,7 @@ void NameGroups::Add(std::span<const uint8_t> name, bool bytes_follow, int32_t e
   ++waiting_count_;
 }
 
-void NameGroups::LookUp(const Waiting& call, const uint64_t* key) {
+inline void NameGroups::LookUp(const Waiting& call, const uint64_t* key) {
   // The head's words changed in place, each by itself: calls one after another often
   // add to one slot, and a word just stored reads back at once.
   const uint64_t first_word = TagOf(call.hash) | uint64_t{call.length} << 32;
