@@ -71,12 +71,13 @@ int RunReport(const ReportOptions& options, const std::string& directory, const 
   int64_t untimed = 0, undated = 0;
   if (options.calls) {
     CallSelection selection(store.Codec(), options.filter);
+    CallRows rows(store.Codec());
     output.Append(CallRowsHeader());
     failure = scan.Run([&](const ScannedCall& call) {
       CallTimes times;
       if (selection.Select(call.record, times) != FilterAnswer::kCounted) return;
       if (times.elapsed_minutes < 0) ++untimed;
-      AppendCallRow(output, store.Codec(), call.record, call.memo);
+      rows.Append(output, call.record, call.bytes_follow, call.memo);
     });
     undated = selection.UndatedLeftOut();
   } else {
