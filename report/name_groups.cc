@@ -98,9 +98,12 @@ void NameGroups::Add(std::span<const uint8_t> name, bool bytes_follow, int32_t e
   Waiting& call = waiting_[at];
   call.hash = KeyOf(bytes, waiting_keys_.data() + at * key_words_, call.length);
   call.elapsed_minutes = elapsed_minutes;
-  const uint64_t* slot = slots_.data() + (call.hash & mask_) * stride_;
-  __builtin_prefetch(slot, 1);
-  __builtin_prefetch(slot + stride_ - 1, 1);
+  // The slot, and the end of the next one, where a probe goes on: the table is kept up
+  // to three quarters full.
+  const size_t index = call.hash & mask_;
+  __builtin_prefetch(SlotAt(index), 1);
+  __builtin_prefetch(SlotAt(index) + stride_ - 1, 1);
+  __builtin_prefetch(SlotAt((index + 1) & mask_) + stride_ - 1, 1);
   ++waiting_count_;
 }
 
