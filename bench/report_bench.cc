@@ -10,7 +10,7 @@
 //                 CSV record in UTF-8 (to /dev/null)
 //   its floor     one plain read of both files: the table in the same runs and, for each
 //                 run, its memos in one piece, each memo's end found
-//   a second one  the same read with each call's values (trailing blanks cut) and memo
+//   a second one  the same read with each call's values (its record as it lies) and memo
 //                 copied to /dev/null unconverted: what writing the output costs at least
 // The medians and their ratios are printed after the runs (target 1.3x), with the growth
 // of the peak resident set over the report's rounds (it should not grow with the table).
@@ -35,7 +35,6 @@
 #include "report/call_scan.h"
 #include "report/report_run.h"
 #include "report/stored_times.h"
-#include "report/utf8_text.h"
 #include "samples/data_directory.h"
 
 namespace {
@@ -114,16 +113,17 @@ int64_t BothFilesFloor(const PreadFile& file, const PlainTableHeader& header, co
   return seen;
 }
 
-// The second floor of every call, to show what the conversion costs: the same read of
-// both files, and each live call's values (their trailing blanks cut as the report cuts
-// them) and memo text
-// copied to the output as they stand, in pieces as large as the report's. Answers the
-// bytes written, -1 on a failed read or write.
+// The second floor of every call, to show what writing the output costs at least: the
+// same read of both files, and each live call's values as they lie in its record
+// (blanks and all) and its memo text copied to the output unconverted, in pieces as
+// large as the report's: about as many bytes as the report writes, none of them
+// converted. Answers the bytes written, -1 on a failed read or write.
 int64_t BothFilesCopyFloor(const PreadFile& file, const PlainTableHeader& header, const PreadFile& memo_file,
                            int64_t memo_size, std::vector<uint8_t>& chunk, PlainMemoPiece& memos,
                            std::vector<char>& out, std::FILE* sink) {
   constexpr size_t kPiece = 256 * 1024;
   const size_t offset = static_cast<size_t>(CallFieldOffset(kMemoField));
+  const size_t values = header.record_length - 1;  // all but the deletion byte
   int64_t written = 0;
   size_t used = 0;
   out.resize(kPiece + 64 * 1024);
@@ -143,20 +143,17 @@ int64_t BothFilesCopyFloor(const PreadFile& file, const PlainTableHeader& header
     }
     if (high > 0 && !memos.Read(memo_file, memo_size, low, high)) return -1;
     for (const auto& [record, block] : calls) {
-      for (int field = 0; field < kMemoField; ++field) {
-        const std::span<const uint8_t> value = TrimmedValue(std::span<const uint8_t>(
-            record + CallFieldOffset(static_cast<CallFieldIndex>(field)), kCallFields[field].width));
-        std::memcpy(out.data() + used, value.data(), value.size());
-        used += value.size();
-        out[used++] = ',';
-      }
+      std::span<const uint8_t> text;
       if (block > 0) {
-        const auto text = memos.Text(block);
-        if (!text) return -1;
-        if (used + text->size() + 2 > out.size()) out.resize(used + text->size() + 2);
-        std::memcpy(out.data() + used, text->data(), text->size());
-        used += text->size();
+        const auto memo = memos.Text(block);
+        if (!memo) return -1;
+        text = *memo;
       }
+      if (used + values + text.size() + 2 > out.size()) out.resize(used + values + text.size() + 2);
+      std::memcpy(out.data() + used, record + 1, values);
+      used += values;
+      std::memcpy(out.data() + used, text.data(), text.size());
+      used += text.size();
       out[used++] = '\r';
       out[used++] = '\n';
       if (used >= kPiece) {
@@ -272,7 +269,7 @@ int main(int argc, char** argv) {
     const double ratio = row.report_seconds / row.floor_seconds;
     std::printf("report %s %lld: %.1f ms, %.2fx the %s %.1f ms (target %.1fx: %s); peak memory grew %.1f MiB\n",
                 c.Label().c_str(), static_cast<long long>(c.calls), row.report_seconds * 1e3, ratio,
-                c.work == Work::kEveryCallCopied ? "read of both files with the values and memos copied out"
+                c.work == Work::kEveryCallCopied ? "read of both files with the records and memos copied out"
                 : c.work == Work::kEveryCall     ? "plain read of both files"
                                                  : "plain read of the table, decoded",
                 row.floor_seconds * 1e3, kTargetRatio, ratio <= kTargetRatio ? "met" : "MISSED",

@@ -1,6 +1,7 @@
 #include "report/call_rows.h"
 
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -56,49 +57,54 @@ std::string CallRowsHeader() {
   return text;
 }
 
-namespace {
+char* CallRows::PutDateTime(char* at, std::span<const uint8_t> date, std::span<const uint8_t> time) {
+  if (date.size() != sizeof last_date_) return PutIsoDateTime(at, TextOf(date), TextOf(time));
+  const int32_t minutes = StoredClockMinutes(TextOf(time));
+  if (minutes < 0) return at;
+  uint64_t stored = 0;
+  std::memcpy(&stored, date.data(), sizeof stored);
+  if (stored != last_date_) {
+    last_date_ = stored;
+    last_date_read_ = PutIsoDate(last_iso_date_, TextOf(date)) != last_iso_date_;
+  }
+  if (!last_date_read_) return at;
+  std::memcpy(at, last_iso_date_, sizeof last_iso_date_);
+  return PutIsoTimeOfDay(at + sizeof last_iso_date_, minutes);
+}
 
 // `padded`: 16 bytes after the record may be read.
-void PutCallRow(ReportOutput& out, const CallCodec& codec, std::span<const uint8_t> record,
-                std::span<const uint8_t> memo, bool padded) {
-  char* at = out.Room(ValuesRoom() + CsvFieldRoom(memo.size()));
+char* CallRows::PutRow(char* at, std::span<const uint8_t> record, bool padded, std::span<const uint8_t> memo) {
   for (CallFieldIndex field : kLabelledFields) {
     if (field == kClosedField) {
-      const std::string_view closed = IsClosedRecord(codec, record) ? "YES" : "NO";
+      const std::string_view closed = IsClosedRecord(codec_, record) ? "YES" : "NO";
       at = closed.copy(at, closed.size()) + at;
     } else {
-      const std::span<const uint8_t> value = codec.FieldBytes(record, field);
+      const std::span<const uint8_t> value = codec_.FieldBytes(record, field);
       at = padded ? PutTrimmedCsvValue(at, value) : PutCsvValue(at, TrimmedValue(value), false);
     }
     *at++ = ',';
   }
-  at = PutIsoDateTime(at, TextOf(codec.FieldBytes(record, kStartDateField)),
-                      TextOf(codec.FieldBytes(record, kStartTimeField)));
+  at = PutDateTime(at, codec_.FieldBytes(record, kStartDateField), codec_.FieldBytes(record, kStartTimeField));
   *at++ = ',';
-  at = PutIsoDateTime(at, TextOf(codec.FieldBytes(record, kStopDateField)),
-                      TextOf(codec.FieldBytes(record, kStopTimeField)));
+  at = PutDateTime(at, codec_.FieldBytes(record, kStopDateField), codec_.FieldBytes(record, kStopTimeField));
   *at++ = ',';
-  const int32_t elapsed = StoredElapsedMinutes(TextOf(codec.FieldBytes(record, kElapseTimeField)));
-  if (elapsed >= 0) {
-    const std::string minutes = std::to_string(elapsed);
-    at = minutes.copy(at, minutes.size()) + at;
-  }
+  const int32_t elapsed = StoredElapsedMinutes(TextOf(codec_.FieldBytes(record, kElapseTimeField)));
+  if (elapsed >= 0) at = std::to_chars(at, at + kMinutesLength, elapsed).ptr;
   *at++ = ',';
   if (!memo.empty()) at = PutCsvMemo(at, memo);
-  at = kCsvRecordEnd.copy(at, kCsvRecordEnd.size()) + at;
-  out.Commit(at);
+  return kCsvRecordEnd.copy(at, kCsvRecordEnd.size()) + at;
 }
 
-}  // namespace
-
-void AppendCallRow(ReportOutput& out, const CallCodec& codec, std::span<const uint8_t> record,
-                   std::span<const uint8_t> memo) {
-  // The record copied with room after it, so that each value is scanned sixteen bytes
-  // at a time to its end; a table with longer records than the call table's goes
-  // without.
-  if (record.size() > kCallRecordLength) return PutCallRow(out, codec, record, memo, false);
+void CallRows::Append(ReportOutput& out, std::span<const uint8_t> record, bool bytes_follow,
+                      std::span<const uint8_t> memo) {
+  char* const at = out.Room(ValuesRoom() + CsvFieldRoom(memo.size()));
+  // Each value is scanned sixteen bytes at a time to its end: a record without bytes
+  // after it is copied with room after it first. A table with longer records than the
+  // call table's goes without.
+  if (bytes_follow) return out.Commit(PutRow(at, record, true, memo));
+  if (record.size() > kCallRecordLength) return out.Commit(PutRow(at, record, false, memo));
   std::array<uint8_t, kCallRecordLength + kValuePadding> padded;
   std::memcpy(padded.data(), record.data(), record.size());
   std::memset(padded.data() + record.size(), ' ', kValuePadding);
-  PutCallRow(out, codec, std::span<const uint8_t>(padded.data(), record.size()), memo, true);
+  out.Commit(PutRow(at, std::span<const uint8_t>(padded.data(), record.size()), true, memo));
 }

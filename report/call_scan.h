@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "calls/call_store.h"
+#include "report/csv_text.h"
 
 // One live call, looked at in place in its run.
 struct ScannedCall {
   int32_t rec_no = 0;
   std::span<const uint8_t> record;  // the whole record, the deletion byte first
+  bool bytes_follow = false;        // kValuePadding bytes after it may be read: the run goes on
   std::span<const uint8_t> memo;    // its text up to the end byte, when memos are read, and
                                     // kMemoPadding bytes after it that may be read
 };
@@ -46,7 +48,11 @@ class CallScan {
       if (auto failure = ReadRun(first, std::min(kRunRecords, count - first + 1))) return failure;
       const size_t length = run_.record_length;
       for (int32_t i = 0; i < run_.count; ++i) {
-        ScannedCall call{run_.first + i, std::span<const uint8_t>(run_.bytes).subspan(i * length, length), {}};
+        const size_t end = static_cast<size_t>(i + 1) * length;
+        ScannedCall call{run_.first + i,
+                         std::span<const uint8_t>(run_.bytes).subspan(end - length, length),
+                         end + kValuePadding <= run_.bytes.size(),
+                         {}};
         if (call.record[0] != kLiveMark) continue;
         if (with_memos_ && blocks_[static_cast<size_t>(i)] > 0) {
           if (auto failure = MemoOf(i, call.memo)) return failure;

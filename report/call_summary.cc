@@ -52,41 +52,34 @@ bool NameBefore(std::span<const uint8_t> a, std::span<const uint8_t> b) {
 
 // The groups' places in the order NameBefore gives: a long summary by caller sorts many
 // thousands of names. Each is compared by its first sixteen folded bytes, held in the
-// array sorted, and only on a tie by its other folded words and then its bytes.
+// array sorted as two big-endian words (zero-padded: a name before the longer names it
+// begins), and only on a tie by NameBefore.
 std::vector<uint32_t> NameOrder(const std::vector<NameGroup>& groups) {
-  size_t words = 2;
-  for (const NameGroup& group : groups) words = std::max(words, (group.name.size() + 7) / 8);
-  // Big-endian words, zero-padded: the words compare as the folded bytes do, a name
-  // before the longer names it begins.
-  std::vector<uint64_t> folded(groups.size() * words, 0);
-  for (size_t g = 0; g < groups.size(); ++g) {
-    const std::span<const uint8_t> name = groups[g].name;
-    for (size_t i = 0; i < name.size(); ++i) {
-      folded[g * words + i / 8] |= uint64_t{PlainCapital(name[i])} << (56 - 8 * (i % 8));
-    }
-  }
   struct Place {
-    uint64_t first, second;
-    uint32_t group;
+    uint64_t first = 0, second = 0;
+    uint32_t group = 0;
   };
   std::vector<Place> places(groups.size());
   for (size_t g = 0; g < groups.size(); ++g) {
-    places[g] = {folded[g * words], folded[g * words + 1], static_cast<uint32_t>(g)};
+    const std::span<const uint8_t> name = groups[g].name;
+    Place& place = places[g];
+    place.group = static_cast<uint32_t>(g);
+    for (size_t i = 0; i < std::min<size_t>(name.size(), 16); ++i) {
+      uint64_t& word = i < 8 ? place.first : place.second;
+      word |= uint64_t{PlainCapital(name[i])} << (56 - 8 * (i % 8));
+    }
   }
   std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
     if (a.first != b.first) return a.first < b.first;
     if (a.second != b.second) return a.second < b.second;
-    const uint64_t* fa = folded.data() + size_t{a.group} * words;
-    const uint64_t* fb = folded.data() + size_t{b.group} * words;
-    for (size_t i = 2; i < words; ++i) {
-      if (fa[i] != fb[i]) return fa[i] < fb[i];
-    }
     return NameBefore(groups[a.group].name, groups[b.group].name);
   });
   std::vector<uint32_t> order(groups.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = places[i].group;
   return order;
 }
+
+constexpr size_t kNamesAhead = 8;
 
 bool IsDateGroup(GroupBy by) { return by == GroupBy::kDay || by == GroupBy::kWeek || by == GroupBy::kMonth; }
 
@@ -141,27 +134,44 @@ Summary SummaryBuilder::Finish() {
       const GroupTotals& day = days_[slot];
       if (day.calls == 0) continue;
       const int64_t group = DateGroup(by_, first_day_ + static_cast<int32_t>(slot));
-      if (group != last_group) summary.rows.push_back({DateGroupText(by_, group), {}});
+      if (group != last_group) {
+        const size_t key_at = summary.key_text.size();
+        summary.key_text += DateGroupText(by_, group);
+        summary.EndRow(key_at, {});
+      }
       last_group = group;
       AddTotals(summary.rows.back().totals, day);
     }
     // The calls without a date come last.
-    if (undated_.calls > 0) summary.rows.push_back({std::string(kNoDateKeyText), undated_});
+    if (undated_.calls > 0) {
+      const size_t key_at = summary.key_text.size();
+      summary.key_text += kNoDateKeyText;
+      summary.EndRow(key_at, undated_);
+    }
   } else {
     const std::vector<NameGroup> groups = names_ ? names_->Groups() : std::vector<NameGroup>();
-    // The names converted in the table's order, which reads it straight through.
-    std::vector<SummaryRow> rows(groups.size());
-    for (size_t g = 0; g < groups.size(); ++g) {
-      const NameGroup& group = groups[g];
-      if (group.name.empty()) {
-        rows[g].key = kBlankKeyText;
-      } else {
-        AppendValueAsUtf8(rows[g].key, group.name);
-      }
-      rows[g].totals = {group.calls, group.timed_calls, group.minutes};
+    std::vector<NameGroup> sorted;
+    sorted.reserve(groups.size());
+    size_t name_bytes = kBlankKeyText.size();
+    for (const uint32_t at : NameOrder(groups)) {
+      sorted.push_back(groups[at]);
+      name_bytes += groups[at].name.size();
     }
-    summary.rows.reserve(groups.size());
-    for (const uint32_t at : NameOrder(groups)) summary.rows.push_back(std::move(rows[at]));
+    summary.key_text.reserve(name_bytes);
+    summary.rows.reserve(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      // The names lie about the name table in its order: each asked of memory a few
+      // rows before it is converted.
+      if (i + kNamesAhead < sorted.size()) __builtin_prefetch(sorted[i + kNamesAhead].name.data());
+      const NameGroup& group = sorted[i];
+      const size_t key_at = summary.key_text.size();
+      if (group.name.empty()) {
+        summary.key_text += kBlankKeyText;
+      } else {
+        AppendValueAsUtf8(summary.key_text, group.name);
+      }
+      summary.EndRow(key_at, {group.calls, group.timed_calls, group.minutes});
+    }
   }
   for (const SummaryRow& row : summary.rows) AddTotals(summary.total, row.totals);
   return summary;

@@ -29,15 +29,25 @@ struct GroupTotals {
 };
 
 struct SummaryRow {
-  std::string key;  // UTF-8; "(none)" for a blank value, "(no date)" for a date that cannot be read
+  size_t key_at = 0;  // its key's place in the summary's key text
+  size_t key_length = 0;
   GroupTotals totals;
 };
 
 struct Summary {
   GroupBy by = GroupBy::kDay;
   std::vector<SummaryRow> rows;  // dates in time order, names in the order find compares them
+  // The rows' keys in UTF-8, in one text (a summary by caller has many thousands):
+  // "(none)" for a blank value, "(no date)" for a date that cannot be read.
+  std::string key_text;
   GroupTotals total;
   int64_t undated_left_out = 0;  // calls a date range could not place
+
+  std::string_view Key(const SummaryRow& row) const {
+    return std::string_view(key_text).substr(row.key_at, row.key_length);
+  }
+  // A row whose key is what was appended to key_text from `key_at` on.
+  void EndRow(size_t key_at, const GroupTotals& totals) { rows.push_back({key_at, key_text.size() - key_at, totals}); }
 };
 
 inline constexpr std::string_view kBlankKeyText = "(none)";

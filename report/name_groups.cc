@@ -61,7 +61,7 @@ NameGroups::NameGroups(size_t width)
       key_(key_words_, 0),
       copy_(key_words_ * kWord, 0) {}
 
-uint64_t NameGroups::KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length) const {
+inline uint64_t NameGroups::KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length) const {
   // The widths of the call table's names, a word or three, unrolled.
   switch (key_words_) {
     case 1: return KeyOfWords<1>(name, width_, key_words_, key, length);
@@ -98,13 +98,16 @@ void NameGroups::Add(std::span<const uint8_t> name, bool bytes_follow, int32_t e
   Waiting& call = waiting_[at];
   call.hash = KeyOf(bytes, waiting_keys_.data() + at * key_words_, call.length);
   call.elapsed_minutes = elapsed_minutes;
-  const uint64_t* slot = slots_.data() + (call.hash & mask_) * stride_;
-  __builtin_prefetch(slot, 1);
-  __builtin_prefetch(slot + stride_ - 1, 1);
+  // The slot, and the end of the next one, where a probe goes on: the table is kept up
+  // to three quarters full.
+  const size_t index = call.hash & mask_;
+  __builtin_prefetch(SlotAt(index), 1);
+  __builtin_prefetch(SlotAt(index) + stride_ - 1, 1);
+  __builtin_prefetch(SlotAt((index + 1) & mask_) + stride_ - 1, 1);
   ++waiting_count_;
 }
 
-void NameGroups::LookUp(const Waiting& call, const uint64_t* key) {
+inline void NameGroups::LookUp(const Waiting& call, const uint64_t* key) {
   // The head's words changed in place, each by itself: calls one after another often
   // add to one slot, and a word just stored reads back at once.
   const uint64_t first_word = TagOf(call.hash) | uint64_t{call.length} << 32;

@@ -47,10 +47,11 @@ class NameGroups {
   static constexpr size_t kAhead = 16;  // calls waiting for their slot to arrive
 
   // The name trimmed and zero-padded into `key` (key_words_ words); answers its hash.
-  uint64_t KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length) const;
+  // (It and LookUp are inlined into Add, which runs for every call.)
+  [[gnu::always_inline]] uint64_t KeyOf(const uint8_t* name, uint64_t* key, uint32_t& length) const;
   uint64_t* SlotAt(size_t index) { return slots_.data() + index * stride_; }
   bool SameKey(const uint64_t* a, const uint64_t* b) const;
-  void LookUp(const Waiting& call, const uint64_t* key);
+  [[gnu::always_inline]] void LookUp(const Waiting& call, const uint64_t* key);
   void Grow();
 
   size_t width_;

@@ -71,12 +71,13 @@ int RunReport(const ReportOptions& options, const std::string& directory, const 
   int64_t untimed = 0, undated = 0;
   if (options.calls) {
     CallSelection selection(store.Codec(), options.filter);
+    CallRows rows(store.Codec());
     output.Append(CallRowsHeader());
     failure = scan.Run([&](const ScannedCall& call) {
       CallTimes times;
       if (selection.Select(call.record, times) != FilterAnswer::kCounted) return;
       if (times.elapsed_minutes < 0) ++untimed;
-      AppendCallRow(output, store.Codec(), call.record, call.memo);
+      rows.Append(output, call.record, call.bytes_follow, call.memo);
     });
     undated = selection.UndatedLeftOut();
   } else {
@@ -84,7 +85,11 @@ int RunReport(const ReportOptions& options, const std::string& directory, const 
     failure = scan.RunByRuns([&](std::span<const uint8_t> records, size_t length) { builder.AddRun(records, length); });
     if (!failure) {
       const Summary summary = builder.Finish();
-      output.Append(options.csv ? SummaryCsv(summary) : SummaryText(summary, streams.terminal));
+      if (options.csv) {
+        PutSummaryCsv(output, summary);
+      } else {
+        PutSummaryText(output, summary, streams.terminal);
+      }
       untimed = summary.total.calls - summary.total.timed_calls;
       undated = summary.undated_left_out;
     }

@@ -94,14 +94,23 @@ std::string IsoDateText(int32_t day) {
 }
 
 char* PutIsoDateTime(char* at, std::string_view stored_date, std::string_view stored_time) {
-  int year = 0, month = 0, day = 0;
   const int32_t minutes = StoredClockMinutes(stored_time);
-  if (minutes < 0 || !StoredDateParts(stored_date, year, month, day)) return at;
+  if (minutes < 0) return at;
+  char* const date_end = PutIsoDate(at, stored_date);
+  return date_end == at ? at : PutIsoTimeOfDay(date_end, minutes);
+}
+
+char* PutIsoDate(char* at, std::string_view stored_date) {
+  int year = 0, month = 0, day = 0;
+  if (!StoredDateParts(stored_date, year, month, day)) return at;
   at = PutDigits(at, year, 4);
   *at++ = '-';
   at = PutDigits(at, month, 2);
   *at++ = '-';
-  at = PutDigits(at, day, 2);
+  return PutDigits(at, day, 2);
+}
+
+char* PutIsoTimeOfDay(char* at, int32_t minutes) {
   *at++ = 'T';
   at = PutDigits(at, minutes / 60, 2);
   *at++ = ':';

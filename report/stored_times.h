@@ -24,6 +24,10 @@ std::string IsoDateText(int32_t day);
 // "yyyy-mm-ddThh:mm" of a stored "mm/dd/yy" and "hh:mm", written from `at` (16 bytes);
 // nothing when either cannot be read. Answers the end.
 char* PutIsoDateTime(char* at, std::string_view stored_date, std::string_view stored_time);
+// Its parts: "yyyy-mm-dd" of a stored date (10 bytes, or nothing when it cannot be
+// read), and "Thh:mm" of minutes of the day (6 bytes).
+char* PutIsoDate(char* at, std::string_view stored_date);
+char* PutIsoTimeOfDay(char* at, int32_t minutes);
 
 // The ISO 8601 week a day falls in: weeks begin on Monday, and week 1 is the one that
 // holds the year's first Thursday, so the first days of January may be last year's.

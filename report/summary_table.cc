@@ -1,7 +1,7 @@
 #include "report/summary_table.h"
 
 #include <algorithm>
-#include <vector>
+#include <charconv>
 
 #include "report/csv_field.h"
 #include "report/utf8_text.h"
@@ -14,13 +14,41 @@ constexpr std::string_view kFullBlock = "\u2588";
 constexpr int kGap = 2;  // blanks between columns
 constexpr size_t kCallerLabel = 0, kCompanyLabel = 1, kByLabel = 2;
 
-}  // namespace
-
-std::string HoursMinutesText(int64_t minutes) {
-  if (minutes < 0) return "-";
-  const int64_t rest = minutes % 60;
-  return std::to_string(minutes / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+void AppendNumber(std::string& out, int64_t number) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, result.ptr);
 }
+
+// "h:mm" of a count of minutes; "-" for none (-1).
+void AppendHoursMinutes(std::string& out, int64_t minutes) {
+  if (minutes < 0) {
+    out.push_back('-');
+    return;
+  }
+  AppendNumber(out, minutes / 60);
+  out.push_back(':');
+  out.push_back(static_cast<char>('0' + minutes % 60 / 10));
+  out.push_back(static_cast<char>('0' + minutes % 10));
+}
+
+// The figures of a row of the text table, as the cells show them.
+struct Figures {
+  int64_t calls;
+  int64_t total;  // -1: "-"
+  int64_t average;
+};
+Figures FiguresOf(const GroupTotals& totals) {
+  return {totals.calls, totals.timed_calls ? totals.minutes : -1, totals.AverageMinutes()};
+}
+
+size_t NumberWidth(int64_t number) {
+  char digits[24];
+  return static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+}
+size_t HoursMinutesWidth(int64_t minutes) { return minutes < 0 ? 1 : NumberWidth(minutes / 60) + 3; }
+
+}  // namespace
 
 std::string GroupColumnName(GroupBy by) {
   // The form's label without its colon and the blanks after it.
@@ -40,79 +68,82 @@ std::string GroupColumnName(GroupBy by) {
   return {};
 }
 
-std::string SummaryText(const Summary& summary, bool bars) {
-  // The figures of each row as text once, their widths from them; a report by day of
-  // many years has tens of thousands of rows.
-  struct Cells {
-    std::string_view key;
-    std::string calls, total, average;
-    int64_t minutes = -1;  // the bar's length is scaled from it; -1: no bar
-  };
-  std::vector<Cells> rows;
-  rows.reserve(summary.rows.size() + 2);
+void PutSummaryText(ReportOutput& out, const Summary& summary, bool bars) {
   const std::string group_name = GroupColumnName(summary.by);
-  rows.push_back({group_name, "Calls", "Total", "Average", -1});
-  const auto add = [&rows](std::string_view key, const GroupTotals& totals, bool bar) {
-    rows.push_back({key, std::to_string(totals.calls), HoursMinutesText(totals.timed_calls ? totals.minutes : -1),
-                    HoursMinutesText(totals.AverageMinutes()), bar ? totals.minutes : -1});
-  };
-  for (const SummaryRow& row : summary.rows) add(row.key, row.totals, true);
-  add(kTotalText, summary.total, false);
-
-  size_t key_width = 0, calls_width = 0, total_width = 0, average_width = 0;
+  // The columns' widths from every row, the header's and the totals' among them.
+  size_t key_width = std::max(Utf8Length(group_name), kTotalText.size());
+  size_t calls_width = std::string_view("Calls").size(), total_width = std::string_view("Total").size();
+  size_t average_width = std::string_view("Average").size();
   int64_t widest = 0;
-  for (const Cells& row : rows) {
-    key_width = std::max(key_width, Utf8Length(row.key));
-    calls_width = std::max(calls_width, row.calls.size());
-    total_width = std::max(total_width, row.total.size());
-    average_width = std::max(average_width, row.average.size());
-    widest = std::max(widest, row.minutes);
+  const auto widen = [&](const GroupTotals& totals) {
+    const Figures figures = FiguresOf(totals);
+    calls_width = std::max(calls_width, NumberWidth(figures.calls));
+    total_width = std::max(total_width, HoursMinutesWidth(figures.total));
+    average_width = std::max(average_width, HoursMinutesWidth(figures.average));
+  };
+  for (const SummaryRow& row : summary.rows) {
+    key_width = std::max(key_width, Utf8Length(summary.Key(row)));
+    widen(row.totals);
+    widest = std::max(widest, row.totals.minutes);
   }
+  widen(summary.total);
   const size_t used = key_width + calls_width + total_width + average_width + 4 * kGap;
   const int64_t room = std::max<int64_t>(10, kReportWidth - static_cast<int64_t>(used));
 
-  std::string text;
-  text.reserve(rows.size() * (used + 8));
-  const auto right = [&text](const std::string& cell, size_t width) {
-    text.append(kGap + width - cell.size(), ' ');
-    text += cell;
-  };
-  for (const Cells& row : rows) {
-    text += row.key;
-    text.append(key_width - Utf8Length(row.key), ' ');
-    right(row.calls, calls_width);
-    right(row.total, total_width);
-    right(row.average, average_width);
-    if (bars && row.minutes > 0 && widest > 0) {
+  std::string line;  // one row at a time, its room kept from row to row
+  const auto put = [&](std::string_view key, const Figures& figures, int64_t bar_minutes) {
+    line.assign(key);
+    line.append(key_width - Utf8Length(key), ' ');
+    line.append(kGap + calls_width - NumberWidth(figures.calls), ' ');
+    AppendNumber(line, figures.calls);
+    line.append(kGap + total_width - HoursMinutesWidth(figures.total), ' ');
+    AppendHoursMinutes(line, figures.total);
+    line.append(kGap + average_width - HoursMinutesWidth(figures.average), ' ');
+    AppendHoursMinutes(line, figures.average);
+    if (bar_minutes > 0 && widest > 0) {
       // Some time is never drawn as none.
-      const int64_t length = std::max<int64_t>(1, (row.minutes * room + widest / 2) / widest);
-      text.append(kGap, ' ');
-      for (int64_t i = 0; i < length; ++i) text += kFullBlock;
+      const int64_t length = std::max<int64_t>(1, (bar_minutes * room + widest / 2) / widest);
+      line.append(kGap, ' ');
+      for (int64_t i = 0; i < length; ++i) line += kFullBlock;
     }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    text.push_back('\n');
+    line.push_back('\n');
+    out.Append(line);
+  };
+  line.assign(group_name);
+  line.append(key_width - Utf8Length(group_name), ' ');
+  for (const auto& [name, width] : {std::pair<std::string_view, size_t>{"Calls", calls_width},
+                                    {"Total", total_width},
+                                    {"Average", average_width}}) {
+    line.append(kGap + width - name.size(), ' ');
+    line += name;
   }
-  return text;
+  line.push_back('\n');
+  out.Append(line);
+  for (const SummaryRow& row : summary.rows)
+    put(summary.Key(row), FiguresOf(row.totals), bars ? row.totals.minutes : -1);
+  put(kTotalText, FiguresOf(summary.total), -1);
 }
 
-std::string SummaryCsv(const Summary& summary) {
-  std::string text;
-  const auto record = [&text](std::initializer_list<std::string> fields) {
-    bool first = true;
-    for (const std::string& field : fields) {
-      if (!first) text.push_back(',');
-      AppendCsvField(text, field);
-      first = false;
-    }
-    text += kCsvRecordEnd;
+void PutSummaryCsv(ReportOutput& out, const Summary& summary) {
+  std::string line;
+  AppendCsvField(line, GroupColumnName(summary.by));
+  line += ",Calls,Total,Average,Total minutes";
+  line += kCsvRecordEnd;
+  out.Append(line);
+  const auto put = [&](std::string_view key, const GroupTotals& totals) {
+    line.clear();
+    AppendCsvField(line, key);
+    line.push_back(',');
+    AppendNumber(line, totals.calls);
+    line.push_back(',');
+    if (totals.timed_calls) AppendHoursMinutes(line, totals.minutes);
+    line.push_back(',');
+    if (totals.AverageMinutes() >= 0) AppendHoursMinutes(line, totals.AverageMinutes());
+    line.push_back(',');
+    AppendNumber(line, totals.minutes);
+    line += kCsvRecordEnd;
+    out.Append(line);
   };
-  record({GroupColumnName(summary.by), "Calls", "Total", "Average", "Total minutes"});
-  const auto add = [&record](const std::string& key, const GroupTotals& totals) {
-    const int64_t average = totals.AverageMinutes();
-    record({key, std::to_string(totals.calls), totals.timed_calls ? HoursMinutesText(totals.minutes) : "",
-            average < 0 ? "" : HoursMinutesText(average), std::to_string(totals.minutes)});
-  };
-  for (const SummaryRow& row : summary.rows) add(row.key, row.totals);
-  add(std::string(kTotalText), summary.total);
-  return text;
+  for (const SummaryRow& row : summary.rows) put(summary.Key(row), row.totals);
+  put(kTotalText, summary.total);
 }
